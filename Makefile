@@ -1,0 +1,60 @@
+# Thin wrapper around CMake. `make` builds both releases, `make run` runs the
+# main job on the shipped example, `make test` runs every test in a normal
+# and in a sanitizer build.
+JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX  ?= /usr/local
+CMAKE_FLAGS ?=
+BUILD   := build
+ASAN    := build-asan
+
+.PHONY: all build run test test-release test-asan bench fuzz lint coverage install clean
+
+all: build
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DTARVELIN_WERROR=ON $(CMAKE_FLAGS)
+
+build: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd data && ../$(BUILD)/tarvelin Fe-55.dat; echo
+
+test: test-release test-asan
+
+test-release: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(ASAN)/CMakeCache.txt:
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_WERROR=ON -DTARVELIN_SANITIZE=ON $(CMAKE_FLAGS)
+
+test-asan: $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_TESTS=OFF -DTARVELIN_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-30} fuzz/corpus/$$(basename $$f) || exit 1; done
+
+lint:
+	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	clang-tidy -p $(BUILD) --quiet src/*/*.cpp
+	cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr -q src
+
+coverage:
+	cmake -S . -B build-cov -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_COVERAGE=ON
+	cmake --build build-cov -j $(JOBS)
+	cd build-cov && ctest -j $(JOBS) >/dev/null; gcov -r -s $(CURDIR) $$(find . -name '*.gcda' -path '*src*') 2>/dev/null | grep -A1 "File '$(CURDIR)/src" | paste - - | sed 's/Lines executed://'
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz build-cov

@@ -1,0 +1,77 @@
+// Every program-wide quantity of tarvelin, declared once.
+//
+// A physical quantity is a pair of doubles: the value and its standard
+// uncertainty, named as the value with "u" in front (OmegaK and uOmegaK).
+// All start at zero and live for the whole run. The lists below are the one
+// place that names them; quantities.cpp defines them from the same lists.
+#ifndef TARVELIN_QUANTITIES_H
+#define TARVELIN_QUANTITIES_H
+
+#include <cstdio>
+
+constexpr int MaxEntries = 256;  // EC branches and gamma transitions kept
+constexpr int NuklidSize = 128;  // nuclide name: 127 characters and the NUL
+constexpr int LineSize = 256;    // input line buffer and formatted-number buffer
+
+// File names and the report stream (driver).
+extern const char* NuklidDaten;    // radionuclide data file: first argument
+extern const char* HuellenDaten;   // atomic shell data file: always "TARVELIN.101"
+extern const char* ErgebnisDaten;  // result file: second argument, else null
+extern FILE* ReportStream;
+extern const char Banner[];        // release line, a line of "=", each ended by "\n"
+
+// Radionuclide data file.
+extern char Nuklid[NuklidSize];
+extern int Z;
+extern int NumEC;     // valid entries of the branch tables, 0 to MaxEntries
+extern int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
+
+// Branch and transition tables, each a value array and an uncertainty array.
+// pL belongs to the branches although nothing fills or reads it.
+#define TARVELIN_BRANCH_TABLES(X) X(pEC) X(pK) X(pL1) X(pL2) X(pL3) X(pL)
+#define TARVELIN_GAMMA_TABLES(X) \
+  X(Energy) X(pGamma) X(AlphaK) X(AlphaL1) X(AlphaL2) X(AlphaL3)
+
+// Atomic shell data of the daughter element, table by table.
+#define TARVELIN_SHELL_TABLE1(X) X(OmegaK) X(OmegaL) X(nKL) X(x) X(y) X(r) X(u) X(v)
+#define TARVELIN_SHELL_TABLE2(X) \
+  X(nKL1) X(nKL2) X(nKL3) X(Omega1) X(Omega2) X(Omega3) X(f12) X(f13) X(f23)
+#define TARVELIN_SHELL_TABLE3(X) X(rL1M2) X(rL1M3) X(rL1N2) X(rL1N3) X(rL1O23) X(rL1P23)
+#define TARVELIN_SHELL_TABLE4(X) \
+  X(rL2M1) X(rL2M4) X(rL2N1) X(rL2N4) X(rL2O1) X(rL2O4) X(rL2P1)
+#define TARVELIN_SHELL_TABLE5(X) \
+  X(rL3M1) X(rL3M4) X(rL3M5) X(rL3N1) X(rL3N45) X(rL3O1) X(rL3O45) X(rL3P1)
+
+// Results of the four calculation stages.
+#define TARVELIN_VACANCIES(X) X(NK) X(NL1) X(NL2) X(NL3)
+#define TARVELIN_K_SHELL(X) \
+  X(pXK) X(pEAK) X(pKLL) X(pKLX) X(pKXY) X(pKAlpha) X(pKAlpha1) X(pKAlpha2) \
+  X(pKBeta) X(pKBeta1) X(pKBeta2)
+#define TARVELIN_L_SUBSHELLS(X) \
+  X(pXL1) X(pXL2) X(pXL3) X(pEAL1) X(pEAL2) X(pEAL3) \
+  X(pL1M2) X(pL1M3) X(pL1N2) X(pL1N3) X(pL1O23) X(pL1P23) \
+  X(pL2M1) X(pL2M4) X(pL2N1) X(pL2N4) X(pL2O1) X(pL2O4) X(pL2P1) \
+  X(pL3M1) X(pL3M4) X(pL3M5) X(pL3N1) X(pL3N45) X(pL3O1) X(pL3O45) X(pL3P1)
+#define TARVELIN_L_TOTALS(X) \
+  X(NL) X(pXL) X(pXLmean) X(pEAL) X(pEALmean) \
+  X(pXLAlpha) X(pXLBeta) X(pXLGamma) X(pXLEta) X(pXLl)
+
+#define TARVELIN_TABLES(X) TARVELIN_BRANCH_TABLES(X) TARVELIN_GAMMA_TABLES(X)
+#define TARVELIN_PAIRS(X) \
+  TARVELIN_SHELL_TABLE1(X) TARVELIN_SHELL_TABLE2(X) TARVELIN_SHELL_TABLE3(X) \
+  TARVELIN_SHELL_TABLE4(X) TARVELIN_SHELL_TABLE5(X) TARVELIN_VACANCIES(X) \
+  TARVELIN_K_SHELL(X) TARVELIN_L_SUBSHELLS(X) TARVELIN_L_TOTALS(X)
+
+#define TARVELIN_DECLARE_TABLE(name) extern double name[MaxEntries], u##name[MaxEntries];
+#define TARVELIN_DECLARE_PAIR(name) extern double name, u##name;
+TARVELIN_TABLES(TARVELIN_DECLARE_TABLE)
+TARVELIN_PAIRS(TARVELIN_DECLARE_PAIR)
+#undef TARVELIN_DECLARE_TABLE
+#undef TARVELIN_DECLARE_PAIR
+
+// Sets every quantity above back to its starting state (zero, empty name,
+// no result file, standard output), as at program start. The program runs
+// once and never needs it; tests that run several cases in one process do.
+void ResetQuantities();
+
+#endif

@@ -1,0 +1,4 @@
+// Placeholder phase: not built yet; replaced by the real one.
+#include "phases.h"
+
+void ReadShellFile(FILE*, char*, int) {}

@@ -1,0 +1,1 @@
+// Placeholder so that the library builds; replaced by its real sources.

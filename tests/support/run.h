@@ -1,0 +1,46 @@
+// Helpers for tests that run a built program: a fresh temporary directory,
+// whole-file reads and writes, and a run that captures both output streams
+// byte for byte with the exit status.
+#ifndef TARVELIN_TEST_RUN_H
+#define TARVELIN_TEST_RUN_H
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  std::string out;   // standard output, every byte
+  std::string err;   // standard error, every byte
+  int status = -1;   // exit status, or 128 + signal number
+};
+
+// Runs `program` with `args` (argv[1] on) in directory `cwd`, with standard
+// input from `input` (empty: /dev/null).
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& input = "");
+
+// A new empty directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);          // whole file; empty if unreadable
+bool FileExists(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string Fixture(const std::string& name);           // path of tests/fixtures/<name>
+std::string FixtureText(const std::string& name);       // its bytes
+
+}  // namespace testsupport
+
+#endif
