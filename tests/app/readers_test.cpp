@@ -96,8 +96,9 @@ TEST(NuclideFile, NamesNumbersAndCounts)
     EXPECT_EQ(Z, c.z) << c.fixture;
     EXPECT_EQ(NumEC, c.numEC) << c.fixture;
     EXPECT_EQ(NumGamma, c.numGamma) << c.fixture;
-    if (c.numEC < MaxEntries)
+    if (c.numEC < MaxEntries) {
       EXPECT_EQ(warnings, "") << c.fixture;
+    }
   }
 }
 
@@ -125,7 +126,7 @@ TEST(NuclideFile, SectionsKeepTheirValuesInFileOrder)
 TEST(NuclideFile, ShortBranchLinesGiveZeros)
 {
   EXPECT_EQ(ReadNuclide("nuclide_short_branch_lines.dat"),
-            "\nWarning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0");
+            "Warning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0\n");
   ASSERT_EQ(NumEC, 2);
   EXPECT_DOUBLE_EQ(pL1[0], 0.1);
   EXPECT_DOUBLE_EQ(upL1[0], 0.1);
@@ -141,8 +142,8 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
 TEST(NuclideFile, LinesBeyondThe256thAreDropped)
 {
   EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
-            "\nWarning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)"
-            "\nWarning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)");
+            "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+            "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
   EXPECT_DOUBLE_EQ(pEC[0], 1.0);
   EXPECT_DOUBLE_EQ(pEC[255], 256.0);
   EXPECT_DOUBLE_EQ(pL3[255], 4.0);
@@ -277,8 +278,8 @@ TEST(Warnings, CappedPerFileWithACountOfTheRest)
 
   std::string one;
   for (int i = 1; i <= MaxWarnings; ++i)
-    one += "\nWarning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i);
-  one += "\nWarning: f.dat: 5 more warnings not shown";
+    one += "Warning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i) + "\n";
+  one += "Warning: f.dat: 5 more warnings not shown\n";
   EXPECT_EQ(text, one + one);
 }
 
