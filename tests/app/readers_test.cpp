@@ -227,6 +227,46 @@ TEST(ShellFile, LaterDuplicateRowWins)
   EXPECT_EQ(uv, 0.0);
 }
 
+// Every quantity the readers fill, as one list of numbers.
+std::vector<double> Snapshot()
+{
+  std::vector<double> all = {static_cast<double>(Z), static_cast<double>(NumEC),
+                             static_cast<double>(NumGamma)};
+  for (const char* c = Nuklid; *c != '\0'; ++c)
+    all.push_back(*c);
+#define TABLE(name) all.insert(all.end(), name, name + MaxEntries); \
+  all.insert(all.end(), u##name, u##name + MaxEntries);
+#define PAIR(name) all.push_back(name); all.push_back(u##name);
+  TARVELIN_TABLES(TABLE)
+  TARVELIN_PAIRS(PAIR)
+#undef TABLE
+#undef PAIR
+  return all;
+}
+
+// A file with a fault that draws a warning gives the values of the same
+// file without it.
+TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
+{
+  const char* nuclidePairs[][2] = {
+      {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat"},
+      {"warn_long_line.dat", "warn_long_line_clean.dat"},
+      {"warn_long_name.dat", "warn_long_name_clean.dat"},
+      {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat"},
+      {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat"},
+  };
+  for (const auto& pair : nuclidePairs) {
+    EXPECT_NE(ReadNuclide(pair[0]), "") << pair[0];
+    std::vector<double> faulty = Snapshot();
+    EXPECT_EQ(ReadNuclide(pair[1]), "") << pair[1];
+    EXPECT_TRUE(faulty == Snapshot()) << pair[0] << " against " << pair[1];
+  }
+  EXPECT_NE(ReadShell("warn_element_missing.101", 26), "");
+  std::vector<double> faulty = Snapshot();
+  EXPECT_EQ(ReadShell("warn_element_missing_clean.101", 26), "");
+  EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
+}
+
 TEST(Notation, CheckTellsWhatTheConversionLeavesUnread)
 {
   struct Case {
