@@ -1,1 +1,0 @@
-// Placeholder so that the library builds; replaced by its real sources.
