@@ -19,18 +19,18 @@ const std::string kDateMask = "dd.mm.yyyy hh:mm";
 
 // A run in a fresh directory that holds the worked example's shell data as
 // TARVELIN.101 and `nuclide` as report-worked.dat.
-struct Run {
+struct ReportRun {
   TempDir dir;
   RunResult result;
 };
 
-void Prepare(Run& run, const std::string& nuclide)
+void Prepare(ReportRun& run, const std::string& nuclide)
 {
   WriteFile(run.dir.file("TARVELIN.101"), FixtureText("report-worked.101"));
   WriteFile(run.dir.file("report-worked.dat"), nuclide);
 }
 
-void Start(Run& run, const std::vector<std::string>& args, const std::string& program = TARVELIN_BIN)
+void Start(ReportRun& run, const std::vector<std::string>& args, const std::string& program = TARVELIN_BIN)
 {
   run.result = RunProgram(program, args, run.dir.path());
 }
@@ -74,7 +74,7 @@ std::string WorkedReport() { return FixtureText("report-worked.txt"); }
 
 TEST(Report, WorkedExampleMatchesTheHandWrittenReport)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat"});
   EXPECT_EQ(MaskDate(run.result.out), WorkedReport());
@@ -89,10 +89,10 @@ TEST(Report, WorkedExampleMatchesTheHandWrittenReport)
 // column 40. Checked on the program's report and on the expected one.
 TEST(Report, LabelsEndInColumn38AndValuesStartInColumn40)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat"});
-  const std::string expected = WorkedReport();
+  std::string expected = WorkedReport();
   for (const std::string* report : {&run.result.out, &expected}) {
     int labelled = 0;
     for (const std::string& line : Lines(*report)) {
@@ -117,7 +117,7 @@ TEST(Report, LabelsEndInColumn38AndValuesStartInColumn40)
 // the empty line; every result is then zero with zero uncertainty.
 TEST(Report, NoBranchesAndNoTransitions)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, "Nothing\n26\nEND\nEND\nEND\n");
   Start(run, {"report-worked.dat"});
   const std::string& out = run.result.out;
@@ -141,7 +141,7 @@ TEST(Report, NoBranchesAndNoTransitions)
 // show the zero-uncertainty texts, a zero value as "0(0)".
 TEST(Report, TwoBranchesWithZeroUncertaintyTexts)
 {
-  Run run;
+  ReportRun run;
   Prepare(run,
           "Two\n26\nEND\n"
           "0.60(1) 0.80(2) 0.10(1) 0.050(5) 0.050(5)\n"
@@ -165,7 +165,7 @@ TEST(Report, TwoBranchesWithZeroUncertaintyTexts)
 
 TEST(Report, ResultFileOverwritesAnExistingFile)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   WriteFile(run.dir.file("out.txt"), std::string(20000, 'x'));
   Start(run, {"report-worked.dat", "out.txt", "ignored"});
@@ -178,7 +178,7 @@ TEST(Report, ResultFileOverwritesAnExistingFile)
 // The input has been read and closed before the result file is created.
 TEST(Report, ResultFileMayBeTheInputFileItself)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "report-worked.dat"});
   EXPECT_EQ(MaskDate(ReadFile(run.dir.file("report-worked.dat"))), WorkedReport());
@@ -188,7 +188,7 @@ TEST(Report, ResultFileMayBeTheInputFileItself)
 
 TEST(Report, ResultFileInAMissingDirectoryGoesToStandardOutput)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "missing/out.txt"});
   EXPECT_EQ(run.result.err, kBanner + "\nError opening missing/out.txt for output.");
@@ -199,7 +199,7 @@ TEST(Report, ResultFileInAMissingDirectoryGoesToStandardOutput)
 // A stream that takes no bytes: the report is lost and the run says so.
 TEST(Report, WriteErrorsAreReported)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "/dev/full"});
   EXPECT_EQ(run.result.err, kBanner + "\nError writing /dev/full.");
@@ -212,9 +212,50 @@ TEST(Report, WriteErrorsAreReported)
   EXPECT_EQ(run.result.status, 1);
 }
 
+// Zero divisors in the K stage: the results that divide by them, and those
+// computed from these, are infinite or not a number and get the defined
+// texts; every other line, and the end of the report, stay as they were.
+TEST(Report, NonFiniteResultsGetTheirTextsAndTheReportCompletes)
+{
+  ReportRun run;
+  Prepare(run, FixtureText("report-worked.dat"));
+  WriteFile(run.dir.file("TARVELIN.101"), FixtureText("report-nonfinite.101"));
+  Start(run, {"report-worked.dat"});
+
+  std::string expected = WorkedReport();
+  const struct {
+    const char* label;
+    const char* text;
+  } changed[] = {
+      {"OmegaK ..............................: ", "1,000(10)"},
+      {"x=p(KBeta)/p(KAlpha) ................: ", "-1,000(10)"},
+      {"u=p(KLX)/p(KLL) .....................: ", "-0,500(20)"},
+      {"v=p(KXY)/p(KLL) .....................: ", "-0,500(10)"},
+      {"p(eaK) ..............................: ", "0,000(9)"},
+      {"p(KLL) ..............................: ", "nan(nan)"},
+      {"p(KLX) ..............................: ", "nan(nan)"},
+      {"p(KXY) ..............................: ", "nan(nan)"},
+      {"p(XK) ...............................: ", "0,900(24)"},
+      {"p(KAlpha2) ..........................: ", "inf(inf)"},
+      {"p(KAlpha1) ..........................: ", "inf(inf)"},
+      {"p(KAlpha) ...........................: ", "inf(inf)"},
+      {"p(K'Beta1) ..........................: ", "-inf(inf)"},
+      {"p(K'Beta2) ..........................: ", "-inf(inf)"},
+      {"p(KBeta) ............................: ", "-inf(inf)"},
+  };
+  for (const auto& line : changed) {
+    size_t at = expected.find(std::string("\n") + line.label);
+    ASSERT_NE(at, std::string::npos) << line.label;
+    at += 1 + std::string(line.label).size();
+    expected.replace(at, expected.find('\n', at) - at, line.text);
+  }
+  EXPECT_EQ(MaskDate(run.result.out), expected);
+  EXPECT_EQ(run.result.status, 0);
+}
+
 TEST(Report, Release304WritesItsOwnBanner)
 {
-  Run run;
+  ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat"}, TARVELIN_BIN_304);
   std::string expected = WorkedReport();
