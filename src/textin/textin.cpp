@@ -125,8 +125,15 @@ void EndTokenAt(char* sep) {
 bool ReadPiece(FILE* stream, char* line, int size) {
   // line[size - 1] becomes NUL only when fgets filled the whole buffer, which
   // tells a full piece from a short one even when the line holds NUL bytes.
+  // At the end of the stream fgets leaves the buffer alone, so the byte is
+  // put back: the buffer may hold a string of size - 1 characters whose NUL
+  // it is.
+  char last = line[size - 1];
   line[size - 1] = 'x';
-  if (!std::fgets(line, size, stream)) return false;
+  if (!std::fgets(line, size, stream)) {
+    line[size - 1] = last;
+    return false;
+  }
   if (!MidLine) {
     ++PhysLine;
     PhysSplit = false;

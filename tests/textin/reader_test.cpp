@@ -177,6 +177,21 @@ TEST(Reader, NullArguments) {
   std::fclose(f);
 }
 
+// A null result at the end of the stream leaves the buffer a string: the
+// last piece filled it to the end.
+TEST(Reader, BufferStaysAStringAtTheEnd) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.file("f"), std::string(7, 'a'));
+  FILE* f = std::fopen(dir.file("f").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char line[8];
+  ASSERT_NE(GetString(f, line, sizeof line), nullptr);
+  EXPECT_EQ(GetString(f, line, sizeof line), nullptr);
+  EXPECT_EQ(line[7], '\0');
+  EXPECT_STREQ(line, "aaaaaaa");
+  std::fclose(f);
+}
+
 // A NUL byte inside a line hides the rest of that piece, but the line end
 // is still found, so the count stays right.
 TEST(Reader, NulByteInALine) {
