@@ -5,12 +5,15 @@
 //
 // BM_Fgets is the baseline; BM_GetStringGetToken reads every line with
 // GetString and takes all tokens of it with GetToken; BM_ReaderOverFgets runs
-// one pass of each per iteration and reports their time ratio as "ratio",
-// so both sides see the same machine load. "maxrss_kB" is the process's
+// one pass of each per iteration and reports their time ratio as "ratio"
+// (wall time) and "cpu_ratio" (the thread's CPU time), so both sides see
+// the same machine load. "maxrss_kB" is the process's
 // peak resident size after the passes: it must not grow with the file.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -100,20 +103,32 @@ void BM_GetStringGetToken(benchmark::State& state) {
   if (tokens != 10L * kRows) state.SkipWithError("wrong token count");
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 void BM_ReaderOverFgets(benchmark::State& state) {
   const char* path = DataFile().c_str();
   using Clock = std::chrono::steady_clock;
-  double base = 0, reader = 0;
+  double base = 0, reader = 0, baseCpu = 0, readerCpu = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
+    double c0 = CpuSeconds();
     FgetsPass(path);
     auto t1 = Clock::now();
+    double c1 = CpuSeconds();
     ReaderPass(path);
     auto t2 = Clock::now();
+    double c2 = CpuSeconds();
     base += std::chrono::duration<double>(t1 - t0).count();
     reader += std::chrono::duration<double>(t2 - t1).count();
+    baseCpu += c1 - c0;
+    readerCpu += c2 - c1;
   }
-  state.counters["ratio"] = reader / base;
+  state.counters["ratio"] = reader / base;          // wall time
+  state.counters["cpu_ratio"] = readerCpu / baseCpu;  // this thread's CPU time, less hurt by other load
   state.counters["maxrss_kB"] = static_cast<double>(MaxRssKb());
 }
 

@@ -44,19 +44,24 @@ bool InSet(char c, const char* set) {
   return false;
 }
 
-// Membership table of the separator set, which the tokenizer asks about for
-// every character. SetStrParam does not copy the set, so the table is
-// checked against the set's text on every use and rebuilt when it changed.
+// Character classes of the tokenizer, which asks about every character:
+// separator, quote character, end of text. SetStrParam does not copy the
+// strings, so the table is checked against the set's text and the quote on
+// every use and rebuilt when either changed.
 constexpr int kSetCopy = 32;  // a longer set is rebuilt on every use: still correct
 constexpr int kByteValues = 256;
+constexpr unsigned char kSepBit = 1;
+constexpr unsigned char kQuoteBit = 2;
+constexpr unsigned char kEndBit = 4;  // the NUL
 
-struct SetTable {
+struct ClassTable {
   const char* source;
   char copy[kSetCopy];
-  unsigned char member[kByteValues];
+  char quote;
+  unsigned char cls[kByteValues];
 };
 
-SetTable SeparCache = {};
+ClassTable Classes = {};
 
 inline bool SameText(const char* copy, const char* set) {
   int i = 0;
@@ -64,22 +69,28 @@ inline bool SameText(const char* copy, const char* set) {
   return copy[i] == '\0' && set[i] == '\0';
 }
 
-const unsigned char* RebuildSeparTable(const char* set) {
-  SetTable& t = SeparCache;
-  std::memset(t.member, 0, sizeof t.member);
-  for (const char* c = set; *c != '\0'; ++c) t.member[static_cast<unsigned char>(*c)] = 1;
+const unsigned char* RebuildClasses(const char* set, char quote) {
+  ClassTable& t = Classes;
+  std::memset(t.cls, 0, sizeof t.cls);
+  for (const char* c = set; *c != '\0'; ++c) t.cls[static_cast<unsigned char>(*c)] |= kSepBit;
+  if (quote != '\0') t.cls[static_cast<unsigned char>(quote)] |= kQuoteBit;
+  t.cls[0] = kEndBit;
   t.source = set;
+  t.quote = quote;
   Str_CopyMax(set, t.copy, kSetCopy);  // cut to kSetCopy - 1: SameText then never matches
-  return t.member;
+  return t.cls;
 }
 
-inline const unsigned char* SeparTable() {
+char Quote() { return CatenChar ? CatenChar[0] : '\0'; }
+
+inline const unsigned char* ClassesNow() {
   const char* set = TokenSepar ? TokenSepar : "";
-  if (SeparCache.source == set && SameText(SeparCache.copy, set)) return SeparCache.member;
-  return RebuildSeparTable(set);
+  char quote = Quote();
+  if (Classes.source == set && Classes.quote == quote && SameText(Classes.copy, set)) return Classes.cls;
+  return RebuildClasses(set, quote);
 }
 
-bool IsSep(const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; }
+bool IsSep(const unsigned char* table, char c) { return (table[static_cast<unsigned char>(c)] & kSepBit) != 0; }
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -102,7 +113,7 @@ char* FindChar(char* from, char c) {
 
 // First separator in [from, Ptr3), or null.
 char* FindSepar(char* from) {
-  const unsigned char* sep = SeparTable();
+  const unsigned char* sep = ClassesNow();
   for (char* p = from; p < Ptr3; ++p) {
     if (IsSep(sep, *p)) return p;
   }
@@ -188,7 +199,7 @@ int CutComment(char* line, int n) {
 
 // Drops trailing separators of a line of length n; the length left.
 int TrimTo(char* line, int n) {
-  const unsigned char* sep = SeparTable();
+  const unsigned char* sep = ClassesNow();
   while (n > 0 && IsSep(sep, line[n - 1])) --n;
   line[n] = '\0';
   return n;
@@ -202,7 +213,7 @@ char* Nothing() {
 }  // namespace
 
 int TextIn_IsTerm(char c) { return InSet(c, StrTerm) ? 1 : 0; }
-int TextIn_IsSepar(char c) { return IsSep(SeparTable(), c) ? 1 : 0; }
+int TextIn_IsSepar(char c) { return IsSep(ClassesNow(), c) ? 1 : 0; }
 void TextIn_SetSavStrTerm(char c) { SavStrTerm = c; }
 
 int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0; }
@@ -246,27 +257,27 @@ char* GetToken(char* text, char* work) {
     SavStrTerm = 0;
   }
   if (!Ptr2) return nullptr;
-  const unsigned char* isSep = SeparTable();
+  const unsigned char* cls = ClassesNow();
   // The NUL is no separator, so the skip stops at the text's end at the
   // latest; reaching the end there means no further token.
-  while (IsSep(isSep, *Ptr2)) ++Ptr2;
+  while (IsSep(cls, *Ptr2)) ++Ptr2;
   if (*Ptr2 == '\0') {
     Ptr3 = Ptr2;
     return nullptr;
   }
   Ptr1 = Ptr2;
-  const char q = CatenChar ? CatenChar[0] : '\0';
+  const char q = Quote();
   // Only the order of the first separator and the first quote of the rest
   // of the text matters, so one scan to whichever comes first does: a
   // separator first makes a plain token whatever follows it. Plain tokens,
   // the common case, never need the text's end (Ptr3) beyond their own.
   char* p = Ptr1;
-  while (*p != '\0' && !IsSep(isSep, *p) && *p != q) ++p;
+  while (cls[static_cast<unsigned char>(*p)] == 0) ++p;  // the NUL's class stops it
   if (*p == '\0') {
     Ptr2 = Ptr3 = p;  // the token runs to the end of the text
     return Ptr1;
   }
-  if (*p != q) {
+  if (IsSep(cls, *p)) {  // a separator first, also when it is the quote character too
     *p = '\0';
     Ptr2 = p + 1;
     return Ptr1;
