@@ -214,4 +214,19 @@ TEST(ControlStrings, OtherSeparatorsAndQuote) {
   SetStrParam(nullptr, nullptr, nullptr, " \t", "\"");
 }
 
+// The control strings are not copied: a caller that changes the text of
+// its set in place changes the tokenizer's separators from the next call.
+TEST(ControlStrings, SetChangedInPlace) {
+  static char separ[] = ",";
+  static char quote[] = "'";
+  SetStrParam(nullptr, nullptr, nullptr, separ, quote);
+  char a[] = "x,y;z 'q;r'";
+  EXPECT_EQ(Join(Tokens(a)), "<x><y;z q;r>");
+  separ[0] = ';';
+  quote[0] = '"';
+  char b[] = "x,y;z 'q;r'";
+  EXPECT_EQ(Join(Tokens(b)), "<x,y><z 'q><r'>");
+  SetStrParam(nullptr, nullptr, nullptr, " \t", "\"");
+}
+
 }  // namespace
