@@ -104,8 +104,7 @@ void RemoveAt(char* p) {
   --Ptr3;
 }
 
-// First occurrence of c in [from, Ptr3), or null. The text is searched to
-// its end for every token, so this is memchr's job rather than a loop's.
+// First occurrence of c in [from, Ptr3), or null.
 char* FindChar(char* from, char c) {
   if (c == '\0' || from >= Ptr3) return nullptr;
   return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(Ptr3 - from)));
@@ -213,7 +212,6 @@ char* Nothing() {
 }  // namespace
 
 int TextIn_IsTerm(char c) { return InSet(c, StrTerm) ? 1 : 0; }
-int TextIn_IsSepar(char c) { return IsSep(ClassesNow(), c) ? 1 : 0; }
 void TextIn_SetSavStrTerm(char c) { SavStrTerm = c; }
 
 int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0; }

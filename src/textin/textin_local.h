@@ -4,7 +4,6 @@
 #define TARVELIN_TEXTIN_LOCAL_H
 
 int  TextIn_IsTerm(char c);          // c belongs to StrTerm
-int  TextIn_IsSepar(char c);         // c belongs to TokenSepar
 void TextIn_SetSavStrTerm(char c);
 int  TextIn_TrimEnd(char* line);     // drops trailing separators; the new length
 

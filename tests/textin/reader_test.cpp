@@ -159,10 +159,22 @@ TEST(Reader, TokensOfTheLineJustRead) {
 }
 
 TEST(Reader, ChangedCommentIntroducer) {
-  SetStrParam(nullptr, nullptr, "#", nullptr, nullptr);
-  auto got = ReadAll("a ; b # c\n# x\n", 2);
-  SetStrParam(nullptr, nullptr, ";", nullptr, nullptr);
-  EXPECT_EQ(Lines(got), "[a ; b] null ");
+  struct {
+    const char* intro;
+    const char* bytes;
+    int calls;
+    const char* want;
+  } cases[] = {
+      {"#", "a ; b # c\n# x\n", 2, "[a ; b] null "},
+      {"//", "a / b // c\n// x\ny\n", 3, "[a / b] [y] null "},
+      {"", "a\nb\nEND\n", 2, "null null "},  // cuts every line to nothing; END still closes
+  };
+  for (const auto& c : cases) {
+    SetStrParam(nullptr, nullptr, c.intro, nullptr, nullptr);
+    auto got = ReadAll(c.bytes, c.calls);
+    SetStrParam(nullptr, nullptr, ";", nullptr, nullptr);
+    EXPECT_EQ(Lines(got), c.want) << "introducer [" << c.intro << "]";
+  }
 }
 
 TEST(Reader, NullArguments) {
