@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run.h"
+#include "echo_text.h"
 #include "textin.h"
 
 namespace {
@@ -78,26 +79,7 @@ const std::string Right = std::string("\0M", 2);
 const std::string Ins = std::string("\0R", 2);
 const std::string Del = std::string("\0S", 2);
 
-std::string Times(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
 
-// Bytes shown with escapes, so that a failing echo is readable.
-std::string Visible(const std::string& s) {
-  std::string r;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127) {
-      r += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      r += hex;
-    }
-  }
-  return r;
-}
 
 TEST(Editor, KeyTable) {
   struct {

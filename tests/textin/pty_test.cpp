@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "echo_text.h"
 #include "textin.h"
 
 namespace {
@@ -125,25 +126,7 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
   return run;
 }
 
-std::string Visible(const std::string& s) {
-  std::string r;
-  for (unsigned char c : s) {
-    if (c >= 32 && c < 127) {
-      r += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      r += hex;
-    }
-  }
-  return r;
-}
 
-std::string Times(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
-}
 
 TEST(EditorOnPty, TerminalKeys) {
   const std::string BS = "\b";
