@@ -89,6 +89,7 @@ TEST(TValUnc, FurtherTexts) {
       {"1.5)2(3", 1.5, 0.3, 1},
       // Quotes go by the tokenizer's rules, blanks and tabs only separate.
       {"\"1.5(3)\"", 1.5, 0.3, 1},
+      {"\"1.5 (3)\" 2", 1.5, 0.3, 1},  // blanks inside quotes are removed
       {"  0.885(2)  rest", 0.885, 0.002, 1},
       // Only the first "(" and ")" count.
       {"1.5(3)(4)", 1.5, 0.3, 1},
