@@ -7,7 +7,6 @@
 // applied with the Gregorian rules to every date.
 #include "date.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -44,6 +43,8 @@ constexpr long long LastStampDay = 5373484;
 // a clock that cannot be read: the layout of a stamp with no digit in it,
 // so that the mode cuts apply to it alike.
 const char NoStamp[] = "**.**.**** **:**:**.***";
+static_assert(sizeof NoStamp == StampSize, "the no-stamp has the stamp's layout");
+static_assert(StaticStampSize >= StampSize, "the static buffer holds a stamp");
 
 // Half a millisecond in days (0.0005 / 86400): added before the day count is
 // taken apart, so that the seconds come out rounded to the millisecond.
@@ -157,33 +158,59 @@ void CalendarDate(long long number, long long* day, long long* month, long long*
   *year = y;
 }
 
-// The full stamp of a day count, rounded to the millisecond.
+// Writes `value` (0 <= value < 10^width) right-aligned into `width`
+// characters, the leading places filled with `pad`: "%2ld" for pad ' ', the
+// decimals of "%6.3lf" for pad '0'.
+void PutNumber(char* out, long long value, int width, char pad)
+{
+  for (int i = width - 1; i >= 0; i--) {
+    out[i] = (value > 0 || i == width - 1) ? static_cast<char>('0' + value % 10) : pad;
+    value /= 10;
+  }
+}
+
+// The full stamp of a day count, rounded to the millisecond, into StampSize
+// characters.
 void StampOfDayCount(double dayCount, char* out)
 {
   double x = dayCount + HalfMillisecond;
   // The comparisons also turn away NaN, and keep the conversion to an
   // integer inside its range.
   if (!(x >= static_cast<double>(FirstStampDay) && x < static_cast<double>(LastStampDay + 1))) {
-    std::snprintf(out, StampSize, "%s", NoStamp);
+    Str_Copy(NoStamp, out);  // 23 characters and the NUL
     return;
   }
   long long number = static_cast<long long>(x);
   double f = x - static_cast<double>(number);
 
+  // The range check bounds the date: day 1-31, month 1-12, year 0-9999.
   long long day = 0, month = 0, year = 0;
   CalendarDate(number, &day, &month, &year);
-  // The range check bounds every field: day 1-31, month 1-12, year 0-9999.
-  std::snprintf(out, StampSize, "%2lld.%2lld.%4lld", day, month, year);
 
-  // 0 <= f < 1, so hour <= 23, minute <= 59 and the milliseconds <= 59999:
-  // the time takes exactly its 13 characters.
+  // 0 <= f < 1, so hour <= 23, minute <= 59 and the milliseconds <= 59999.
   double hours = 24.0 * f;
   long long hour = static_cast<long long>(hours);
   long long minute = static_cast<long long>((hours - static_cast<double>(hour)) * 60.0);
   long long millis = static_cast<long long>(
       ((hours - static_cast<double>(hour)) * 60.0 - static_cast<double>(minute)) * 60.0 / 0.001);
-  double second = static_cast<double>(millis) * 0.001;
-  std::snprintf(out + 10, StampSize - 10, " %2lld:%2lld:%6.3f", hour, minute, second);
+
+  // "%2ld.%2ld.%4ld %2ld:%2ld:%6.3lf" of day, month, year, hour, minute and
+  // millis * 0.001: the seconds as their whole milliseconds' digits, which
+  // is what the conversion of millis * 0.001 to three decimals prints.
+  PutNumber(out, day, 2, ' ');
+  out[2] = '.';
+  PutNumber(out + 3, month, 2, ' ');
+  out[5] = '.';
+  PutNumber(out + 6, year, 4, ' ');
+  out[10] = ' ';
+  PutNumber(out + 11, hour, 2, ' ');
+  out[13] = ':';
+  PutNumber(out + 14, minute, 2, ' ');
+  out[16] = ':';
+  PutNumber(out + 17, millis / 1000, 2, ' ');
+  out[19] = '.';
+  PutNumber(out + 20, millis % 1000, 3, '0');
+  out[23] = '\0';
 }
 
 // The stamp of the current local time to the whole second, from the
@@ -196,7 +223,7 @@ void StampOfClock(char* out)
   const char* text = now == static_cast<std::time_t>(-1) ? nullptr : std::ctime(&now);
   // Years beyond 9999 make the text longer than its 24 characters.
   if (text == nullptr || Str_Leng(text) != 25) {
-    std::snprintf(out, StampSize, "%s", NoStamp);
+    Str_Copy(NoStamp, out);
     return;
   }
   int month = 0;
@@ -207,7 +234,17 @@ void StampOfClock(char* out)
     }
   }
   // Day of month, month, year, time: 2 + 1 + 2 + 1 + 4 + 1 + 8 = 19 characters.
-  std::snprintf(out, StampSize, "%.2s.%2d.%.4s %.8s", text + 8, month, text + 20, text + 11);
+  out[0] = text[8];
+  out[1] = text[9];
+  out[2] = '.';
+  PutNumber(out + 3, month, 2, ' ');
+  out[5] = '.';
+  for (int i = 0; i < 4; i++)
+    out[6 + i] = text[20 + i];
+  out[10] = ' ';
+  for (int i = 0; i < 8; i++)
+    out[11 + i] = text[11 + i];
+  out[19] = '\0';
 }
 
 }  // namespace
