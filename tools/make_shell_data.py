@@ -79,7 +79,9 @@ ASSUMED = [
     "  shares below 0.01: 30 % for Z < 30, 20 % for Z >= 30.  A line that",
     "  xraylib does not list is 0: with uncertainty 0 where the line's upper",
     "  subshells are empty in the ground-state atom (xraylib ElectronConfig),",
-    "  else 0.001 absolute.",
+    "  else 0.001 absolute.  Where the rounded shares of a subshell add up to",
+    "  more than 1, the largest is lowered by units of its last digit until",
+    "  they add up to at most 1.",
 ]
 
 SHELLS = ["K", "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5",
@@ -212,6 +214,25 @@ def concise(value, uncertainty):
     exponent = rounded.adjusted()
     mantissa = rounded.scaleb(-exponent).quantize(Decimal(1).scaleb(place - exponent))
     return "%s(%d)E%d" % (format(mantissa, "f"), digits, exponent)
+
+
+def written_value(text):
+    """The value of a concise text, exactly as the file states it."""
+    mantissa, _, rest = text.partition("(")
+    exponent = rest.partition("E")[2]
+    return Decimal(mantissa).scaleb(int(exponent) if exponent else 0)
+
+
+def at_most_one(shares):
+    """Rounding can lift the written shares of a nearly complete subshell
+    above 1; the largest share then gives up units of its last digit (each
+    smaller than its uncertainty) until they add up to at most 1."""
+    while sum(written_value(t) for t in shares) > 1:
+        i = max(range(len(shares)), key=lambda k: written_value(shares[k]))
+        mantissa, _, rest = shares[i].partition("(")
+        step = Decimal(1).scaleb(Decimal(mantissa).as_tuple().exponent)
+        shares[i] = format(Decimal(mantissa) - step, "f") + "(" + rest
+    return shares
 
 
 def relative(value, fraction):
@@ -378,7 +399,7 @@ def build(radlist):
                     row.append(relative(share, 0.30 if z < 30 else 0.20))
                 else:
                     row.append(relative(share, 0.10 if z < 30 else 0.05))
-            tables[number].append(row)
+            tables[number].append([row[0]] + at_most_one(row[1:]))
     return tables, notes
 
 

@@ -1,5 +1,7 @@
-// Capped warning lines on standard error, see warnings.h. Like every message
-// of the program, each begins with a newline and ends without one.
+// Capped warning lines on standard error, see warnings.h. Unlike the
+// program's messages, which begin with a newline, each warning is a whole
+// line ending in one: warnings come before the report or an error message,
+// and the banner that starts those must not be glued to the last warning.
 #include "warnings.h"
 
 #include <cstdarg>
@@ -24,17 +26,21 @@ void Warn(long line, const char* format, ...)
   if (WarnCount > MaxWarnings)
     return;
   FILE* out = Stream();
-  std::fprintf(out, "\nWarning: %s, line %ld: ", WarnFile, line);
+  if (line > 0)
+    std::fprintf(out, "Warning: %s, line %ld: ", WarnFile, line);
+  else  // nothing read yet, as in an empty file
+    std::fprintf(out, "Warning: %s: ", WarnFile);
   va_list args;
   va_start(args, format);
   std::vfprintf(out, format, args);
   va_end(args);
+  std::fputc('\n', out);
 }
 
 void Warn_End()
 {
   if (WarnCount > MaxWarnings)
-    std::fprintf(Stream(), "\nWarning: %s: %d more warnings not shown", WarnFile,
+    std::fprintf(Stream(), "Warning: %s: %d more warnings not shown\n", WarnFile,
                  WarnCount - MaxWarnings);
 }
 

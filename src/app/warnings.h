@@ -12,8 +12,9 @@ constexpr int MaxWarnings = 20;  // per file; the rest are only counted
 // Starts the warnings of a new file; `name` is how they name it.
 void Warn_Begin(const char* name);
 
-// Writes "\nWarning: <file>, line <line>: " and the formatted text, unless
-// the cap of this file is reached. The text must be one line.
+// Writes the line "Warning: <file>, line <line>: <text>\n" (without the
+// line part when `line` is 0), unless the cap of this file is reached. The
+// formatted text must hold no newline.
 void Warn(long line, const char* format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 2, 3)))

@@ -53,14 +53,11 @@ int Str_Upcase(const char* src, char* dst) {
 
 int Str_Index(const char* s, const char* pattern) {
   if (!s || !pattern) return -1;
-  for (int start = 0; s[start] != '\0'; ++start) {
-    int k = 0;
-    // A mismatch at the string's NUL stops the comparison, so a pattern
-    // longer than the rest never reads past the string.
-    while (pattern[k] != '\0' && s[start + k] == pattern[k]) ++k;
-    if (pattern[k] == '\0') return start;
-  }
-  return -1;
+  // The first start at which the whole pattern matches, which is strstr's
+  // answer, except that an empty pattern needs a character to stand at.
+  if (pattern[0] == '\0') return s[0] != '\0' ? 0 : -1;
+  const char* at = std::strstr(s, pattern);
+  return at ? static_cast<int>(at - s) : -1;
 }
 
 int Str_LeftAdj(const char* src, char* dst) {

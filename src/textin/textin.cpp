@@ -43,6 +43,43 @@ bool InSet(char c, const char* set) {
   return false;
 }
 
+// Membership table of the separator set, which the tokenizer asks about for
+// every character. SetStrParam does not copy the set, so the table is
+// checked against the set's text on every use and rebuilt when it changed.
+constexpr int kSetCopy = 32;  // a longer set is rebuilt on every use: still correct
+constexpr int kByteValues = 256;
+
+struct SetTable {
+  const char* source;
+  char copy[kSetCopy];
+  unsigned char member[kByteValues];
+};
+
+SetTable SeparCache = {};
+
+inline bool SameText(const char* copy, const char* set) {
+  int i = 0;
+  while (copy[i] != '\0' && copy[i] == set[i]) ++i;
+  return copy[i] == '\0' && set[i] == '\0';
+}
+
+const unsigned char* RebuildSeparTable(const char* set) {
+  SetTable& t = SeparCache;
+  std::memset(t.member, 0, sizeof t.member);
+  for (const char* c = set; *c != '\0'; ++c) t.member[static_cast<unsigned char>(*c)] = 1;
+  t.source = set;
+  Str_CopyMax(set, t.copy, kSetCopy);  // cut to kSetCopy - 1: SameText then never matches
+  return t.member;
+}
+
+inline const unsigned char* SeparTable() {
+  const char* set = TokenSepar ? TokenSepar : "";
+  if (SeparCache.source == set && SameText(SeparCache.copy, set)) return SeparCache.member;
+  return RebuildSeparTable(set);
+}
+
+bool IsSep(const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; }
+
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -55,19 +92,18 @@ void RemoveAt(char* p) {
   --Ptr3;
 }
 
-// First occurrence of c in [from, Ptr3), or null.
+// First occurrence of c in [from, Ptr3), or null. The text is searched to
+// its end for every token, so this is memchr's job rather than a loop's.
 char* FindChar(char* from, char c) {
-  if (c == '\0') return nullptr;
-  for (char* p = from; p < Ptr3; ++p) {
-    if (*p == c) return p;
-  }
-  return nullptr;
+  if (c == '\0' || from >= Ptr3) return nullptr;
+  return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(Ptr3 - from)));
 }
 
 // First separator in [from, Ptr3), or null.
 char* FindSepar(char* from) {
+  const unsigned char* sep = SeparTable();
   for (char* p = from; p < Ptr3; ++p) {
-    if (InSet(*p, TokenSepar)) return p;
+    if (IsSep(sep, *p)) return p;
   }
   return nullptr;
 }
@@ -116,6 +152,40 @@ bool ReadPiece(FILE* stream, char* line, int size) {
   return true;
 }
 
+// The terminator test on a line of the file path: cuts at the first
+// terminator and gives the length left, so the later steps need not measure
+// the line again.
+int CutAtTerm(char* line) {
+  size_t at = StrTerm ? std::strcspn(line, StrTerm) : std::strlen(line);
+  SavStrTerm = line[at];  // the NUL when there is none: 0, as it should be
+  line[at] = '\0';
+  return static_cast<int>(at);
+}
+
+// The comment test on a line of length n; the length left.
+int CutComment(char* line, int n) {
+  if (n == 0 || !CommentIntr) return n;
+  const char* at;
+  if (CommentIntr[0] == '\0') {
+    at = line;  // an empty introducer cuts every non-empty line to nothing
+  } else if (CommentIntr[1] == '\0') {
+    at = static_cast<const char*>(std::memchr(line, CommentIntr[0], static_cast<size_t>(n)));
+  } else {
+    at = std::strstr(line, CommentIntr);
+  }
+  if (!at) return n;
+  line[at - line] = '\0';
+  return static_cast<int>(at - line);
+}
+
+// Drops trailing separators of a line of length n; the length left.
+int TrimTo(char* line, int n) {
+  const unsigned char* sep = SeparTable();
+  while (n > 0 && IsSep(sep, line[n - 1])) --n;
+  line[n] = '\0';
+  return n;
+}
+
 char* Nothing() {
   SetPointers(nullptr);
   return nullptr;
@@ -124,31 +194,28 @@ char* Nothing() {
 }  // namespace
 
 int TextIn_IsTerm(char c) { return InSet(c, StrTerm) ? 1 : 0; }
-int TextIn_IsSepar(char c) { return InSet(c, TokenSepar) ? 1 : 0; }
+int TextIn_IsSepar(char c) { return IsSep(SeparTable(), c) ? 1 : 0; }
 void TextIn_SetSavStrTerm(char c) { SavStrTerm = c; }
 
-int TextIn_TrimEnd(char* line) {
-  int n = Str_Leng(line);
-  while (n > 0 && InSet(line[n - 1], TokenSepar)) --n;
-  if (line) line[n] = '\0';
-  return n;
-}
+int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0; }
 
 char* GetString(FILE* stream, char* line, int size) {
   SetPointers(nullptr);
   if (!stream || !line) return nullptr;
   if (size < 2) return nullptr;  // no room for a character and its NUL
   while (ReadPiece(stream, line, size)) {
-    CheckStrTerm(line, StrTerm);
+    // The three tests of CheckStrTerm, CheckFileTerm and CheckComment, the
+    // first and last through helpers that keep the line's length at hand.
+    int n = CutAtTerm(line);
     if (CheckFileTerm(line, FileTerm)) {
       ReturnedLine = PhysLine;
       ReturnedSplit = PhysSplit ? 1 : 0;
       return Nothing();
     }
-    CheckComment(line, CommentIntr);
-    TextIn_TrimEnd(line);
-    SetPointers(line);
-    if (line[0] != '\0') {
+    n = TrimTo(line, CutComment(line, n));
+    Ptr0 = Ptr1 = Ptr2 = line;  // SetPointers(line), with the length known
+    Ptr3 = line + n;
+    if (n > 0) {
       ReturnedLine = PhysLine;
       ReturnedSplit = PhysSplit ? 1 : 0;
       return line;
@@ -170,22 +237,35 @@ char* GetToken(char* text, char* work) {
     SavStrTerm = 0;
   }
   if (!Ptr2) return nullptr;
-  Ptr3 = Ptr2 + std::strlen(Ptr2);
-  while (Ptr2 < Ptr3 && InSet(*Ptr2, TokenSepar)) ++Ptr2;
-  if (Ptr2 == Ptr3) return nullptr;
-
+  const unsigned char* isSep = SeparTable();
+  // The NUL is no separator, so the skip stops at the text's end at the
+  // latest; reaching the end there means no further token.
+  while (IsSep(isSep, *Ptr2)) ++Ptr2;
+  if (*Ptr2 == '\0') {
+    Ptr3 = Ptr2;
+    return nullptr;
+  }
   Ptr1 = Ptr2;
   const char q = CatenChar ? CatenChar[0] : '\0';
-  char* quote = FindChar(Ptr1, q);
-  char* sep = FindSepar(Ptr1);
-
-  if (!quote || (sep && sep < quote)) {
-    EndTokenAt(sep);
+  // Only the order of the first separator and the first quote of the rest
+  // of the text matters, so one scan to whichever comes first does: a
+  // separator first makes a plain token whatever follows it. Plain tokens,
+  // the common case, never need the text's end (Ptr3) beyond their own.
+  char* p = Ptr1;
+  while (*p != '\0' && !IsSep(isSep, *p) && *p != q) ++p;
+  if (*p == '\0') {
+    Ptr2 = Ptr3 = p;  // the token runs to the end of the text
     return Ptr1;
   }
-  if (!sep) {
+  if (*p != q) {
+    *p = '\0';
+    Ptr2 = p + 1;
+    return Ptr1;
+  }
+  // A quote: from here on quote removal shifts the text, which needs its end.
+  Ptr3 = p + std::strlen(p);
+  if (!FindSepar(p + 1)) {
     // Quotes but no separator: every quote goes, a doubled one leaves one.
-    char* p = Ptr1;
     while (p < Ptr3) {
       if (*p == q) {
         RemoveAt(p);
@@ -198,7 +278,6 @@ char* GetToken(char* text, char* work) {
     return Ptr1;
   }
   // A quote before the first separator.
-  char* p = quote;
   RemoveAt(p);
   if (*p == q) {
     // A doubled quote: one literal quote, and the token is plain from here.
@@ -244,7 +323,9 @@ int ClearStrTerm() {
 }
 
 char* TestToken() {
-  if (Ptr2 && Ptr3 && Ptr2 < Ptr3) return Ptr2;
+  // The scan position is never past the text's NUL, and the text holds no
+  // NUL between them, so "not at the end" is "not at a NUL".
+  if (Ptr2 && *Ptr2 != '\0') return Ptr2;
   return nullptr;
 }
 
@@ -256,10 +337,8 @@ char* SetPointers(char* text) {
 
 int FindTokenSepar(const char* s, const char* set) {
   if (!s || !set) return -1;
-  for (int i = 0; s[i] != '\0'; ++i) {
-    if (InSet(s[i], set)) return i;
-  }
-  return -1;
+  size_t at = std::strcspn(s, set);  // the set's NUL is no member: strcspn agrees
+  return s[at] != '\0' ? static_cast<int>(at) : -1;
 }
 
 int CheckStrTerm(char* line, const char* set) {

@@ -565,6 +565,56 @@ TEST(LShellTotals, EdgeCases)
   RunCases(cases, sizeof cases / sizeof cases[0], RunLStages);
 }
 
+TEST(LShellTotals, LineGroupsTakeTheirMembers)
+{
+  // Each line probability and uncertainty is its own power of two, so every
+  // sum below is exact in any order and a wrong or missing member shows.
+  double* const lines[][2] = {
+      {&pL1M2, &upL1M2}, {&pL1M3, &upL1M3}, {&pL1N2, &upL1N2}, {&pL1N3, &upL1N3},
+      {&pL1O23, &upL1O23}, {&pL1P23, &upL1P23}, {&pL2M1, &upL2M1}, {&pL2M4, &upL2M4},
+      {&pL2N1, &upL2N1}, {&pL2N4, &upL2N4}, {&pL2O1, &upL2O1}, {&pL2O4, &upL2O4},
+      {&pL2P1, &upL2P1}, {&pL3M1, &upL3M1}, {&pL3M4, &upL3M4}, {&pL3M5, &upL3M5},
+      {&pL3N1, &upL3N1}, {&pL3N45, &upL3N45}, {&pL3O1, &upL3O1}, {&pL3O45, &upL3O45},
+      {&pL3P1, &upL3P1}};
+  ResetQuantities();
+  double power = 1.0;
+  for (auto& line : lines) {
+    *line[0] = power;
+    *line[1] = power;
+    power = power / 2;
+  }
+  CalcLTotals();
+
+  struct Group {
+    const char* name;
+    const double* value;
+    const double* uncertainty;
+    std::vector<const double*> members;  // the line probabilities
+    std::vector<const double*> uMembers;
+  };
+  const Group groups[] = {
+      {"pXLAlpha", &pXLAlpha, &upXLAlpha, {&pL3M5, &pL3M4}, {&upL3M5, &upL3M4}},
+      {"pXLBeta", &pXLBeta, &upXLBeta,
+       {&pL2M4, &pL3N45, &pL1M3, &pL1M2, &pL3O45, &pL3N1, &pL3O1},
+       {&upL2M4, &upL3N45, &upL1M3, &upL1M2, &upL3O45, &upL3N1, &upL3O1}},
+      {"pXLGamma", &pXLGamma, &upXLGamma,
+       {&pL2N4, &pL1N2, &pL1N3, &pL1O23, &pL2N1, &pL2O4, &pL2O1},
+       {&upL2N4, &upL1N2, &upL1N3, &upL1O23, &upL2N1, &upL2O4, &upL2O1}},
+      {"pXLEta", &pXLEta, &upXLEta, {&pL2M1}, {&upL2M1}},
+      {"pXLl", &pXLl, &upXLl, {&pL3M1}, {&upL3M1}},
+  };
+  for (const Group& group : groups) {
+    double sum = 0.0;
+    double squares = 0.0;
+    for (const double* member : group.members)
+      sum = sum + *member;
+    for (const double* member : group.uMembers)
+      squares = squares + *member * *member;
+    EXPECT_EQ(*group.value, sum) << group.name;
+    EXPECT_EQ(*group.uncertainty, std::sqrt(squares)) << "u" << group.name;
+  }
+}
+
 // A second, less regular set of inputs for the identities: three branches
 // and two transitions, yields and ratios of no special value.
 void SetIrregularExample()
@@ -670,13 +720,14 @@ TEST(Calculation, OrderOfOperationsIsKept)
          NL2 = NL3 = 0x1p-53;
        },
        CalcLTotals, &NL, 1.0},
-      // (u + v) + 1 would make D = 1 + 2^-52 and pKLL smaller than pEAK.
+      // (u + 1) + v gives D = 1 + 2^-51 and so pKLL = 1 / D as below;
+      // u + (1 + v) and (u + v) + 1 both give D = 1 + 2^-52.
       {"D = (u + 1) + v",
        [] {
-         NK = 1;  OmegaK = 0.5;
-         u = v = 0x1p-53;
+         NK = 1;  OmegaK = 0;
+         u = 0x3p-54;  v = 0x1p-53;
        },
-       CalcKShell, &pKLL, 0.5},
+       CalcKShell, &pKLL, 0x1.ffffffffffffcp-1},
       // Each divisor below is 1.2 and every other term is 0. Dividing twice
       // by 1.2 gives 0x1.1c71c71c71c73p-6; once by 1.2 * 1.2 gives ...72p-6.
       {"(pEAK * uu) / D / D",
@@ -707,6 +758,32 @@ TEST(Calculation, OrderOfOperationsIsKept)
       // 9 + 2^-50 ties and rounds back to 9 for each small square; the six
       // small squares added first would give 9 + 3 * 2^-49 and a root of
       // 3 + 2^-50.
+      // Omega1 + (f12 + f13) would give A1 = 1 + 2^-52 and pEAL1 = -2^-52.
+      {"A1 = (Omega1 + f12) + f13",
+       [] {
+         NL1 = 1;
+         Omega1 = 1;
+         f12 = f13 = 0x1p-53;
+       },
+       CalcLSubshells, &pEAL1, 0.0},
+      // With Omega3 = 1, pXL3 is B3 = ((1 + 2^-53) + 2^-53); adding the two
+      // small shares first would give 1 + 2^-52.
+      {"B3 = ((f13 * NL1) + NL3) + (f23 * B2)",
+       [] {
+         NL1 = 1;  f13 = 1;
+         NL2 = NL3 = 0x1p-53;
+         f23 = 1;
+         Omega3 = 1;
+       },
+       CalcLSubshells, &pXL3, 1.0},
+      // Each small member is half an ulp of 1 and ties back to it; the
+      // small ones added first would give 1 + 3 * 2^-52.
+      {"group members summed in the listed order",
+       [] {
+         pL2M4 = 1;
+         pL3N45 = pL1M3 = pL1M2 = pL3O45 = pL3N1 = pL3O1 = 0x1p-53;
+       },
+       CalcLTotals, &pXLBeta, 1.0},
       {"quadrature sum in the listed order",
        [] {
          upL2M4 = 3;

@@ -96,8 +96,9 @@ TEST(NuclideFile, NamesNumbersAndCounts)
     EXPECT_EQ(Z, c.z) << c.fixture;
     EXPECT_EQ(NumEC, c.numEC) << c.fixture;
     EXPECT_EQ(NumGamma, c.numGamma) << c.fixture;
-    if (c.numEC < MaxEntries)
+    if (c.numEC < MaxEntries) {
       EXPECT_EQ(warnings, "") << c.fixture;
+    }
   }
 }
 
@@ -125,7 +126,7 @@ TEST(NuclideFile, SectionsKeepTheirValuesInFileOrder)
 TEST(NuclideFile, ShortBranchLinesGiveZeros)
 {
   EXPECT_EQ(ReadNuclide("nuclide_short_branch_lines.dat"),
-            "\nWarning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0");
+            "Warning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0\n");
   ASSERT_EQ(NumEC, 2);
   EXPECT_DOUBLE_EQ(pL1[0], 0.1);
   EXPECT_DOUBLE_EQ(upL1[0], 0.1);
@@ -141,8 +142,8 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
 TEST(NuclideFile, LinesBeyondThe256thAreDropped)
 {
   EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
-            "\nWarning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)"
-            "\nWarning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)");
+            "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+            "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
   EXPECT_DOUBLE_EQ(pEC[0], 1.0);
   EXPECT_DOUBLE_EQ(pEC[255], 256.0);
   EXPECT_DOUBLE_EQ(pL3[255], 4.0);
@@ -226,6 +227,46 @@ TEST(ShellFile, LaterDuplicateRowWins)
   EXPECT_EQ(uv, 0.0);
 }
 
+// Every quantity the readers fill, as one list of numbers.
+std::vector<double> Snapshot()
+{
+  std::vector<double> all = {static_cast<double>(Z), static_cast<double>(NumEC),
+                             static_cast<double>(NumGamma)};
+  for (const char* c = Nuklid; *c != '\0'; ++c)
+    all.push_back(*c);
+#define TABLE(name) all.insert(all.end(), name, name + MaxEntries); \
+  all.insert(all.end(), u##name, u##name + MaxEntries);
+#define PAIR(name) all.push_back(name); all.push_back(u##name);
+  TARVELIN_TABLES(TABLE)
+  TARVELIN_PAIRS(PAIR)
+#undef TABLE
+#undef PAIR
+  return all;
+}
+
+// A file with a fault that draws a warning gives the values of the same
+// file without it.
+TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
+{
+  const char* nuclidePairs[][2] = {
+      {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat"},
+      {"warn_long_line.dat", "warn_long_line_clean.dat"},
+      {"warn_long_name.dat", "warn_long_name_clean.dat"},
+      {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat"},
+      {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat"},
+  };
+  for (const auto& pair : nuclidePairs) {
+    EXPECT_NE(ReadNuclide(pair[0]), "") << pair[0];
+    std::vector<double> faulty = Snapshot();
+    EXPECT_EQ(ReadNuclide(pair[1]), "") << pair[1];
+    EXPECT_TRUE(faulty == Snapshot()) << pair[0] << " against " << pair[1];
+  }
+  EXPECT_NE(ReadShell("warn_element_missing.101", 26), "");
+  std::vector<double> faulty = Snapshot();
+  EXPECT_EQ(ReadShell("warn_element_missing_clean.101", 26), "");
+  EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
+}
+
 TEST(Notation, CheckTellsWhatTheConversionLeavesUnread)
 {
   struct Case {
@@ -277,8 +318,8 @@ TEST(Warnings, CappedPerFileWithACountOfTheRest)
 
   std::string one;
   for (int i = 1; i <= MaxWarnings; ++i)
-    one += "\nWarning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i);
-  one += "\nWarning: f.dat: 5 more warnings not shown";
+    one += "Warning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i) + "\n";
+  one += "Warning: f.dat: 5 more warnings not shown\n";
   EXPECT_EQ(text, one + one);
 }
 

@@ -38,7 +38,7 @@ int CountOf(const std::string& text, const std::string& piece)
 
 const char kShell[] = "shell_comments_and_blank_lines.101";
 const char kNuclide[] = "nuclide_empty_ec_section.dat";
-const int kShellTableEnds[5] = {5, 10, 12, 15, 17};  // last row of each table in kShell
+const int kShellTableEnds[5] = {7, 11, 13, 16, 18};  // end lines of the tables of kShell
 
 // The warnings for an element missing from all five tables; `lines` are
 // where each table ends.
@@ -52,9 +52,9 @@ std::string MissingRows(int z, const int (&lines)[5])
       " rL3M1 rL3M4 rL3M5 rL3N1 rL3N45 rL3O1 rL3O45 rL3P1"};
   std::string text;
   for (int t = 0; t < 5; ++t)
-    text += "\nWarning: TARVELIN.101, line " + std::to_string(lines[t]) + ": table " +
+    text += "Warning: TARVELIN.101, line " + std::to_string(lines[t]) + ": table " +
             std::to_string(t + 1) + " ends without a row for Z = " + std::to_string(z) + ";" +
-            names[t] + " stay 0";
+            names[t] + " stay 0\n";
   return text;
 }
 
@@ -70,31 +70,31 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
   };
   const Case cases[] = {
       {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat", kShell, kShell,
-       "\nWarning: n.dat, line 4: \"1.5(3)e-3\" is not read completely; read as 1.5 +- 0.3"
-       "\nWarning: n.dat, line 4: \"0.88S(2)\" is not read completely; read as 0.88 +- 0.002"
-       "\nWarning: n.dat, line 4: \"abc\" is not a number; read as 0 +- 0"
-       "\nWarning: n.dat, line 4: \"0.5(1\" has \"(\" without \")\"; read as 0 +- 0"
-       "\nWarning: n.dat, line 4: \"1 2\" is not read completely; read as 1 +- 0"
-       "\nWarning: n.dat, line 5: \"1.234E-3(5)\" is not read completely; read as 0.001234 +- 0"
-       "\nWarning: n.dat, line 5: \"x(5)\" is not a number; read as 0 +- 5"
-       "\nWarning: n.dat, line 5: \"1.5)2(3\" is not read completely; read as 1.5 +- 0.3"
-       "\nWarning: n.dat, line 5: \"(5)\" is not a number; read as 0 +- 0",
+       "Warning: n.dat, line 4: \"1.5(3)e-3\" is not read completely; read as 1.5 +- 0.3\n"
+       "Warning: n.dat, line 4: \"0.88S(2)\" is not read completely; read as 0.88 +- 0.002\n"
+       "Warning: n.dat, line 4: \"abc\" is not a number; read as 0 +- 0\n"
+       "Warning: n.dat, line 4: \"0.5(1\" has \"(\" without \")\"; read as 0 +- 0\n"
+       "Warning: n.dat, line 4: \"1 2\" is not read completely; read as 1 +- 0\n"
+       "Warning: n.dat, line 5: \"1.234E-3(5)\" is not read completely; read as 0.001234 +- 0\n"
+       "Warning: n.dat, line 5: \"x(5)\" is not a number; read as 0 +- 5\n"
+       "Warning: n.dat, line 5: \"1.5)2(3\" is not read completely; read as 1.5 +- 0.3\n"
+       "Warning: n.dat, line 5: \"(5)\" is not a number; read as 0 +- 0\n",
        ""},
       {"warn_long_line.dat", "warn_long_line_clean.dat", kShell, kShell,
-       "\nWarning: n.dat, line 4: line longer than 255 characters, read as several lines", ""},
+       "Warning: n.dat, line 4: line longer than 255 characters, read as several lines\n", ""},
       {"warn_long_name.dat", "warn_long_name_clean.dat", kShell, kShell,
-       "\nWarning: n.dat, line 1: nuclide name of 200 characters cut to 127", ""},
+       "Warning: n.dat, line 1: nuclide name of 200 characters cut to 127\n", ""},
       {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat",
        kShell, kShell,
-       "\nWarning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)"
-       "\nWarning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)",
+       "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+       "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n",
        ""},
       {kNuclide, kNuclide, "warn_element_missing.101", "warn_element_missing_clean.101",
-       "\nWarning: TARVELIN.101, line 6: table 3 ends without a row for Z = 26;"
-       " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0",
+       "Warning: TARVELIN.101, line 7: table 3 ends without a row for Z = 26;"
+       " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0\n",
        ""},
       {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat", kShell, kShell,
-       "\nWarning: n.dat, line 2: atomic number inf cannot be an int; Z = 0 used" +
+       "Warning: n.dat, line 2: atomic number inf cannot be an int; Z = 0 used\n" +
            MissingRows(0, kShellTableEnds),
        MissingRows(0, kShellTableEnds)},
   };
@@ -115,8 +115,8 @@ TEST(Diagnostics, WarningsAreCappedPerFile)
     nuclide += "x x x x x\n";  // 30 numbers that are none
   nuclide += "END\nEND\n";
   RunResult r = RunOn(nuclide, FixtureText(kShell));
-  EXPECT_EQ(CountOf(r.err, "\nWarning: n.dat, line "), 20) << r.err;
-  EXPECT_NE(r.err.find("\nWarning: n.dat: 10 more warnings not shown"), std::string::npos) << r.err;
+  EXPECT_EQ(CountOf(r.err, "Warning: n.dat, line "), 20) << r.err;
+  EXPECT_NE(r.err.find("Warning: n.dat: 10 more warnings not shown\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 0);
 }
 
@@ -143,8 +143,9 @@ TEST(Diagnostics, BinaryAndEmptyInputsEndNormally)
   for (const Case& c : cases) {
     RunResult r = RunOn(c.nuclide, c.shell);
     EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
-    EXPECT_LE(CountOf(r.err, "\nWarning: "), 2 * 21) << c.what;
+    EXPECT_LE(CountOf(r.err, "Warning: "), 2 * 21) << c.what;
     EXPECT_LE(CountOf(r.err, "\n"), 2 * 21) << c.what << ": one line each";
+    EXPECT_TRUE(r.err.empty() || r.err.back() == '\n') << c.what;
   }
 }
 
