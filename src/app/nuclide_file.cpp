@@ -1,4 +1,111 @@
-// Placeholder phase: not built yet; replaced by the real one.
-#include "phases.h"
+// Reader of the radionuclide data file: the nuclide line, the atomic-number
+// line, a header up to its end line, then the EC branch section and the
+// gamma transition section, each closed by an end line. Whatever follows
+// the third end line is not read.
+#include <climits>
 
-void ReadNuclideFile(FILE*, char*, int) {}
+#include "phases.h"
+#include "quantities.h"
+#include "reading.h"
+#include "str.h"
+#include "textin.h"
+#include "warnings.h"
+
+constexpr int BranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
+constexpr int GammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
+
+#define TARVELIN_VALUES(name) name,
+#define TARVELIN_UNCERTAINTIES(name) u##name,
+static double* const BranchValues[] = {pEC, pK, pL1, pL2, pL3};
+static double* const BranchUncertainties[] = {upEC, upK, upL1, upL2, upL3};
+static double* const GammaValues[] = {TARVELIN_GAMMA_TABLES(TARVELIN_VALUES)};
+static double* const GammaUncertainties[] = {TARVELIN_GAMMA_TABLES(TARVELIN_UNCERTAINTIES)};
+#undef TARVELIN_VALUES
+#undef TARVELIN_UNCERTAINTIES
+static_assert(sizeof BranchValues / sizeof BranchValues[0] == BranchColumns, "branch columns");
+static_assert(sizeof GammaValues / sizeof GammaValues[0] == GammaColumns, "gamma columns");
+
+static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
+
+// Nuclide line: its first token, cut to what Nuklid holds.
+static void ReadNuclideName(FILE* stream, char* line, int size)
+{
+  if (NextLine(stream, line, size) == nullptr)
+    return;
+  char* token = GetToken(nullptr, nullptr);
+  if (token == nullptr)
+    return;
+  int length = Str_Leng(token);
+  if (length > NuklidSize - 1) {
+    token[NuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
+    Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, NuklidSize - 1);
+  }
+  Str_Copy(token, Nuklid);  // at most NuklidSize - 1 characters now
+}
+
+// Atomic-number line: the value of its first token, truncated toward zero.
+static void ReadAtomicNumber(FILE* stream, char* line, int size)
+{
+  if (NextLine(stream, line, size) == nullptr)
+    return;
+  double value, uncertainty;
+  ReadNumber(GetToken(nullptr, nullptr), &value, &uncertainty);
+  // Outside this range (or NaN) the cast to int would be undefined.
+  if (value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0) {
+    Z = static_cast<int>(value);
+  } else {
+    Z = 0;
+    Warn(TextIn_LineNumber(), "atomic number %g cannot be an int; Z = 0 used", value);
+  }
+}
+
+// One section of numeric rows up to its end line: `columns` numbers a line
+// into the tables at index *count; lines beyond MaxEntries are read and
+// dropped. Returns false on a read error.
+static bool ReadSection(FILE* stream, char* line, int size, int columns, double* const values[],
+                        double* const uncertainties[], int* count, const char* what)
+{
+  long firstDropped = 0;
+  int dropped = 0;
+  while (NextLine(stream, line, size) != nullptr) {
+    if (*count == MaxEntries) {
+      if (dropped++ == 0)
+        firstDropped = TextIn_LineNumber();
+      continue;
+    }
+    char* tokens[MaxTokens];
+    TakeTokens(tokens, columns);
+    for (int i = 0; i < columns; ++i)
+      ReadNumber(tokens[i], &values[i][*count], &uncertainties[i][*count]);
+    ++*count;
+  }
+  if (ReadError(stream))
+    return false;
+  if (dropped > 0)
+    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what,
+         MaxEntries, dropped);
+  return true;
+}
+
+void ReadNuclideFile(FILE* stream, char* line, int size)
+{
+  if (size > LineSize)
+    size = LineSize;  // the readers' token copies are LineSize characters
+  Reading_Begin(NuklidDaten);
+  NumEC = 0;
+  NumGamma = 0;
+  ReadNuclideName(stream, line, size);
+  if (!ReadError(stream))
+    ReadAtomicNumber(stream, line, size);
+  if (!ReadError(stream)) {
+    while (NextLine(stream, line, size) != nullptr) {
+      // the header: read and passed over
+    }
+  }
+  if (!ReadError(stream) &&
+      ReadSection(stream, line, size, BranchColumns, BranchValues, BranchUncertainties, &NumEC,
+                  "EC branch"))
+    ReadSection(stream, line, size, GammaColumns, GammaValues, GammaUncertainties, &NumGamma,
+                "gamma transition");
+  Reading_End();
+}

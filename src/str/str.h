@@ -8,6 +8,16 @@
 // null string argument makes an operation write nothing and return 0.
 // The operations are not told the destination's capacity: the caller proves
 // it (see the comment at each call site), or uses the bounded helpers below.
+// What each operation writes is fixed by its sources' lengths alone (at most
+// the source's length plus the insertion's or replacement's length plus 1;
+// Str_Exchg: the source's length plus, per occurrence of the old text, the
+// difference of the two lengths), so that bound is what a caller proves.
+// No operation reads past the NUL of a source, for any position or count.
+//
+// Choices where the contract leaves a value open: a negative count of
+// Str_Fill writes the empty string and gives 0; a negative position of
+// Str_Ins counts as 0; a negative count of Str_Rtl rotates to the right by
+// its magnitude (a rotation by count mod length, like Str_Rtr's).
 #ifndef TARVELIN_STR_H
 #define TARVELIN_STR_H
 
@@ -30,5 +40,16 @@ int Str_Rtr(const char* src, char* dst, int count);
 int Str_Exchg(const char* src, char* dst, const char* oldText, const char* newText);
 int Str_AsciiToAnsi(const unsigned char* src, unsigned char* dst);
 int Str_AnsiToAscii(const unsigned char* src, unsigned char* dst);
+
+// Bounded helpers for callers whose source may be longer than the
+// destination (text read from a file into a fixed buffer). `size` is the
+// destination's capacity in bytes, NUL included; at most size - 1 characters
+// are written and the destination is always ended with a NUL when size > 0.
+// The result is the length the whole result would have had (strlcpy style),
+// so a result >= size tells the caller that the text was cut. A null source
+// gives 0 and writes nothing; a null destination or a size <= 0 writes
+// nothing. Str_AppdMax allows the destination to be the first string.
+int Str_CopyMax(const char* src, char* dst, int size);
+int Str_AppdMax(const char* first, const char* second, char* dst, int size);
 
 #endif

@@ -1,1 +1,383 @@
-// Placeholder so that the library builds; replaced by its real sources.
+// Line reader and tokenizer: significant lines of a data file (comments,
+// blank lines and end keyword lines handled) and the tokens of a line, with
+// one tokenizer state for the whole program. The keyboard editor that
+// GetString becomes on the standard input lives in lineedit.cpp.
+#include "textin.h"
+
+#include <cstring>
+
+#include "str.h"
+#include "textin_local.h"
+
+namespace {
+
+// The control strings; SetStrParam replaces the pointers, never the text.
+const char kDefaultStrTerm[] = "\n\n\r\x1b";
+const char* StrTerm = kDefaultStrTerm;
+const char* FileTerm = "END";
+const char* CommentIntr = ";";
+const char* TokenSepar = " \t";
+const char* CatenChar = "\"";
+
+char SavStrTerm = 0;
+
+// Tokenizer state: start of the text, start of the last token, scan
+// position, end of the text (its NUL). All null while no text is set.
+char* Ptr0 = nullptr;
+char* Ptr1 = nullptr;
+char* Ptr2 = nullptr;
+char* Ptr3 = nullptr;
+
+// Physical line bookkeeping of the file path, for diagnostics only.
+long PhysLine = 0;        // physical lines begun so far
+bool MidLine = false;     // the last piece read did not end its physical line
+bool PhysSplit = false;   // the current physical line comes in pieces
+long ReturnedLine = 0;    // TextIn_LineNumber
+int ReturnedSplit = 0;    // TextIn_LineSplit
+
+bool InSet(char c, const char* set) {
+  if (!set || c == '\0') return false;  // the set's NUL is no member
+  for (; *set != '\0'; ++set) {
+    if (*set == c) return true;
+  }
+  return false;
+}
+
+// Membership table of the separator set, which the tokenizer asks about for
+// every character. SetStrParam does not copy the set, so the table is
+// checked against the set's text on every use and rebuilt when it changed.
+constexpr int kSetCopy = 32;  // a longer set is rebuilt on every use: still correct
+constexpr int kByteValues = 256;
+
+struct SetTable {
+  const char* source;
+  char copy[kSetCopy];
+  unsigned char member[kByteValues];
+};
+
+SetTable SeparCache = {};
+
+inline bool SameText(const char* copy, const char* set) {
+  int i = 0;
+  while (copy[i] != '\0' && copy[i] == set[i]) ++i;
+  return copy[i] == '\0' && set[i] == '\0';
+}
+
+const unsigned char* RebuildSeparTable(const char* set) {
+  SetTable& t = SeparCache;
+  std::memset(t.member, 0, sizeof t.member);
+  for (const char* c = set; *c != '\0'; ++c) t.member[static_cast<unsigned char>(*c)] = 1;
+  t.source = set;
+  Str_CopyMax(set, t.copy, kSetCopy);  // cut to kSetCopy - 1: SameText then never matches
+  return t.member;
+}
+
+inline const unsigned char* SeparTable() {
+  const char* set = TokenSepar ? TokenSepar : "";
+  if (SeparCache.source == set && SameText(SeparCache.copy, set)) return SeparCache.member;
+  return RebuildSeparTable(set);
+}
+
+bool IsSep(const unsigned char* table, char c) { return table[static_cast<unsigned char>(c)] != 0; }
+
+char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Removes the character at p by shifting the rest of the current text,
+// its NUL included, one place left; the text shrinks, so this stays inside
+// the buffer the text lives in.
+void RemoveAt(char* p) {
+  std::memmove(p, p + 1, static_cast<size_t>(Ptr3 - p));
+  --Ptr3;
+}
+
+// First occurrence of c in [from, Ptr3), or null. The text is searched to
+// its end for every token, so this is memchr's job rather than a loop's.
+char* FindChar(char* from, char c) {
+  if (c == '\0' || from >= Ptr3) return nullptr;
+  return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(Ptr3 - from)));
+}
+
+// First separator in [from, Ptr3), or null.
+char* FindSepar(char* from) {
+  const unsigned char* sep = SeparTable();
+  for (char* p = from; p < Ptr3; ++p) {
+    if (IsSep(sep, *p)) return p;
+  }
+  return nullptr;
+}
+
+// Ends the token at the separator sep (or at the text's end when null) and
+// sets the scan position behind it.
+void EndTokenAt(char* sep) {
+  if (sep) {
+    *sep = '\0';
+    Ptr2 = sep + 1;
+  } else {
+    Ptr2 = Ptr3;
+  }
+}
+
+// Reads one physical-line piece as the standard line read does and keeps
+// the line count. Returns false at the end of the stream or on an error.
+bool ReadPiece(FILE* stream, char* line, int size) {
+  // line[size - 1] becomes NUL only when fgets filled the whole buffer, which
+  // tells a full piece from a short one even when the line holds NUL bytes.
+  line[size - 1] = 'x';
+  if (!std::fgets(line, size, stream)) return false;
+  if (!MidLine) {
+    ++PhysLine;
+    PhysSplit = false;
+  }
+  bool full = line[size - 1] == '\0';
+  bool endsLine;
+  if (full) {
+    endsLine = line[size - 2] == '\n';
+    if (!endsLine) {
+      // The line goes on. It is only split if more than its line end is
+      // left: a line of exactly size - 1 characters followed by LF or CR LF
+      // is whole. One character of push-back is all the stream promises.
+      int c = std::getc(stream);
+      if (c != EOF) {
+        std::ungetc(c, stream);
+        if (c != '\n' && c != '\r') PhysSplit = true;
+      }
+    }
+  } else {
+    // A short piece ends at a newline unless the stream ran out first.
+    endsLine = !std::feof(stream) && !std::ferror(stream);
+  }
+  MidLine = !endsLine;
+  return true;
+}
+
+// The terminator test on a line of the file path: cuts at the first
+// terminator and gives the length left, so the later steps need not measure
+// the line again.
+int CutAtTerm(char* line) {
+  size_t at = StrTerm ? std::strcspn(line, StrTerm) : std::strlen(line);
+  SavStrTerm = line[at];  // the NUL when there is none: 0, as it should be
+  line[at] = '\0';
+  return static_cast<int>(at);
+}
+
+// The comment test on a line of length n; the length left.
+int CutComment(char* line, int n) {
+  if (n == 0 || !CommentIntr) return n;
+  const char* at;
+  if (CommentIntr[0] == '\0') {
+    at = line;  // an empty introducer cuts every non-empty line to nothing
+  } else if (CommentIntr[1] == '\0') {
+    at = static_cast<const char*>(std::memchr(line, CommentIntr[0], static_cast<size_t>(n)));
+  } else {
+    at = std::strstr(line, CommentIntr);
+  }
+  if (!at) return n;
+  line[at - line] = '\0';
+  return static_cast<int>(at - line);
+}
+
+// Drops trailing separators of a line of length n; the length left.
+int TrimTo(char* line, int n) {
+  const unsigned char* sep = SeparTable();
+  while (n > 0 && IsSep(sep, line[n - 1])) --n;
+  line[n] = '\0';
+  return n;
+}
+
+char* Nothing() {
+  SetPointers(nullptr);
+  return nullptr;
+}
+
+}  // namespace
+
+int TextIn_IsTerm(char c) { return InSet(c, StrTerm) ? 1 : 0; }
+int TextIn_IsSepar(char c) { return IsSep(SeparTable(), c) ? 1 : 0; }
+void TextIn_SetSavStrTerm(char c) { SavStrTerm = c; }
+
+int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0; }
+
+char* GetString(FILE* stream, char* line, int size) {
+  SetPointers(nullptr);
+  if (!stream || !line) return nullptr;
+  if (size < 2) return nullptr;  // no room for a character and its NUL
+  while (ReadPiece(stream, line, size)) {
+    // The three tests of CheckStrTerm, CheckFileTerm and CheckComment, the
+    // first and last through helpers that keep the line's length at hand.
+    int n = CutAtTerm(line);
+    if (CheckFileTerm(line, FileTerm)) {
+      ReturnedLine = PhysLine;
+      ReturnedSplit = PhysSplit ? 1 : 0;
+      return Nothing();
+    }
+    n = TrimTo(line, CutComment(line, n));
+    Ptr0 = Ptr1 = Ptr2 = line;  // SetPointers(line), with the length known
+    Ptr3 = line + n;
+    if (n > 0) {
+      ReturnedLine = PhysLine;
+      ReturnedSplit = PhysSplit ? 1 : 0;
+      return line;
+    }
+  }
+  // The blank lines skipped on the way set the tokenizer to the buffer; a
+  // null result must leave no text set, or GetToken would find the END line.
+  return Nothing();
+}
+
+char* GetToken(char* text, char* work) {
+  if (text) {
+    char* t = text;
+    if (work) {
+      Str_Copy(text, work);  // the caller's work buffer holds a copy of text: it is at least as large
+      t = work;
+    }
+    SetPointers(t);
+    SavStrTerm = 0;
+  }
+  if (!Ptr2) return nullptr;
+  const unsigned char* isSep = SeparTable();
+  // The NUL is no separator, so the skip stops at the text's end at the
+  // latest; reaching the end there means no further token.
+  while (IsSep(isSep, *Ptr2)) ++Ptr2;
+  if (*Ptr2 == '\0') {
+    Ptr3 = Ptr2;
+    return nullptr;
+  }
+  Ptr1 = Ptr2;
+  const char q = CatenChar ? CatenChar[0] : '\0';
+  // Only the order of the first separator and the first quote of the rest
+  // of the text matters, so one scan to whichever comes first does: a
+  // separator first makes a plain token whatever follows it. Plain tokens,
+  // the common case, never need the text's end (Ptr3) beyond their own.
+  char* p = Ptr1;
+  while (*p != '\0' && !IsSep(isSep, *p) && *p != q) ++p;
+  if (*p == '\0') {
+    Ptr2 = Ptr3 = p;  // the token runs to the end of the text
+    return Ptr1;
+  }
+  if (*p != q) {
+    *p = '\0';
+    Ptr2 = p + 1;
+    return Ptr1;
+  }
+  // A quote: from here on quote removal shifts the text, which needs its end.
+  Ptr3 = p + std::strlen(p);
+  if (!FindSepar(p + 1)) {
+    // Quotes but no separator: every quote goes, a doubled one leaves one.
+    while (p < Ptr3) {
+      if (*p == q) {
+        RemoveAt(p);
+        if (p < Ptr3 && *p == q) ++p;
+      } else {
+        ++p;
+      }
+    }
+    Ptr2 = Ptr3;
+    return Ptr1;
+  }
+  // A quote before the first separator.
+  RemoveAt(p);
+  if (*p == q) {
+    // A doubled quote: one literal quote, and the token is plain from here.
+    EndTokenAt(FindSepar(p + 1));
+    return Ptr1;
+  }
+  for (;;) {  // a quoted section is open at p
+    char* next = FindChar(p, q);
+    if (!next) {
+      Ptr2 = Ptr3;  // an unclosed quote takes the rest of the text
+      return Ptr1;
+    }
+    p = next;
+    RemoveAt(p);
+    if (p < Ptr3 && *p == q) {
+      ++p;  // a doubled quote inside: literal, the section stays open
+      continue;
+    }
+    char* end = FindSepar(p);
+    if (end) {
+      EndTokenAt(end);
+      return Ptr1;
+    }
+  }
+}
+
+int SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
+                const char* tokenSepar, const char* catenChar) {
+  if (strTerm) StrTerm = strTerm;
+  if (fileTerm) FileTerm = fileTerm;
+  if (commentIntr) CommentIntr = commentIntr;
+  if (tokenSepar) TokenSepar = tokenSepar;
+  if (catenChar) CatenChar = catenChar;
+  return 1;
+}
+
+int GetStrTerm() { return static_cast<unsigned char>(SavStrTerm); }
+
+int ClearStrTerm() {
+  int saved = GetStrTerm();
+  SavStrTerm = 0;
+  return saved;
+}
+
+char* TestToken() {
+  // The scan position is never past the text's NUL, and the text holds no
+  // NUL between them, so "not at the end" is "not at a NUL".
+  if (Ptr2 && *Ptr2 != '\0') return Ptr2;
+  return nullptr;
+}
+
+char* SetPointers(char* text) {
+  Ptr0 = Ptr1 = Ptr2 = text;
+  Ptr3 = text ? text + std::strlen(text) : nullptr;
+  return text;
+}
+
+int FindTokenSepar(const char* s, const char* set) {
+  if (!s || !set) return -1;
+  size_t at = std::strcspn(s, set);  // the set's NUL is no member: strcspn agrees
+  return s[at] != '\0' ? static_cast<int>(at) : -1;
+}
+
+int CheckStrTerm(char* line, const char* set) {
+  int at = FindTokenSepar(line, set);
+  if (at < 0) {
+    SavStrTerm = 0;
+    return 0;
+  }
+  SavStrTerm = line[at];
+  line[at] = '\0';
+  return 1;
+}
+
+int CheckFileTerm(const char* line, const char* keyword) {
+  if (!line || !keyword) return 0;
+  while (IsBlank(*line)) ++line;
+  while (IsBlank(*keyword)) ++keyword;
+  for (; *keyword != '\0'; ++line, ++keyword) {
+    if (*line == '\0' || Fold(*line) != Fold(*keyword)) return 0;
+  }
+  return 1;
+}
+
+int CheckComment(char* line, const char* intro) {
+  if (!line || line[0] == '\0' || !intro) return 0;
+  int at = Str_Index(line, intro);
+  if (at < 0) return 0;
+  line[at] = '\0';
+  return 1;
+}
+
+void TextIn_ResetLineNumber() {
+  PhysLine = 0;
+  MidLine = false;
+  PhysSplit = false;
+  ReturnedLine = 0;
+  ReturnedSplit = 0;
+}
+
+long TextIn_LineNumber() { return ReturnedLine; }
+
+int TextIn_LineSplit() { return ReturnedSplit; }

@@ -7,6 +7,9 @@
 #include <cstdio>
 
 char* GetString(FILE* stream, char* line, int size);
+// A non-null work buffer receives a copy of text (Str_Copy), so it must be
+// at least as large as text's string with its NUL; the tokenizer only ever
+// shortens the text it works on.
 char* GetToken(char* text, char* work);
 int   SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
                   const char* tokenSepar, const char* catenChar);
@@ -23,8 +26,24 @@ int   InpKey(int* key);
 // Where the reader stands, for diagnostics of a program that reads a file
 // and wants to name the line it complains about. They change nothing in the
 // behaviour of the functions above.
-void TextIn_ResetLineNumber();  // start counting physical lines anew (a new file)
-long TextIn_LineNumber();       // physical line (1-based) of the line GetString returned last; 0 before any
-int  TextIn_LineSplit();        // 1 if that physical line was longer than size - 1 characters and came in pieces
+//
+// Lines are counted on file streams only (not on the standard input's
+// editor), one per newline read through GetString: a blank, comment or end
+// keyword line counts like any other, and the pieces of a line longer than
+// size - 1 characters all belong to the one physical line they came from.
+// The count is meant for one stream read from its start by GetString alone:
+// call TextIn_ResetLineNumber before reading the first line of each file.
+//
+// TextIn_LineNumber: the 1-based physical line of the last line GetString
+// returned, or of the end keyword line at which it last returned null; 0
+// after a reset and before any. A null result at the end of the stream
+// leaves it as it was.
+// TextIn_LineSplit: 1 if that physical line was longer than size - 1
+// characters, so that its rest comes (or came) as a further line, from the
+// first piece on; else 0. A line of exactly size - 1 characters followed by
+// LF or by CR LF, or by the end of the stream, is not split.
+void TextIn_ResetLineNumber();
+long TextIn_LineNumber();
+int  TextIn_LineSplit();
 
 #endif

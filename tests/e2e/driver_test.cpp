@@ -25,7 +25,8 @@ const std::string kHelp = kBanner +
     "\n";
 
 const char kNuclide[] = "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n";
-const char kShell[] = "26 0.5 0.02\nEND\nEND\nEND\nEND\nEND\n";
+// Every table holds the element, so that the runs give no warnings.
+const char kShell[] = "26 0.5 0.02\nEND\n26\nEND\n26\nEND\n26\nEND\n26\nEND\n";
 
 TEST(Driver, NoArgumentWritesHelpToStandardError)
 {

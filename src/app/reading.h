@@ -1,0 +1,39 @@
+// Pieces both input readers share: lines that warn when they came in
+// pieces, all tokens of a line taken before any is converted, and numbers
+// converted with a check that the notation was read completely.
+#ifndef TARVELIN_READING_H
+#define TARVELIN_READING_H
+
+#include <cstdio>
+
+constexpr int MaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
+
+// Starts reading a file: physical lines counted anew, warnings named `name`.
+void Reading_Begin(const char* name);
+void Reading_End();
+
+// GetString, plus one warning for each physical line longer than size - 1
+// characters, which comes in pieces.
+char* NextLine(FILE* stream, char* line, int size);
+
+// Takes the next `count` tokens (at most MaxTokens) of the current line;
+// those the line does not have are null. Fetching them all first matters:
+// every conversion restarts the one tokenizer.
+void TakeTokens(char* tokens[], int count);
+
+// Converts `token` with Cvt_tValUnc. A null token is 0 +- 0 and is never
+// handed on (with a null text Cvt_tValUnc would take the tokenizer's next
+// token). A token not read completely gets a warning with the values used.
+void ReadNumber(char* token, double* value, double* uncertainty);
+
+// How much of a token the value(uncertainty) conversion reads.
+constexpr int NotationRead = 0;        // all of it
+constexpr int NotationNotANumber = 1;  // the value part holds no number at all
+constexpr int NotationUnclosed = 2;    // "(" without ")": read as 0 +- 0
+constexpr int NotationLeftover = 3;    // some text is left unread or unused
+
+// The verdict on `text`, a copy of a token that this cuts as the conversion
+// would cut the token itself; uses the tokenizer on it.
+int CheckNotation(char* text);
+
+#endif

@@ -1,0 +1,43 @@
+// Warnings about the input files: one line each on standard error, naming
+// the file and the physical line, capped per file so that a binary file
+// named by mistake cannot flood the terminal. They never change a value,
+// the report or the exit status.
+#ifndef TARVELIN_WARNINGS_H
+#define TARVELIN_WARNINGS_H
+
+#include <cstdio>
+
+constexpr int MaxWarnings = 20;  // per file; the rest are only counted
+
+// Starts the warnings of a new file; `name` is how they name it.
+void Warn_Begin(const char* name);
+
+// Writes the line "Warning: <file>, line <line>: <text>\n" (without the
+// line part when `line` is 0), unless the cap of this file is reached. The
+// formatted text must hold no newline.
+void Warn(long line, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+// Ends the file's warnings with the count of those not shown, if any.
+void Warn_End();
+
+// Warnings given for the current file so far, shown or not.
+int Warn_Count();
+
+// Where warnings go: standard error unless a test sets another stream
+// (null restores standard error).
+void Warn_SetStream(FILE* stream);
+
+constexpr int QuoteChars = 40;  // characters of a text quoted in a warning
+constexpr int QuoteSize = 48;   // the excerpt, "..." and the NUL
+static_assert(QuoteSize >= QuoteChars + 4, "room for the excerpt, \"...\" and the NUL");
+
+// Copies `text` into `out` (QuoteSize characters) fit for a warning line:
+// at most QuoteChars characters, then "..."; control characters and other
+// bytes outside printable ASCII become "?". Returns `out`.
+char* Warn_Quote(const char* text, char* out);
+
+#endif

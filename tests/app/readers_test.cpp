@@ -1,0 +1,336 @@
+// The two input readers on small fixture files: what lands in the
+// program-wide quantities, and which warnings come with it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "phases.h"
+#include "quantities.h"
+#include "reading.h"
+#include "run.h"
+#include "warnings.h"
+
+using testsupport::Fixture;
+
+namespace {
+
+// Runs `reader` on a fixture and returns the warnings it wrote.
+std::string Read(void (*reader)(FILE*, char*, int), const std::string& fixture)
+{
+  FILE* warnings = std::tmpfile();
+  Warn_SetStream(warnings);
+  FILE* in = std::fopen(Fixture(fixture).c_str(), "r");
+  EXPECT_NE(in, nullptr) << fixture;
+  char line[LineSize];
+  if (in != nullptr) {
+    reader(in, line, LineSize);
+    std::fclose(in);
+  }
+  Warn_SetStream(nullptr);
+  std::string text;
+  std::rewind(warnings);
+  for (int c; (c = std::fgetc(warnings)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(warnings);
+  return text;
+}
+
+std::string ReadNuclide(const std::string& fixture)
+{
+  ResetQuantities();
+  NuklidDaten = "n.dat";
+  return Read(ReadNuclideFile, fixture);
+}
+
+std::string ReadShell(const std::string& fixture, int z)
+{
+  ResetQuantities();
+  Z = z;
+  return Read(ReadShellFile, fixture);
+}
+
+TEST(NuclideFile, CommentsBlankLinesAndDataLineCommentsChangeNothing)
+{
+  EXPECT_EQ(ReadNuclide("nuclide_comments_and_blank_lines.dat"), "");
+  EXPECT_STREQ(Nuklid, "Fe-55");
+  EXPECT_EQ(Z, 25);
+  ASSERT_EQ(NumEC, 2);
+  EXPECT_DOUBLE_EQ(pEC[0], 0.5);
+  EXPECT_DOUBLE_EQ(upEC[0], 0.1);
+  EXPECT_DOUBLE_EQ(pK[0], 0.8);
+  EXPECT_EQ(upK[0], 0.0);
+  EXPECT_EQ(pL1[0], 0.0);  // the comment is no token
+  EXPECT_DOUBLE_EQ(pEC[1], 0.25);
+  EXPECT_DOUBLE_EQ(upL3[1], 0.02);
+  ASSERT_EQ(NumGamma, 1);
+  EXPECT_DOUBLE_EQ(Energy[0], 14.4);
+  EXPECT_DOUBLE_EQ(uEnergy[0], 0.1);
+  EXPECT_DOUBLE_EQ(AlphaL3[0], 0.01);
+  EXPECT_EQ(uAlphaL3[0], 0.0);
+}
+
+// Name, atomic number and counts of files that differ in one respect.
+TEST(NuclideFile, NamesNumbersAndCounts)
+{
+  struct Case {
+    const char* fixture;
+    const char* name;
+    int z, numEC, numGamma;
+  };
+  const Case cases[] = {
+      {"nuclide_quoted_name.dat", "Co 57 m", 26, 0, 0},
+      {"nuclide_z_with_uncertainty.dat", "Co-57", 26, 0, 0},
+      {"nuclide_z_truncated.dat", "Mn-54", 25, 0, 0},
+      {"nuclide_empty_ec_section.dat", "Test", 26, 0, 2},
+      {"nuclide_lines_after_third_end.dat", "Test", 26, 1, 1},
+      {"nuclide_crlf.dat", "Fe-55", 26, 1, 1},
+      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0},
+      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0},
+      {"nuclide_300_branches_300_transitions.dat", "Many", 26, 256, 256},
+  };
+  for (const Case& c : cases) {
+    std::string warnings = ReadNuclide(c.fixture);
+    EXPECT_STREQ(Nuklid, c.name) << c.fixture;
+    EXPECT_EQ(Z, c.z) << c.fixture;
+    EXPECT_EQ(NumEC, c.numEC) << c.fixture;
+    EXPECT_EQ(NumGamma, c.numGamma) << c.fixture;
+    if (c.numEC < MaxEntries) {
+      EXPECT_EQ(warnings, "") << c.fixture;
+    }
+  }
+}
+
+TEST(NuclideFile, SectionsKeepTheirValuesInFileOrder)
+{
+  ReadNuclide("nuclide_empty_ec_section.dat");
+  EXPECT_DOUBLE_EQ(Energy[1], 122.0);
+  EXPECT_DOUBLE_EQ(uEnergy[1], 1.0);
+  EXPECT_DOUBLE_EQ(AlphaL3[1], 0.00002);
+
+  ReadNuclide("nuclide_lines_after_third_end.dat");
+  EXPECT_DOUBLE_EQ(pEC[0], 1.0);
+  EXPECT_EQ(pEC[1], 0.0);  // the lines after the third end line are not read
+  EXPECT_DOUBLE_EQ(Energy[0], 14.4);
+  EXPECT_EQ(Energy[1], 0.0);
+
+  ReadNuclide("nuclide_crlf.dat");
+  EXPECT_DOUBLE_EQ(pL3[0], 0.0136);
+  EXPECT_DOUBLE_EQ(upL3[0], 0.0004);
+  EXPECT_DOUBLE_EQ(AlphaL3[0], 0.01);
+}
+
+// Missing tokens are 0 +- 0; after a quoted token with a blank the next
+// column must not pick up the token's second word.
+TEST(NuclideFile, ShortBranchLinesGiveZeros)
+{
+  EXPECT_EQ(ReadNuclide("nuclide_short_branch_lines.dat"),
+            "Warning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0\n");
+  ASSERT_EQ(NumEC, 2);
+  EXPECT_DOUBLE_EQ(pL1[0], 0.1);
+  EXPECT_DOUBLE_EQ(upL1[0], 0.1);
+  EXPECT_EQ(pL2[0], 0.0);
+  EXPECT_EQ(upL2[0], 0.0);
+  EXPECT_EQ(pL3[0], 0.0);
+  EXPECT_EQ(upL3[0], 0.0);
+  EXPECT_DOUBLE_EQ(pL1[1], 3.0);
+  EXPECT_EQ(pL2[1], 0.0);
+  EXPECT_EQ(pL3[1], 0.0);
+}
+
+TEST(NuclideFile, LinesBeyondThe256thAreDropped)
+{
+  EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
+            "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+            "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
+  EXPECT_DOUBLE_EQ(pEC[0], 1.0);
+  EXPECT_DOUBLE_EQ(pEC[255], 256.0);
+  EXPECT_DOUBLE_EQ(pL3[255], 4.0);
+  EXPECT_DOUBLE_EQ(Energy[255], 256.0);
+  EXPECT_DOUBLE_EQ(AlphaL3[255], 5.0);
+}
+
+// Each quantity of table t gets 0.1, 0.2, ... from the row that selects it.
+void ExpectTable(double* const values[], int count, bool filled, const char* what)
+{
+  for (int i = 0; i < count; ++i)
+    EXPECT_DOUBLE_EQ(*values[i], filled ? 0.1 * (i + 1) : 0.0) << what << " column " << i + 2;
+}
+
+#define PTR(name) &name,
+double* const Table1[] = {TARVELIN_SHELL_TABLE1(PTR)};
+double* const Table2[] = {TARVELIN_SHELL_TABLE2(PTR)};
+double* const Table3[] = {TARVELIN_SHELL_TABLE3(PTR)};
+double* const Table4[] = {TARVELIN_SHELL_TABLE4(PTR)};
+double* const Table5[] = {TARVELIN_SHELL_TABLE5(PTR)};
+#undef PTR
+#define N(table) table, sizeof table / sizeof table[0]
+
+// "26", "26.0", "26(1)" and "2.6E1" select the row of Z = 26; "26.5" and
+// "27" rows, which follow some of them with nines, do not.
+TEST(ShellFile, FirstTokenSelectsByExactValue)
+{
+  std::string warnings = ReadShell("shell_first_token_forms.101", 26);
+  ExpectTable(N(Table1), true, "table 1 (26)");
+  ExpectTable(N(Table2), true, "table 2 (26.0)");
+  ExpectTable(N(Table3), true, "table 3 (26(1))");
+  ExpectTable(N(Table4), true, "table 4 (2.6E1)");
+  ExpectTable(N(Table5), false, "table 5 (26.5, 27)");
+  EXPECT_NE(warnings.find("table 5 ends without a row for Z = 26; rL3M1 rL3M4 rL3M5 rL3N1 "
+                          "rL3N45 rL3O1 rL3O45 rL3P1 stay 0"),
+            std::string::npos)
+      << warnings;
+  EXPECT_EQ(warnings.find("table 4"), std::string::npos) << warnings;
+}
+
+TEST(ShellFile, OnlyTwoTablesLeaveTheLineSharesAtZero)
+{
+  std::string warnings = ReadShell("shell_only_two_tables.101", 26);
+  ExpectTable(N(Table1), true, "table 1");
+  ExpectTable(N(Table2), true, "table 2");
+  ExpectTable(N(Table3), false, "table 3");
+  ExpectTable(N(Table4), false, "table 4");
+  ExpectTable(N(Table5), false, "table 5");
+  for (const char* table : {"table 3 ", "table 4 ", "table 5 "})
+    EXPECT_NE(warnings.find(table), std::string::npos) << table << warnings;
+}
+
+TEST(ShellFile, CommentsBlankLinesAndCrLf)
+{
+  EXPECT_EQ(ReadShell("shell_comments_and_blank_lines.101", 26), "");
+  EXPECT_DOUBLE_EQ(OmegaK, 0.899);
+  EXPECT_DOUBLE_EQ(uOmegaK, 0.004);
+  EXPECT_DOUBLE_EQ(v, 0.01);
+  EXPECT_DOUBLE_EQ(uv, 0.01);
+  EXPECT_DOUBLE_EQ(f23, 0.003);
+  EXPECT_DOUBLE_EQ(uf23, 0.001);
+  ExpectTable(N(Table5), true, "table 5");
+
+  EXPECT_EQ(ReadShell("shell_crlf.101", 26), "");
+  EXPECT_DOUBLE_EQ(uOmegaK, 0.1);
+  EXPECT_DOUBLE_EQ(uf23, 0.2);
+  EXPECT_DOUBLE_EQ(urL3P1, 0.3);
+  ExpectTable(N(Table4), true, "table 4");
+}
+
+// The later row wins column by column, the columns it leaves out with 0.
+TEST(ShellFile, LaterDuplicateRowWins)
+{
+  ReadShell("shell_duplicate_rows.101", 26);
+  EXPECT_DOUBLE_EQ(OmegaK, 0.15);
+  EXPECT_DOUBLE_EQ(uOmegaK, 0.02);
+  EXPECT_DOUBLE_EQ(OmegaL, 0.25);
+  EXPECT_EQ(nKL, 0.0);
+  EXPECT_EQ(unKL, 0.0);
+  EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(uv, 0.0);
+}
+
+// Every quantity the readers fill, as one list of numbers.
+std::vector<double> Snapshot()
+{
+  std::vector<double> all = {static_cast<double>(Z), static_cast<double>(NumEC),
+                             static_cast<double>(NumGamma)};
+  for (const char* c = Nuklid; *c != '\0'; ++c)
+    all.push_back(*c);
+#define TABLE(name) all.insert(all.end(), name, name + MaxEntries); \
+  all.insert(all.end(), u##name, u##name + MaxEntries);
+#define PAIR(name) all.push_back(name); all.push_back(u##name);
+  TARVELIN_TABLES(TABLE)
+  TARVELIN_PAIRS(PAIR)
+#undef TABLE
+#undef PAIR
+  return all;
+}
+
+// A file with a fault that draws a warning gives the values of the same
+// file without it.
+TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
+{
+  const char* nuclidePairs[][2] = {
+      {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat"},
+      {"warn_long_line.dat", "warn_long_line_clean.dat"},
+      {"warn_long_name.dat", "warn_long_name_clean.dat"},
+      {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat"},
+      {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat"},
+  };
+  for (const auto& pair : nuclidePairs) {
+    EXPECT_NE(ReadNuclide(pair[0]), "") << pair[0];
+    std::vector<double> faulty = Snapshot();
+    EXPECT_EQ(ReadNuclide(pair[1]), "") << pair[1];
+    EXPECT_TRUE(faulty == Snapshot()) << pair[0] << " against " << pair[1];
+  }
+  EXPECT_NE(ReadShell("warn_element_missing.101", 26), "");
+  std::vector<double> faulty = Snapshot();
+  EXPECT_EQ(ReadShell("warn_element_missing_clean.101", 26), "");
+  EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
+}
+
+TEST(Notation, CheckTellsWhatTheConversionLeavesUnread)
+{
+  struct Case {
+    const char* token;
+    int verdict;
+  };
+  const Case cases[] = {
+      {"1.234(5)", NotationRead},        {"1.234", NotationRead},
+      {"1234(5)", NotationRead},         {"12.(3)", NotationRead},
+      {"-0.50(12)", NotationRead},       {"1,234(5)", NotationRead},
+      {"1.234(5)E-3", NotationRead},     {"7(2)E2", NotationRead},
+      {"1.234(5)E-003", NotationRead},   {"1.234(0.5)", NotationRead},
+      {"1.234()", NotationRead},         {"1.5e-3", NotationRead},
+      {"26", NotationRead},              {"1E400", NotationRead},
+      {"1.234(5", NotationUnclosed},     {"0.5(", NotationUnclosed},
+      {"(5)", NotationNotANumber},       {"E5", NotationNotANumber},
+      {"x(5)", NotationNotANumber},      {"abc", NotationNotANumber},
+      {"", NotationNotANumber},          {"-", NotationNotANumber},
+      {"1.5(3)e-3", NotationLeftover},   {"0.88S(2)", NotationLeftover},
+      {"1.234E-3(5)", NotationLeftover}, {"1.2(3)E", NotationLeftover},
+      {"1.2E+", NotationLeftover},       {"1.2(x)", NotationLeftover},
+      {"1.2(3)4", NotationLeftover},     {"1.5)2(3", NotationLeftover},
+      {"1 2", NotationLeftover},         {"1.2(3)E4x", NotationLeftover},
+  };
+  for (const Case& c : cases) {
+    char copy[LineSize];
+    std::snprintf(copy, sizeof copy, "%s", c.token);
+    EXPECT_EQ(CheckNotation(copy), c.verdict) << '"' << c.token << '"';
+  }
+}
+
+TEST(Warnings, CappedPerFileWithACountOfTheRest)
+{
+  FILE* out = std::tmpfile();
+  Warn_SetStream(out);
+  for (int round = 0; round < 2; ++round) {  // the cap starts anew with each file
+    Warn_Begin("f.dat");
+    for (int i = 1; i <= MaxWarnings + 5; ++i)
+      Warn(i, "number %d", i);
+    EXPECT_EQ(Warn_Count(), MaxWarnings + 5);
+    Warn_End();
+  }
+  Warn_SetStream(nullptr);
+  std::string text;
+  std::rewind(out);
+  for (int c; (c = std::fgetc(out)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(out);
+
+  std::string one;
+  for (int i = 1; i <= MaxWarnings; ++i)
+    one += "Warning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i) + "\n";
+  one += "Warning: f.dat: 5 more warnings not shown\n";
+  EXPECT_EQ(text, one + one);
+}
+
+TEST(Warnings, QuoteKeepsTheLineOneLineAndShort)
+{
+  char out[QuoteSize];
+  EXPECT_STREQ(Warn_Quote("1.5(3)e-3", out), "1.5(3)e-3");
+  EXPECT_STREQ(Warn_Quote("a\tb\x01\x7f\xff", out), "a?b???");
+  std::string longText(100, 'x');
+  EXPECT_EQ(std::string(Warn_Quote(longText.c_str(), out)), std::string(QuoteChars, 'x') + "...");
+  EXPECT_STREQ(Warn_Quote(nullptr, out), "");
+}
+
+}  // namespace

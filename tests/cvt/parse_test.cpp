@@ -1,0 +1,176 @@
+// Cvt_tValUnc and Cvt_ReplKomma: the concise notation read back into a
+// value and an uncertainty, the cuts it makes in the caller's text, and its
+// use of the program's one tokenizer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "cvt.h"
+#include "textin.h"
+
+namespace {
+
+constexpr int kLineSize = 256;
+
+struct ParseCase {
+  const char* text;
+  double value;
+  double uncertainty;
+  int result;
+};
+
+// Equal up to the rounding of the power of ten applied (a few units in the
+// last place); exact zeros must be exact.
+void ExpectClose(double actual, double expected, const std::string& what) {
+  if (expected == 0 || std::isinf(expected)) {
+    EXPECT_EQ(actual, expected) << what;
+  } else {
+    EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-15) << what;
+  }
+}
+
+void ExpectParses(const ParseCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const ParseCase& c = cases[i];
+    char text[kLineSize];
+    std::strcpy(text, c.text);
+    double value = -1;
+    double uncertainty = -1;
+    const int result = Cvt_tValUnc(text, &value, &uncertainty);
+    const std::string what = std::string("text \"") + c.text + "\"";
+    EXPECT_EQ(result, c.result) << what;
+    ExpectClose(value, c.value, what + ", value");
+    ExpectClose(uncertainty, c.uncertainty, what + ", uncertainty");
+  }
+}
+
+TEST(TValUnc, DocumentedTable) {
+  const ParseCase cases[] = {
+      {"1.234(5)", 1.234, 0.005, 1},
+      {"1.234", 1.234, 0, 1},
+      {"1234(5)", 1234, 5, 1},
+      {"12.(3)", 12, 3, 1},
+      {"-0.50(12)", -0.5, 0.12, 1},
+      {"1,234(5)", 1.234, 0.005, 1},
+      {"1.234(5)E-3", 0.001234, 0.000005, 1},
+      {"7(2)E2", 700, 200, 1},
+      {"1.234E-3(5)", 0.001234, 0, 1},
+      {"1.234(0.5)", 1.234, 0.0005, 1},
+      {"1.234()", 1.234, 0, 1},
+      {"1.234(5", 0, 0, 0},
+      {"(5)", 0, 0, 1},
+      {"E5", 0, 0, 1},
+      {"1.5e-3", 0.0015, 0, 1},
+      {"1.5(3)e-3", 1.5, 0.3, 1},
+      {"x(5)", 0, 5, 1},
+      {"26", 26, 0, 1},
+      {"", 0, 0, 0},
+      {"   \t  ", 0, 0, 0},
+      {"1.2 (3)", 1.2, 0, 1},
+  };
+  ExpectParses(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(TValUnc, FurtherTexts) {
+  const ParseCase cases[] = {
+      // An "E" with no integer after it scales by nothing.
+      {"1.2(3)E", 1.2, 0.3, 1},
+      {"1.2E+", 1.2, 0, 1},
+      {"1.2(3)Ex", 1.2, 0.3, 1},
+      // Leading zeros and signs of the exponent, as written by the formatter.
+      {"1,235(4)E+004", 12350, 40, 1},
+      {"8,12(5)E-002", 0.0812, 0.0005, 1},
+      {"0(0)E+000", 0, 0, 1},
+      // A ")" before the "(": both cut, the value part ends at the first cut.
+      {"1.5)2(3", 1.5, 0.3, 1},
+      // Quotes go by the tokenizer's rules, blanks and tabs only separate.
+      {"\"1.5(3)\"", 1.5, 0.3, 1},
+      {"  0.885(2)  rest", 0.885, 0.002, 1},
+      // Only the first "(" and ")" count.
+      {"1.5(3)(4)", 1.5, 0.3, 1},
+      // Exponents beyond the double range give infinity or zero, never
+      // undefined behaviour; an uncertainty of 0 times infinity is not a
+      // number.
+      {"1.5(3)E-400", 0, 0, 1},
+      {"1.5(3)E400", std::numeric_limits<double>::infinity(),
+       std::numeric_limits<double>::infinity(), 1},
+      {"1(1)E99999999999999999999", std::numeric_limits<double>::infinity(),
+       std::numeric_limits<double>::infinity(), 1},
+      {"1e999", std::numeric_limits<double>::infinity(), 0, 1},
+      {"1.5(99999999999999999999999)", 1.5, 1e22, 1},
+      // The standard conversion's own words.
+      {"inf(1)", std::numeric_limits<double>::infinity(), 1, 1},
+      {"-inf", -std::numeric_limits<double>::infinity(), 0, 1},
+  };
+  ExpectParses(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(TValUnc, NotANumberStaysNotANumber) {
+  char text[] = "1E400";  // value infinity, uncertainty 0 * infinity
+  double value = 0;
+  double uncertainty = 0;
+  EXPECT_EQ(Cvt_tValUnc(text, &value, &uncertainty), 1);
+  EXPECT_TRUE(std::isinf(value));
+  EXPECT_TRUE(std::isnan(uncertainty));
+  char nan[] = "nan(2)";
+  EXPECT_EQ(Cvt_tValUnc(nan, &value, &uncertainty), 1);
+  EXPECT_TRUE(std::isnan(value));
+  EXPECT_EQ(uncertainty, 2);
+}
+
+// The token is cut in place, and the conversion restarts the tokenizer on
+// its own text: a caller must collect the tokens of a line before
+// converting them.
+TEST(TValUnc, CutsTheTextAndRestartsTheTokenizer) {
+  char text[] = "1.234(5)E-3 next";
+  double value = 0;
+  double uncertainty = 0;
+  ASSERT_EQ(Cvt_tValUnc(text, &value, &uncertainty), 1);
+  EXPECT_STREQ(text, "1.234");
+  EXPECT_STREQ(text + 6, "5");
+
+  // A null text goes on with the tokenizer's current line.
+  char line[] = "0.5(2) 7,5(3) 9";
+  ASSERT_NE(GetToken(line, nullptr), nullptr);
+  ASSERT_EQ(Cvt_tValUnc(nullptr, &value, &uncertainty), 1);
+  EXPECT_DOUBLE_EQ(value, 7.5);
+  EXPECT_DOUBLE_EQ(uncertainty, 0.3);
+  // ... and converting a token of its own abandons that line.
+  char other[] = "4";
+  ASSERT_EQ(Cvt_tValUnc(other, &value, &uncertainty), 1);
+  EXPECT_EQ(Cvt_tValUnc(nullptr, &value, &uncertainty), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(uncertainty, 0);
+}
+
+TEST(TValUnc, LongTokensStayInsideTheirText) {
+  // A token of 255 characters: digits, a point near the start and an
+  // uncertainty at the end; under the sanitizer any stray write shows.
+  std::string token = "1." + std::string(240, '0') + "1(5)";
+  char* text = new char[token.size() + 1];
+  std::memcpy(text, token.c_str(), token.size() + 1);
+  double value = 0;
+  double uncertainty = 0;
+  EXPECT_EQ(Cvt_tValUnc(text, &value, &uncertainty), 1);
+  EXPECT_DOUBLE_EQ(value, 1.0);
+  EXPECT_NEAR(uncertainty, 5e-241, 1e-254);
+  delete[] text;
+}
+
+TEST(ReplKomma, EveryCommaBecomesAPoint) {
+  struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"1,5", "1.5"}, {",a,,b", ".a..b"}, {"", ""}, {"1.5", "1.5"}};
+  for (const auto& c : cases) {
+    char text[16];
+    std::strcpy(text, c.in);
+    EXPECT_EQ(Cvt_ReplKomma(text), 1) << c.in;
+    EXPECT_STREQ(text, c.out) << c.in;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Line reader on file streams: significant lines, sections, CR LF, split
+// lines, the tokenizer state after a null result, and the line diagnostics.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run.h"
+#include "textin.h"
+
+namespace {
+
+constexpr int kLine = 256;  // the program's line buffer
+
+// What one GetString call gave: the line (or null) and the diagnostics.
+struct Got {
+  bool null;
+  std::string line;
+  int term;
+  long lineNo;
+  int split;
+};
+
+// Every GetString result of a file's bytes, through `calls` calls.
+std::vector<Got> ReadAll(const std::string& bytes, int calls, int size = kLine) {
+  testsupport::TempDir dir;
+  std::string path = dir.file("in.txt");
+  testsupport::WriteFile(path, bytes);
+  FILE* f = std::fopen(path.c_str(), "rb");  // no newline translation
+  EXPECT_NE(f, nullptr);
+  std::vector<Got> out;
+  if (!f) return out;
+  TextIn_ResetLineNumber();
+  std::vector<char> line(static_cast<size_t>(size) + 16, '#');
+  for (int i = 0; i < calls; ++i) {
+    char* r = GetString(f, line.data(), size);
+    if (r) {
+      EXPECT_EQ(r, line.data());
+    }
+    out.push_back({r == nullptr, r ? r : "", GetStrTerm(), TextIn_LineNumber(), TextIn_LineSplit()});
+    for (size_t k = static_cast<size_t>(size); k < line.size(); ++k) {
+      EXPECT_EQ(line[k], '#') << "GetString wrote past its buffer of " << size;
+    }
+  }
+  std::fclose(f);
+  return out;
+}
+
+std::string Show(const std::vector<Got>& v) {
+  std::string s;
+  for (const auto& g : v) {
+    s += g.null ? std::string("null") : "[" + g.line + "]";
+    s += " t" + std::to_string(g.term) + " n" + std::to_string(g.lineNo) + (g.split ? "s" : "") + "\n";
+  }
+  return s;
+}
+
+std::string Lines(const std::vector<Got>& v) {
+  std::string s;
+  for (const auto& g : v) s += g.null ? std::string("null ") : "[" + g.line + "] ";
+  return s;
+}
+
+TEST(Reader, SignificantLinesAndSections) {
+  struct {
+    const char* name;
+    std::string bytes;
+    int calls;
+    std::string want;
+  } cases[] = {
+      {"comment, blank, blanks, data, END, last line without newline",
+       "; comment\n\n   \t \n  Co-57 ; nuclide\nEND\n1 2", 5, "[  Co-57] null [1 2] null null "},
+      {"end keyword forms", "a\nend of section\nb\n;END\nc\nENDLESS\nd\n", 6, "[a] null [b] [c] null [d] "},
+      {"END with a comment closes", "x\nEND ; done\ny\n", 3, "[x] null [y] "},
+      {"a line of one blank is skipped", " \nq\n", 2, "[q] null "},
+      {"trailing separators go, leading stay", "  a b \t \n", 1, "[  a b] "},
+      {"ESC ends a line", "ab\x1b" "cd\nef\n", 2, "[ab] [ef] "},
+      {"empty file", "", 2, "null null "},
+      {"only END lines", "END\nEND\n", 3, "null null null "},
+      {"comment inside quotes still cuts", "\"a;b\" c\n", 1, "[\"a] "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Lines(ReadAll(c.bytes, c.calls)), c.want) << c.name;
+  }
+}
+
+TEST(Reader, LineEndsAndSavedTerminator) {
+  auto got = ReadAll("one\r\ntwo\nlast", 4);
+  EXPECT_EQ(Show(got), "[one] t13 n1\n[two] t10 n2\n[last] t0 n3\nnull t0 n3\n");
+}
+
+// A line longer than size - 1 characters comes in pieces; the pieces share
+// their physical line number and are flagged as split.
+TEST(Reader, LongLinesComeInPieces) {
+  std::string a300(300, 'a');
+  std::string b255(255, 'b');
+  struct {
+    const char* name;
+    std::string bytes;
+    int calls;
+    std::string want;
+  } cases[] = {
+      {"300 characters in 256", a300 + "\nnext\n", 3,
+       "[" + std::string(255, 'a') + "] t0 n1s\n[" + std::string(45, 'a') + "] t10 n1s\n[next] t10 n2\n"},
+      {"exactly 255 then LF is whole", b255 + "\nnext\n", 2, "[" + b255 + "] t0 n1\n[next] t10 n2\n"},
+      {"exactly 255 then CR LF is whole", b255 + "\r\nnext\r\n", 2, "[" + b255 + "] t0 n1\n[next] t13 n2\n"},
+      {"exactly 255 at the end of the file", b255, 2, "[" + b255 + "] t0 n1\nnull t0 n1\n"},
+      {"256 then LF is split", b255 + "c\n", 2, "[" + b255 + "] t0 n1s\n[c] t10 n1s\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(ReadAll(c.bytes, c.calls)), c.want) << c.name;
+  }
+}
+
+TEST(Reader, SmallBuffers) {
+  // Size 2: one character a piece; size below 2: nothing is read.
+  EXPECT_EQ(Lines(ReadAll("ab\nc\n", 4, 2)), "[a] [b] [c] null ");
+  EXPECT_EQ(Lines(ReadAll("ab\n", 1, 1)), "null ");
+  EXPECT_EQ(Lines(ReadAll("ab\n", 1, 0)), "null ");
+  auto split = ReadAll("abcd\nxy\n", 3, 4);
+  EXPECT_EQ(Show(split), "[abc] t0 n1s\n[d] t10 n1s\n[xy] t10 n2\n");
+}
+
+TEST(Reader, LineNumbersCountSkippedLines) {
+  auto got = ReadAll("; head\n\n1\n  \n2 ; c\nEND\n\n3\n", 4);
+  EXPECT_EQ(Show(got), "[1] t10 n3\n[2] t10 n5\nnull t10 n6\n[3] t10 n8\n");
+}
+
+TEST(Reader, NoTokenAfterNullResult) {
+  // A blank line sets the tokenizer to the buffer, then the END line fills
+  // it: after the null result, no token may come from that END line.
+  for (const char* bytes : {"\nEND\n", "   \nEND x\n", "a\n\n"}) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir.file("f"), bytes);
+    FILE* f = std::fopen(dir.file("f").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char line[kLine];
+    while (GetString(f, line, kLine)) {
+    }
+    EXPECT_EQ(GetToken(nullptr, nullptr), nullptr) << "file [" << bytes << "]";
+    EXPECT_EQ(TestToken(), nullptr) << "file [" << bytes << "]";
+    std::fclose(f);
+  }
+}
+
+TEST(Reader, TokensOfTheLineJustRead) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.file("f"), "27  0.885(2)\t\"a b\" ; c\n");
+  FILE* f = std::fopen(dir.file("f").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  char line[kLine];
+  ASSERT_NE(GetString(f, line, kLine), nullptr);
+  std::vector<std::string> tokens;
+  for (char* t = GetToken(nullptr, nullptr); t; t = GetToken(nullptr, nullptr)) tokens.push_back(t);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"27", "0.885(2)", "a b"}));
+  std::fclose(f);
+}
+
+TEST(Reader, ChangedCommentIntroducer) {
+  SetStrParam(nullptr, nullptr, "#", nullptr, nullptr);
+  auto got = ReadAll("a ; b # c\n# x\n", 2);
+  SetStrParam(nullptr, nullptr, ";", nullptr, nullptr);
+  EXPECT_EQ(Lines(got), "[a ; b] null ");
+}
+
+TEST(Reader, NullArguments) {
+  char line[8];
+  EXPECT_EQ(GetString(nullptr, line, 8), nullptr);
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.file("f"), "x\n");
+  FILE* f = std::fopen(dir.file("f").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(GetString(f, nullptr, 8), nullptr);
+  EXPECT_STREQ(GetString(f, line, 8), "x");
+  std::fclose(f);
+}
+
+// A NUL byte inside a line hides the rest of that piece, but the line end
+// is still found, so the count stays right.
+TEST(Reader, NulByteInALine) {
+  auto got = ReadAll(std::string("ab\0cd\nef\n", 9), 2);
+  EXPECT_EQ(Show(got), "[ab] t0 n1\n[ef] t10 n2\n");
+}
+
+}  // namespace
