@@ -1,6 +1,7 @@
 # Thin wrapper around CMake. `make` builds both releases, `make run` runs the
 # main job on the shipped example, `make test` runs every test in a normal
 # and in a sanitizer build.
+MAKEFLAGS += --no-print-directory
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
 CMAKE_FLAGS ?=
