@@ -1,6 +1,7 @@
 # Thin wrapper around CMake. `make` builds both releases, `make run` runs the
 # main job on the shipped example, `make test` runs every test in a normal
 # and in a sanitizer build.
+MAKEFLAGS += --no-print-directory
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
 CMAKE_FLAGS ?=
@@ -41,7 +42,8 @@ bench:
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_TESTS=OFF -DTARVELIN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/fuzz_*; do echo "== $$f"; $$f -max_total_time=$${FUZZ_SECONDS:-30} -create_missing_dirs=1 fuzz/corpus/$$(basename $$f) || exit 1; done
+	@for f in build-fuzz/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; echo "== $$f"; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-30} build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 lint:
 	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null

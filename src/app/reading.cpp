@@ -114,7 +114,7 @@ int CheckNotation(char* text)
 static void CopyToken(const char* token, char* copy)
 {
   int n = 0;
-  for (; token[n] != '\0' && n < LineSize - 1; ++n)
+  for (; n < LineSize - 1 && token[n] != '\0'; ++n)
     copy[n] = token[n];
   copy[n] = '\0';
 }

@@ -32,7 +32,7 @@ void Warn(long line, const char* format, ...)
     std::fprintf(out, "Warning: %s: ", WarnFile);
   va_list args;
   va_start(args, format);
-  std::vfprintf(out, format, args);
+  std::vfprintf(out, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
   va_end(args);
   std::fputc('\n', out);
 }
@@ -50,7 +50,7 @@ char* Warn_Quote(const char* text, char* out)
 {
   int n = 0;
   if (text != nullptr) {
-    for (; text[n] != '\0' && n < QuoteChars; ++n) {
+    for (; n < QuoteChars && text[n] != '\0'; ++n) {
       unsigned char c = static_cast<unsigned char>(text[n]);
       out[n] = c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
     }
