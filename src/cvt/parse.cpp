@@ -7,19 +7,45 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "cvt.h"
+#include "cvt_local.h"
 #include "str.h"
 #include "textin.h"
 
 namespace {
 
+// Up to this many decimal digits make a whole number below 2^53, which a
+// double holds exactly.
+constexpr int MAX_EXACT_DIGITS = 15;
+
 // The number at the start of text as "%lf" or "%lG" reads it; 0 when the
-// text does not start with one.
+// text does not start with one. A text of nothing but a few digits, the
+// usual uncertainty, is a whole number that strtod would return exactly;
+// it is taken without the general conversion.
 double ReadReal(const char* text) {
+  double whole = 0;
+  int n = 0;
+  while (n <= MAX_EXACT_DIGITS && text[n] >= '0' && text[n] <= '9') {
+    whole = whole * 10 + (text[n] - '0');
+    ++n;
+  }
+  if (n > 0 && n <= MAX_EXACT_DIGITS && text[n] == '\0') return whole;
   char* end = nullptr;
   const double x = std::strtod(text, &end);
   return end == text ? 0.0 : x;
+}
+
+// 10 to the integer power n as the standard power function gives it. For
+// |n| <= 22 that is the double nearest 10^n (10^n itself for n >= 0), which
+// the table of powers holds; it spares the call for the exponents that data
+// files use.
+constexpr int TABLE_POWER = 22;
+
+double PowerOfTen(int n) {
+  if (n >= -TABLE_POWER && n <= TABLE_POWER) return Cvt_Pow10(n);
+  return std::pow(10.0, n);
 }
 
 // The exponent after an "E" as "%d" reads it. An "E" with no integer after
@@ -52,32 +78,33 @@ int Cvt_tValUnc(char* text, double* value, double* uncertainty) {
   // the first place is no marker.
   bool scaled = false;
   int exponent = 0;
-  const int atE = Str_Index(token, "E");
-  if (atE > 0) {
-    token[atE] = '\0';
-    exponent = ReadExponent(token + atE + 1);
+  char* const atE = std::strchr(token, 'E');
+  if (atE != nullptr && atE != token) {
+    *atE = '\0';
+    exponent = ReadExponent(atE + 1);
     scaled = true;
   }
 
-  const int open = Str_Index(token, "(");
-  if (open > 0) {
-    const int close = Str_Index(token, ")");
-    if (close < 0) return 0;
-    token[open] = '\0';
-    token[close] = '\0';
+  // A "(" in the first place starts no uncertainty.
+  char* const open = std::strchr(token, '(');
+  if (open != nullptr && open != token) {
+    char* const close = std::strchr(token, ')');
+    if (close == nullptr) return 0;
+    *open = '\0';
+    *close = '\0';
     // With a ")" before the "(" (as in "1.5)2(3") the uncertainty is what
     // follows the "(", and the value part is the token up to the first cut.
-    *uncertainty = ReadReal(token + open + 1);
-    const int point = Str_Index(token, ".");
-    if (point >= 0) {
-      const int decimals = Str_Leng(token) - point - 1;
-      *uncertainty *= std::pow(10.0, -decimals);
+    *uncertainty = ReadReal(open + 1);
+    const char* const point = std::strchr(token, '.');
+    if (point != nullptr) {
+      const int decimals = Str_Leng(point + 1);
+      *uncertainty *= PowerOfTen(-decimals);
     }
   }
 
   *value = ReadReal(token);
   if (scaled) {
-    const double factor = std::pow(10.0, exponent);
+    const double factor = PowerOfTen(exponent);
     *value *= factor;
     *uncertainty *= factor;
   }

@@ -82,7 +82,7 @@ bool NextField(char* copy, int* pos, int* start)
 }
 
 // A whole-number field: the digits from `text` on, clamped to MaxDateField
-// (strtol, unlike a scanned "%ld", has a defined result on overflow).
+// (strtoll, unlike a scanned "%ld", has a defined result on overflow).
 long long IntegerField(const char* text)
 {
   long long value = std::strtoll(text, nullptr, 10);

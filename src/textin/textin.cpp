@@ -1,7 +1,8 @@
 // Line reader and tokenizer: significant lines of a data file (comments,
 // blank lines and end keyword lines handled) and the tokens of a line, with
 // one tokenizer state for the whole program. The keyboard editor that
-// GetString becomes on the standard input lives in lineedit.cpp.
+// GetString becomes on the standard input lives in lineedit.cpp, the
+// terminal handling it needs in terminal.cpp.
 #include "textin.h"
 
 #include <cstring>
@@ -202,6 +203,7 @@ int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0;
 char* GetString(FILE* stream, char* line, int size) {
   SetPointers(nullptr);
   if (!stream || !line) return nullptr;
+  if (stream == stdin) return TextIn_EditLine(line, size);
   if (size < 2) return nullptr;  // no room for a character and its NUL
   while (ReadPiece(stream, line, size)) {
     // The three tests of CheckStrTerm, CheckFileTerm and CheckComment, the

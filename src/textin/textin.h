@@ -6,6 +6,26 @@
 
 #include <cstdio>
 
+// On the standard input GetString is the keyboard line editor: `line`
+// holds the preset text, the edited line is returned (never null for a
+// non-null buffer) and GetStrTerm tells the key that ended the edit. How it
+// meets its platform:
+// - On a terminal, the input is put into non-canonical, no-echo mode (and
+//   CR is no longer turned into LF, so Enter gives CR) for the edit and put
+//   back afterwards, also at the end of the input and when SIGINT, SIGTERM,
+//   SIGHUP or SIGQUIT ends the program. Keys come one byte at a time, and
+//   the escape sequences of the editing keys (ESC [ or ESC O, then A B C D
+//   H F, or a number and "~": 1 and 7 Home, 4 and 8 End, 2 Insert, 3 Delete)
+//   become 0 followed by the scan code; an unknown sequence is an extended
+//   key that does nothing. An ESC that nothing follows within 100 ms is the
+//   Escape key and ends the edit. 0 is the only prefix of extended keys.
+// - When the input is not a terminal, its bytes are taken as they come, with
+//   no translation (a 0 byte announces an extended key, ESC is Escape).
+// - A character that would make the line longer than size - 1 is refused:
+//   nothing changes and nothing is echoed. A preset without a NUL within
+//   the buffer is cut at size - 1.
+// - The end of the input ends the edit like Enter (trailing separators go,
+//   the line is returned) but leaves GetStrTerm 0, so a caller can tell.
 char* GetString(FILE* stream, char* line, int size);
 // A non-null work buffer receives a copy of text (Str_Copy), so it must be
 // at least as large as text's string with its NUL; the tokenizer only ever

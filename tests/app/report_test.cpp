@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,49 @@ TEST(WriteReport, EveryLabelShowsItsOwnQuantity)
     ASSERT_NE(at, std::string::npos) << line.substr(1) << "\nin\n" << report;
     size_t end = at + line.size();
     EXPECT_TRUE(end == report.size() || report[end] == '\n') << line.substr(1);
+  }
+  ResetQuantities();
+}
+
+// Numbers whose plain texts would not fit the 256-character buffer (the
+// largest doubles with zero uncertainty), and non-finite ones: every line
+// stays within the buffer's 255 characters after its label, and the report
+// runs to its last line.
+TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double big = std::numeric_limits<double>::max();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double cases[][2] = {{-big, 0}, {big, tiny}, {tiny, big}, {nan, inf}, {-inf, nan}};
+  for (const auto& c : cases) {
+    ResetQuantities();
+    NumEC = MaxEntries;
+    NumGamma = MaxEntries;
+#define TARVELIN_SET_PAIR(name) name = c[0]; u##name = c[1];
+    TARVELIN_PAIRS(TARVELIN_SET_PAIR)
+#undef TARVELIN_SET_PAIR
+    for (int i = 0; i < MaxEntries; i++) {
+      pEC[i] = pL3[i] = Energy[i] = AlphaL3[i] = c[0];
+      upEC[i] = upL3[i] = uEnergy[i] = uAlphaL3[i] = c[1];
+    }
+    const std::string report = Report();
+    size_t start = 0, lines = 0;
+    for (;;) {
+      size_t end = report.find('\n', start);
+      std::string line = report.substr(start, end - start);
+      // The echo lines hold five or six numbers, each after a tab.
+      size_t numbers = line.compare(0, 1, "\t") == 0 ? 6 : 1;
+      EXPECT_LE(line.size(), 39 + numbers * (LineSize - 1)) << c[0] << " " << c[1] << ": " << line;
+      lines++;
+      if (end == std::string::npos)
+        break;
+      start = end + 1;
+    }
+    // 124 lines with one branch and one transition, one more for each
+    // further branch and transition.
+    EXPECT_EQ(lines, 124u + 2 * (MaxEntries - 1)) << c[0] << " " << c[1];
+    EXPECT_NE(report.rfind("\np(L3-P1) ............................: "), std::string::npos);
   }
   ResetQuantities();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -88,6 +89,7 @@ TEST(TValUnc, FurtherTexts) {
       {"1.5)2(3", 1.5, 0.3, 1},
       // Quotes go by the tokenizer's rules, blanks and tabs only separate.
       {"\"1.5(3)\"", 1.5, 0.3, 1},
+      {"\"1.5 (3)\" 2", 1.5, 0.3, 1},  // blanks inside quotes are removed
       {"  0.885(2)  rest", 0.885, 0.002, 1},
       // Only the first "(" and ")" count.
       {"1.5(3)(4)", 1.5, 0.3, 1},
@@ -106,6 +108,26 @@ TEST(TValUnc, FurtherTexts) {
       {"-inf", -std::numeric_limits<double>::infinity(), 0, 1},
   };
   ExpectParses(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The powers of ten are those of the standard power function with an
+// integer exponent, for the exponent and for the scaling of the
+// uncertainty by the decimals of the value part.
+TEST(TValUnc, PowersOfTenAreThoseOfPow) {
+  for (int n = -40; n <= 40; ++n) {
+    char text[64];
+    std::snprintf(text, sizeof text, "1E%d", n);
+    double value = 0;
+    double uncertainty = 0;
+    ASSERT_EQ(Cvt_tValUnc(text, &value, &uncertainty), 1);
+    EXPECT_EQ(value, std::pow(10.0, n)) << "1E" << n;
+    if (n < 0 && n >= -30) {
+      std::string token = "0." + std::string(static_cast<size_t>(-n), '0') + "(1)";
+      std::strcpy(text, token.c_str());
+      ASSERT_EQ(Cvt_tValUnc(text, &value, &uncertainty), 1);
+      EXPECT_EQ(uncertainty, std::pow(10.0, n)) << token;
+    }
+  }
 }
 
 TEST(TValUnc, NotANumberStaysNotANumber) {
