@@ -14,14 +14,11 @@
 constexpr int BranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
 constexpr int GammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
 
-#define TARVELIN_VALUES(name) name,
-#define TARVELIN_UNCERTAINTIES(name) u##name,
+// The tables in token order (pL, never filled, is not among them).
 static double* const BranchValues[] = {pEC, pK, pL1, pL2, pL3};
 static double* const BranchUncertainties[] = {upEC, upK, upL1, upL2, upL3};
-static double* const GammaValues[] = {TARVELIN_GAMMA_TABLES(TARVELIN_VALUES)};
-static double* const GammaUncertainties[] = {TARVELIN_GAMMA_TABLES(TARVELIN_UNCERTAINTIES)};
-#undef TARVELIN_VALUES
-#undef TARVELIN_UNCERTAINTIES
+static double* const GammaValues[] = {Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3};
+static double* const GammaUncertainties[] = {uEnergy, upGamma, uAlphaK, uAlphaL1, uAlphaL2, uAlphaL3};
 static_assert(sizeof BranchValues / sizeof BranchValues[0] == BranchColumns, "branch columns");
 static_assert(sizeof GammaValues / sizeof GammaValues[0] == GammaColumns, "gamma columns");
 
