@@ -208,6 +208,18 @@ std::string Row(std::mt19937_64& rng, int columns, const std::string& first = ""
   return s + Ending(rng);
 }
 
+// Bytes of any kind, NUL, CR, ESC and quotes among them; now and then a
+// line of exactly 255 characters before its CR LF, at the buffer's edge.
+std::string Garbage(std::mt19937_64& rng)
+{
+  if (rng() % 3 == 0)
+    return std::string(kLine - 1, rng() % 2 ? '7' : ' ') + "\r\n";
+  std::string s;
+  for (int n = static_cast<int>(rng() % 40); n > 0; --n)
+    s += static_cast<char>(rng() % 256);
+  return s + "\n";
+}
+
 int SectionRows(std::mt19937_64& rng)
 {
   return rng() % 8 == 0 ? 240 + static_cast<int>(rng() % 70) : static_cast<int>(rng() % 8);
@@ -218,7 +230,7 @@ std::string Section(std::mt19937_64& rng, int columns)
   std::string s;
   for (int rows = SectionRows(rng), k = 0; k < rows; ++k) {
     while (rng() % 5 == 0)
-      s += Filler(rng);
+      s += rng() % 4 == 0 ? Garbage(rng) : Filler(rng);
     s += Row(rng, columns);
   }
   return s;
@@ -235,7 +247,8 @@ std::string NuclideFile(std::mt19937_64& rng)
   while (rng() % 4 == 0)
     s += Filler(rng);
   if (rng() % 20 != 0) {
-    std::string name = rng() % 10 == 0 ? std::string(100 + rng() % 150, 'N') : Pick(rng, names);
+    static const int lengths[] = {126, 127, 128, 129, 200, 255, 300};
+    std::string name = rng() % 8 == 0 ? std::string(lengths[rng() % 7], 'N') : Pick(rng, names);
     s += Separator(rng) + name + Ending(rng);
   }
   while (rng() % 4 == 0)
@@ -267,7 +280,7 @@ std::string ShellFile(std::mt19937_64& rng, int z)
   for (int t = 0; t < kTables; ++t) {
     for (int rows = static_cast<int>(rng() % 6), k = 0; k < rows; ++k) {
       while (rng() % 5 == 0)
-        s += Filler(rng);
+        s += rng() % 4 == 0 ? Garbage(rng) : Filler(rng);
       s += Row(rng, kColumns[t] + 1, Pick(rng, keys));
     }
     if (rng() % 12 != 0)
