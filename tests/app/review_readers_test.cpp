@@ -24,6 +24,7 @@
 #include "cvt.h"
 #include "phases.h"
 #include "quantities.h"
+#include "reading.h"
 #include "str.h"
 #include "textin.h"
 #include "warnings.h"
@@ -407,6 +408,86 @@ TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
                         << bytes.substr(0, 3000);
   }
   std::fclose(warnings);
+}
+
+// Whether a token was read completely, decided once more with the very
+// conversions the notation names ("%lG", "%lf", "%d", each with "%n" to see
+// how far it read), on the steps of Cvt_tValUnc: the verdict that decides
+// the reader's warning.
+int LiteralVerdict(const std::string& text)
+{
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  char* token = GetToken(buffer.data(), nullptr);
+  if (token == nullptr)
+    return NotationNotANumber;
+  bool leftover = false;
+  for (const char* rest = TestToken(); rest != nullptr && *rest != '\0'; ++rest)
+    leftover = leftover || (*rest != ' ' && *rest != '\t');
+  Str_Cmpr(token, token);
+  Cvt_ReplKomma(token);
+  int e = Str_Index(token, "E");
+  if (e > 0) {
+    token[e] = '\0';
+    int n = 0, used = 0;
+    if (std::sscanf(token + e + 1, "%d%n", &n, &used) != 1 || token[e + 1 + used] != '\0')
+      leftover = true;
+  }
+  int open = Str_Index(token, "(");
+  if (open > 0) {
+    int close = Str_Index(token, ")");
+    if (close < 0)
+      return NotationUnclosed;
+    if (close < open || token[close + 1] != '\0')
+      leftover = true;
+    token[close] = '\0';
+    token[open] = '\0';
+    const char* uncertainty = token + open + 1;
+    double d = 0;
+    int used = 0;
+    if (*uncertainty != '\0' &&
+        (std::sscanf(uncertainty, "%lf%n", &d, &used) != 1 || uncertainty[used] != '\0'))
+      leftover = true;
+  }
+  double d = 0;
+  int used = 0;
+  if (std::sscanf(token, "%lG%n", &d, &used) != 1)
+    return NotationNotANumber;
+  return leftover || token[used] != '\0' ? NotationLeftover : NotationRead;
+}
+
+TEST(ReviewReaders, WarningVerdictMatchesTheNamedConversions)
+{
+  // Where a scanf conversion and a strtod reading are most likely to part:
+  // an exponent or hex marker with nothing after it, signs alone, hex.
+  const std::vector<std::string> edges = {
+      "0x1p3", "1.5(0x1)", "1.2(3)E+", "1.2(3)E-", "1.2(3)E", "1.2E", "E", "+", "-", ".", "+.", "-.5",
+      "1.5(+)", "1.5(-)", "1.5(.)", "nan(", "nan()", "nan(1)", "infinity", "in", "1.5(inf)",
+      "1.5(3)E0x1", "1.5(3)E+-1", "1.5(3)E007", "\"1.5(3)E 2\"", "1.5(3))", "1.5((3)"};
+  std::mt19937_64 rng(3);
+  for (size_t c = 0; c < 3000 + edges.size(); ++c) {
+    std::string text = c < edges.size() ? edges[c] : Number(rng);
+    if (text.find("E2147483648") != std::string::npos)
+      continue;  // "%d" beyond the range of int is undefined, no reference
+    std::vector<char> copy(text.begin(), text.end());
+    copy.push_back('\0');
+    int got = CheckNotation(copy.data());
+    int want = LiteralVerdict(text);
+    EXPECT_EQ(got, want) << "\"" << text << "\"";
+  }
+  // Left out of the comparison on purpose: a number that ends in an exponent
+  // or hex marker with nothing after it. glibc's scanf swallows the marker
+  // ("1.5e" whole, value 1.5) or gives up ("0x", no number); the reader, on
+  // strtod's reading, finds the marker unused and warns that the token is
+  // not read completely. The value is the same either way ("-0x" aside: -0
+  // from strtod, 0 from a failed scanf, and both print as 0); the warning
+  // points at a likely typo, so it stays.
+  for (const char* text : {"1.5e", "1e+", "1.5e-", "0x", "-0x", "0x1p", "1.5e(3)", "1.5(3e)",
+                           "1.5(0x)"}) {
+    char copy[LineSize];
+    std::snprintf(copy, sizeof copy, "%s", text);
+    EXPECT_EQ(CheckNotation(copy), NotationLeftover) << text;
+  }
 }
 
 }  // namespace
