@@ -321,6 +321,39 @@ void Compare(const char* what, int row, double got, double want, std::string& di
             " vs reference " + Hex(want) + "\n";
 }
 
+// What a reader must leave alone: for the nuclide reader every pair of the
+// atomic data and the results, and pL; for the shell reader the tables, the
+// name, Z and every pair that is not its own.
+void UntouchedByNuclideReader(std::string& diff)
+{
+#define REVIEW_ZERO_PAIR(name)                       \
+  Compare(#name, 0, name, 0.0, diff);                \
+  Compare("u" #name, 0, u##name, 0.0, diff);
+  TARVELIN_PAIRS(REVIEW_ZERO_PAIR)
+  for (int k = 0; k < MaxEntries; ++k) {
+    Compare("pL", k, pL[k], 0.0, diff);
+    Compare("upL", k, upL[k], 0.0, diff);
+  }
+}
+
+void UntouchedByShellReader(int z, std::string& diff)
+{
+  TARVELIN_VACANCIES(REVIEW_ZERO_PAIR)
+  TARVELIN_K_SHELL(REVIEW_ZERO_PAIR)
+  TARVELIN_L_SUBSHELLS(REVIEW_ZERO_PAIR)
+  TARVELIN_L_TOTALS(REVIEW_ZERO_PAIR)
+#undef REVIEW_ZERO_PAIR
+#define REVIEW_ZERO_TABLE(name)                      \
+  for (int k = 0; k < MaxEntries; ++k) {             \
+    Compare(#name, k, name[k], 0.0, diff);           \
+    Compare("u" #name, k, u##name[k], 0.0, diff);    \
+  }
+  TARVELIN_TABLES(REVIEW_ZERO_TABLE)
+#undef REVIEW_ZERO_TABLE
+  if (Z != z || NumEC != 0 || NumGamma != 0 || Nuklid[0] != '\0')
+    diff += " Z, the counts or the name changed\n";
+}
+
 TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
 {
   double* const branchValues[5] = {pEC, pK, pL1, pL2, pL3};
@@ -362,6 +395,7 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
         Compare("gamma uncertainty", k, gammaUnc[col][k], want.gamma[col][1][k], diff);
       }
     }
+    UntouchedByNuclideReader(diff);
     EXPECT_EQ(diff, "") << "case " << c << ", file:\n" << bytes.substr(0, 3000);
   }
   std::fclose(warnings);
@@ -404,6 +438,7 @@ TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
         Compare("value", t * 100 + col, *values[t][col], want.q[t][col][0], diff);
         Compare("uncertainty", t * 100 + col, *uncertainties[t][col], want.q[t][col][1], diff);
       }
+    UntouchedByShellReader(z, diff);
     EXPECT_EQ(diff, "") << "case " << c << ", Z " << z << " (index: table * 100 + column), file:\n"
                         << bytes.substr(0, 3000);
   }
