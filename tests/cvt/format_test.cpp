@@ -240,6 +240,23 @@ TEST(ValUncT, LongestFixedTextsStillFit) {
   EXPECT_STREQ(text + 242, "(10)E+000");
 }
 
+// The concise exponent form keeps all its mantissa decimals while it fits:
+// 1e243 with the uncertainty 1 needs 244 decimals, "1," + 244 + "(10)" +
+// "E+243" is 255 characters. Only 1e244 (256 characters) is cut to 240.
+TEST(ValUncT, LongestExponentFormsStillFit) {
+  char text[kTextSize];
+  char expected[kTextSize + 16];
+  EXPECT_EQ(Cvt_ValUncT(1e243, 1, text, 1), 1);
+  std::snprintf(expected, sizeof expected, "%.244E", 1e243);
+  std::string mantissa(expected, std::strchr(expected, 'E'));
+  mantissa[1] = ',';
+  EXPECT_EQ(std::string(text), mantissa + "(10)E+243");
+  EXPECT_EQ(std::strlen(text), 255u);
+  EXPECT_EQ(Cvt_ValUncT(1e244, 1, text, 1), 1);
+  EXPECT_EQ(std::strlen(text), 251u);
+  EXPECT_STREQ(text + 242, "(10)E+244");
+}
+
 // Extreme inputs in every mode into a buffer of exactly 256 bytes: under the
 // sanitizer build any write beyond it is an error; the text must end inside
 // the buffer, hold no decimal point, and a result of 0 only ever comes with
