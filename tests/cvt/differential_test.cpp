@@ -271,6 +271,28 @@ TEST(Differential, TValUncOnConversionEdges) {
   EXPECT_GT(compared, 0);
 }
 
+// Every text of up to four characters over an alphabet of the pieces of
+// numbers: as value part, as uncertainty and as exponent.
+TEST(Differential, TValUncOnEveryShortText) {
+  const std::string alphabet = "019.,eE+-xXinfty()p";
+  const int size = static_cast<int>(alphabet.size());
+  int compared = 0;
+  for (int length = 1; length <= 4 && !HasFailure(); ++length) {
+    int count = 1;
+    for (int i = 0; i < length; ++i) count *= size;
+    for (int code = 0; code < count && !HasFailure(); ++code) {
+      std::string piece;
+      for (int i = 0, rest = code; i < length; ++i, rest /= size) piece += alphabet[rest % size];
+      ExpectParseLikeReference(piece, &compared);
+      if (length <= 3) {
+        ExpectParseLikeReference("2.5(" + piece + ")", &compared);
+        ExpectParseLikeReference("2.5(3)E" + piece, &compared);
+      }
+    }
+  }
+  EXPECT_GT(compared, 130000);
+}
+
 // ---------------------------------------------------------------------------
 // Value(uncertainty) formatting.
 
