@@ -271,6 +271,46 @@ TEST(Differential, TValUncOnConversionEdges) {
   EXPECT_GT(compared, 0);
 }
 
+// A null text goes on with the tokenizer's current line: a line of several
+// tokens, started with GetToken and then converted token by token, once by
+// the conversion and once by the reference, each on its own copy.
+TEST(Differential, TValUncGoesOnWithTheCurrentLine) {
+  Dice dice(424242);
+  constexpr int kTokens = 4;
+  for (int i = 0; i < 3000 && !HasFailure(); ++i) {
+    std::string line = "nuclide";
+    for (int t = 0; t < kTokens; ++t) line += (dice.OneIn(3) ? "\t" : " ") + RandomToken(dice);
+    char mine[kLineSize];
+    char theirs[kLineSize];
+    std::memset(mine, 0, sizeof mine);
+    std::strncpy(mine, line.c_str(), kLineSize - 1);
+    std::memcpy(theirs, mine, sizeof mine);
+    // The tokens as the tokenizer cuts them (quotes join pieces), for the
+    // exclusion of exponents beyond int.
+    char probe[kLineSize];
+    std::memcpy(probe, mine, sizeof mine);
+    bool excluded = false;
+    for (char* token = GetToken(probe, nullptr); token != nullptr;
+         token = GetToken(nullptr, nullptr)) {
+      excluded = excluded || ExponentOutOfIntRange(token);
+    }
+    if (excluded) continue;
+    double v1[kTokens + 1], u1[kTokens + 1], v2[kTokens + 1], u2[kTokens + 1];
+    int r1[kTokens + 1], r2[kTokens + 1];
+    GetToken(mine, nullptr);
+    for (int t = 0; t <= kTokens; ++t) r1[t] = Cvt_tValUnc(nullptr, &v1[t], &u1[t]);
+    GetToken(theirs, nullptr);
+    for (int t = 0; t <= kTokens; ++t) r2[t] = RefTValUnc(nullptr, &v2[t], &u2[t]);
+    for (int t = 0; t <= kTokens; ++t) {
+      const std::string what = "line \"" + line + "\", conversion " + std::to_string(t + 1);
+      EXPECT_EQ(r1[t], r2[t]) << what;
+      EXPECT_TRUE(SameDouble(v1[t], v2[t])) << what << ": " << Hex(v1[t]) << " " << Hex(v2[t]);
+      EXPECT_TRUE(SameDouble(u1[t], u2[t])) << what << ": " << Hex(u1[t]) << " " << Hex(u2[t]);
+    }
+    EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << "line \"" << line << "\"";
+  }
+}
+
 // Every text of up to four characters over an alphabet of the pieces of
 // numbers: as value part, as uncertainty and as exponent.
 TEST(Differential, TValUncOnEveryShortText) {
