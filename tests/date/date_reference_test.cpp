@@ -228,7 +228,7 @@ class TextMaker {
 
   char Separator()
   {
-    static const char separators[] = ".:/- x,eE\t+p";
+    static const char separators[] = ".:/- x,eE\t+paF";
     return separators[Pick(sizeof separators - 1)];
   }
 
