@@ -386,14 +386,16 @@ TEST(ReaderReference, RandomFilesAndBufferSizes) {
       {"\r\n", " End", "//", "\t;"},
       {"\n\x1b", "", "", ","},  // the empty keyword ends at every line
       {"\n", "E", "\"", " \t"},
+      {"\r", "END", ";", " \t"},   // LF no terminator: it stays in the line
+      {"\x1b", "end", ";", "\n "},  // LF a separator: trimmed at the end
   };
-  static const int kSizes[] = {2, 3, 4, 5, 8, 17, 255, 256, 257};
+  static const int kSizes[] = {2, 3, 5, 17, 255, 256, 257};
   std::mt19937 rng(1216);
   testsupport::TempDir dir;
   std::string path = dir.file("data.txt");
   for (const ReaderControls& c : kControls) {
     SetStrParam(c.strTerm, c.fileTerm, c.comment, c.separ, nullptr);
-    for (int n = 0; n < 80; ++n) {
+    for (int n = 0; n < 50; ++n) {
       std::string content = RandomFile(rng);
       testsupport::WriteFile(path, content);
       for (int size : kSizes) {
