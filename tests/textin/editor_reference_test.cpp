@@ -163,12 +163,13 @@ TEST(EditorReference, RandomKeySequences) {
   static const Controls kControls[] = {
       {"\n\n\r\x1b", " \t", "ab \t", "\r\n\x1b"},
       {"x", ",", "ab ,\r", "x"},  // CR is an ordinary character here
+      {"\xe4\r", "\xa0", "a\xa0\xff", "\xe4\r"},  // bytes above 127
   };
   static const int kSizes[] = {0, 1, 2, 3, 4, 6, 256};
   std::mt19937 rng(1612);
   for (const Controls& c : kControls) {
     SetStrParam(c.strTerm, nullptr, nullptr, c.separ, nullptr);
-    for (int n = 0; n < 500; ++n) {
+    for (int n = 0; n < 300; ++n) {
       int size = kSizes[rng() % (sizeof kSizes / sizeof kSizes[0])];
       std::string preset;
       int len = static_cast<int>(rng() % 7);

@@ -225,6 +225,7 @@ TEST(TokenizerReference, RandomLinesUnderControlStrings) {
       {" \t", "", ""},      // no quote character
       {"\t", "\"", ""},     // blank is an ordinary character
       {kLongSepar, "\"", ",-"},
+      {"\xa0 ", "\xff", "\xa0\xff\xe4"},  // bytes above 127 as separator and quote
   };
   std::mt19937 rng(20261216);
   for (const Controls& c : kControls) {
