@@ -422,8 +422,8 @@ TEST(ReaderReference, RandomFilesAndBufferSizes) {
           if (p) {
             ASSERT_EQ(p, bp.data()) << where;
             ASSERT_EQ(std::string(p), std::string(r)) << where;
-            ASSERT_EQ(GetStrTerm(), ref.sav) << where;
           }
+          ASSERT_EQ(GetStrTerm(), ref.sav) << where;  // after an end keyword line and at the end, too
           ASSERT_EQ(Off(TestToken(), bp.data()), Off(RefTestToken(ref.tok), br.data())) << where;
           ASSERT_EQ(std::string(bp.data() + size, 8), std::string(8, '#')) << where << ": written past the buffer";
           // The tokens of the line, taken as a reader takes them.
