@@ -308,4 +308,38 @@ TEST(StrReference, Exchange) {
   }
 }
 
+// The bounded helpers of str.h: at most size - 1 characters, always a NUL
+// when size > 0, nothing written past size, the whole length as result.
+TEST(StrReference, BoundedHelpers) {
+  Gen g;
+  for (int n = 0; n < kRounds; ++n) {
+    S a = g.Str(8), b = g.Str(8);
+    int size = static_cast<int>(g.rng() % 20) - 2;
+    S where = "a " + Show(a) + " b " + Show(b) + " size " + std::to_string(size);
+    size_t room = size > 0 ? static_cast<size_t>(size - 1) : 0;
+    {
+      Dst d;
+      d.b[0] = kGuard;  // all guard: a size <= 0 writes nothing at all
+      EXPECT_EQ(Str_CopyMax(a.c_str(), d.b, size), static_cast<int>(a.size())) << where;
+      if (size > 0) {
+        EXPECT_EQ(S(d.b), a.substr(0, room)) << where;
+      }
+      EXPECT_TRUE(d.Clean(size > 0 ? static_cast<size_t>(size) : 0)) << where;
+    }
+    {
+      Dst d, p(a);
+      d.b[0] = kGuard;
+      EXPECT_EQ(Str_AppdMax(a.c_str(), b.c_str(), d.b, size), static_cast<int>(a.size() + b.size())) << where;
+      EXPECT_EQ(Str_AppdMax(p.b, b.c_str(), p.b, size), static_cast<int>(a.size() + b.size())) << where;
+      if (size > 0) {
+        EXPECT_EQ(S(d.b), (a + b).substr(0, room)) << where;
+        EXPECT_EQ(S(p.b), (a + b).substr(0, room)) << where << " in place";
+      }
+      EXPECT_TRUE(d.Clean(size > 0 ? static_cast<size_t>(size) : 0)) << where;
+      EXPECT_TRUE(p.Clean(std::max(a.size() + 1, size > 0 ? static_cast<size_t>(size) : 0))) << where;
+    }
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace
