@@ -299,7 +299,6 @@ int WithDigits(double value, double U, int mode, char* text) {
 int Cvt_ValUncT(double value, double uncertainty, char* text, int mode) {
   if (text == nullptr) return 0;
   if (mode != MODE_EXP && mode != MODE_FIXED_PAIR && mode != MODE_EXP_PAIR) mode = MODE_FIXED;
-  if (value == 0) value = 0.0;  // a negative zero counts as zero
   const double U = std::fabs(uncertainty);
   int result = 1;
   if (U == 0) {

@@ -460,9 +460,6 @@ std::string DescribePair(double value, double uncertainty, int mode) {
 // - texts of 256 characters or more: they fall back to the concise exponent
 //   form with at most 240 mantissa decimals (format.cpp header, tests in
 //   format_test.cpp);
-// - a negative zero value with a non-zero uncertainty: the formatting counts
-//   it as zero ("0,000(13)") where the steps taken literally print "%lf" of
-//   -0.0 ("-0,000(13)"); zero-uncertainty texts treat it as zero in both;
 // - exponents that touch a power where pow is not the nearest double (above);
 // - uncertainties where 10 * U / 10^e0 is not finite in that order (within
 //   a decade of the largest double, or below 1E-323 where 10^e0 is 0): the
@@ -476,7 +473,6 @@ bool ExpectFormatLikeReference(double value, double uncertainty, int mode,
     const int e0 = static_cast<int>(std::log10(U)) - (U < 1 ? 1 : 0);
     if (!std::isfinite(10 * U / std::pow(10.0, e0))) return false;
   }
-  if (value == 0 && std::signbit(value) && uncertainty != 0) return false;
   static char theirs[kWide];
   const int r2 = RefValUncT(value, uncertainty, theirs, mode);
   if (Str_Leng(theirs) >= kTextSize) return false;

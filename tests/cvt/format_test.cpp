@@ -107,10 +107,13 @@ TEST(ValUncT, FurtherEdges) {
       {1.23456, 0.0123, -1, "1,235(13)", 1},
       {1.23456, 0.0123, 2, "1,235(13)", 1},
       {12345.6, 35, 12, "1,235(4)E+004", 0},
-      // A negative zero counts as zero.
+      // A negative zero counts as zero where the text is fixed by the mode;
+      // with digits it is printed as the library prints it, like any value
+      // that rounds to zero from below.
       {-0.0, 0, 0, "0(0)", 1},
       {-0.0, 0, 11, "0 0 E+000", 1},
-      {-0.0, 0.0123, 0, "0,000(13)", 1},
+      {-0.0, 0.0123, 0, "-0,000(13)", 1},
+      {-0.0001, 0.0123, 0, "-0,000(13)", 1},
       {-5, 0, 1, "-5,000000(0)E+000", 1},
   };
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
