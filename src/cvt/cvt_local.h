@@ -7,4 +7,9 @@
 // above 1E+308 (powers.cpp).
 double Cvt_Pow10(int n);
 
+// The number at the start of text as the formatted input's "%lf" reads it
+// (white space, sign, digits, point, exponent, "inf", "nan", hexadecimal),
+// or 0 when it reads none (parse.cpp).
+double Cvt_ReadReal(const char* text);
+
 #endif

@@ -6,7 +6,8 @@
 //
 // No text is ever longer than TEXT_SIZE - 1 characters: a fixed-notation
 // text that would be longer falls back to the concise exponent form (result
-// 0), whose mantissa decimals are capped so that it always fits.
+// 0); a concise exponent form that would itself be too long keeps only
+// MAX_EXP_DECIMALS mantissa decimals, with which it always fits.
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -109,10 +110,11 @@ int ExpWithInsertion(double x, int decimals, const char* insertion, char* text) 
 }
 
 // The concise exponent form: x with k mantissa decimals and the digits (or
-// the word) of the uncertainty in parentheses before the "E". With k at most
-// MAX_EXP_DECIMALS and parentheses of at most DIGITS_SIZE - 1 characters it
-// always fits.
+// the word) of the uncertainty in parentheses before the "E". When that
+// does not fit, the mantissa keeps MAX_EXP_DECIMALS decimals; with those and
+// parentheses of at most DIGITS_SIZE - 1 characters it always fits.
 void ConciseExp(double x, int k, const char* paren, char* text) {
+  if (ExpWithInsertion(x, k, paren, text) >= 0) return;
   if (k > MAX_EXP_DECIMALS) k = MAX_EXP_DECIMALS;
   if (ExpWithInsertion(x, k, paren, text) < 0) text[0] = '\0';
 }
@@ -297,7 +299,6 @@ int WithDigits(double value, double U, int mode, char* text) {
 int Cvt_ValUncT(double value, double uncertainty, char* text, int mode) {
   if (text == nullptr) return 0;
   if (mode != MODE_EXP && mode != MODE_FIXED_PAIR && mode != MODE_EXP_PAIR) mode = MODE_FIXED;
-  if (value == 0) value = 0.0;  // a negative zero counts as zero
   const double U = std::fabs(uncertainty);
   int result = 1;
   if (U == 0) {

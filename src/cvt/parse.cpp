@@ -2,8 +2,11 @@
 // "1.234(5)E-3", into a value and its standard uncertainty.
 //
 // The numbers are read with strtod and strtol, which accept what "%lG",
-// "%lf" and "%d" of the formatted input accept, but are defined where those
-// conversions are not: a number beyond the range of its type.
+// "%lf" and "%d" of the formatted input accept (strtod more: the two kinds
+// of text where it reads a number and the formatted input none are checked
+// apart), but are defined where those conversions are not: a number beyond
+// the range of its type.
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -20,11 +23,40 @@ namespace {
 // double holds exactly.
 constexpr int MAX_EXACT_DIGITS = 15;
 
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The formatted input takes the longest text that could begin a number and
+// reads nothing when that text is none; strtod takes the longest text that
+// is one. They part on two kinds of text, after white space and a sign:
+// "inf" followed by an "i" that does not go on to "infinity" ("infin":
+// strtod reads infinity, the formatted input nothing), and "0x" with neither
+// a hexadecimal digit nor a point after it ("-0x": strtod reads -0 from the
+// "0", the formatted input nothing, so the preset +0 stays).
+bool FormattedInputReadsNothing(const char* text) {
+  const char* c = text;
+  while (std::isspace(static_cast<unsigned char>(*c))) ++c;
+  if (*c == '+' || *c == '-') ++c;
+  if (Lower(c[0]) == 'i' && Lower(c[1]) == 'n' && Lower(c[2]) == 'f') {
+    if (Lower(c[3]) != 'i') return false;
+    const char* const rest = "inity";
+    for (int i = 0; rest[i] != '\0'; ++i) {
+      if (Lower(c[3 + i]) != rest[i]) return true;  // stops at the NUL at the latest
+    }
+    return false;
+  }
+  if (c[0] == '0' && (c[1] == 'x' || c[1] == 'X')) {
+    return !(std::isxdigit(static_cast<unsigned char>(c[2])) || c[2] == '.');
+  }
+  return false;
+}
+
+}  // namespace
+
 // The number at the start of text as "%lf" or "%lG" reads it; 0 when the
 // text does not start with one. A text of nothing but a few digits, the
 // usual uncertainty, is a whole number that strtod would return exactly;
 // it is taken without the general conversion.
-double ReadReal(const char* text) {
+double Cvt_ReadReal(const char* text) {
   double whole = 0;
   int n = 0;
   while (n <= MAX_EXACT_DIGITS && text[n] >= '0' && text[n] <= '9') {
@@ -34,8 +66,11 @@ double ReadReal(const char* text) {
   if (n > 0 && n <= MAX_EXACT_DIGITS && text[n] == '\0') return whole;
   char* end = nullptr;
   const double x = std::strtod(text, &end);
-  return end == text ? 0.0 : x;
+  if (end == text || FormattedInputReadsNothing(text)) return 0.0;
+  return x;
 }
+
+namespace {
 
 // 10 to the integer power n as the standard power function gives it. For
 // |n| <= 22 that is the double nearest 10^n (10^n itself for n >= 0), which
@@ -94,7 +129,7 @@ int Cvt_tValUnc(char* text, double* value, double* uncertainty) {
     *close = '\0';
     // With a ")" before the "(" (as in "1.5)2(3") the uncertainty is what
     // follows the "(", and the value part is the token up to the first cut.
-    *uncertainty = ReadReal(open + 1);
+    *uncertainty = Cvt_ReadReal(open + 1);
     const char* const point = std::strchr(token, '.');
     if (point != nullptr) {
       const int decimals = Str_Leng(point + 1);
@@ -102,7 +137,7 @@ int Cvt_tValUnc(char* text, double* value, double* uncertainty) {
     }
   }
 
-  *value = ReadReal(token);
+  *value = Cvt_ReadReal(token);
   if (scaled) {
     const double factor = PowerOfTen(exponent);
     *value *= factor;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "cvt.h"
+#include "cvt_local.h"
 #include "str.h"
 
 int FormelFlag = 1;
@@ -105,9 +106,7 @@ int Cvt_OffFormel() {
 double Cvt_tdd(char* text) {
   if (text == nullptr) return 0.0;
   Cvt_ReplKomma(text);
-  char* end = nullptr;
-  const double x = std::strtod(text, &end);
-  return end == text ? 0.0 : x;
+  return Cvt_ReadReal(text);
 }
 
 float Cvt_tdf(char* text) { return NarrowToFloat(Cvt_tdd(text)); }

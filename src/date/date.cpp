@@ -29,8 +29,11 @@ constexpr int StaticStampSize = 32;
 char c[StaticStampSize];
 
 // Integer fields are clamped to this, so that the day-number arithmetic
-// below stays far inside the range of long long (146097 * 10^7 < 2^63).
-constexpr long long MaxDateField = 999999999;
+// below stays inside the range of long long: with day, month and year up to
+// 10^15 the largest term is 146097 * 10^13 / 4 and the sum stays below
+// 4 * 10^17 < 2^63. Every field of up to 15 digits is thus read as the
+// scanned long, and the day number is the one the formula gives for it.
+constexpr long long MaxDateField = 999999999999999;
 
 // Day numbers for which the inverse conversion gives the calendar date:
 // from 1 March of the year 0 (before it the algorithm's truncating

@@ -30,6 +30,11 @@ char* GetString(FILE* stream, char* line, int size);
 // A non-null work buffer receives a copy of text (Str_Copy), so it must be
 // at least as large as text's string with its NUL; the tokenizer only ever
 // shortens the text it works on.
+// The quote is the first character of CatenChar; an empty CatenChar means
+// no quote character. A quote character that also belongs to TokenSepar
+// is taken as a separator only: the quote rules tell a token by whether its
+// first quote or its first separator comes first, which is never decided
+// when both are the same character, and the scan would not move on.
 char* GetToken(char* text, char* work);
 int   SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
                   const char* tokenSepar, const char* catenChar);

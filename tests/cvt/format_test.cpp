@@ -107,10 +107,13 @@ TEST(ValUncT, FurtherEdges) {
       {1.23456, 0.0123, -1, "1,235(13)", 1},
       {1.23456, 0.0123, 2, "1,235(13)", 1},
       {12345.6, 35, 12, "1,235(4)E+004", 0},
-      // A negative zero counts as zero.
+      // A negative zero counts as zero where the text is fixed by the mode;
+      // with digits it is printed as the library prints it, like any value
+      // that rounds to zero from below.
       {-0.0, 0, 0, "0(0)", 1},
       {-0.0, 0, 11, "0 0 E+000", 1},
-      {-0.0, 0.0123, 0, "0,000(13)", 1},
+      {-0.0, 0.0123, 0, "-0,000(13)", 1},
+      {-0.0001, 0.0123, 0, "-0,000(13)", 1},
       {-5, 0, 1, "-5,000000(0)E+000", 1},
   };
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
@@ -238,6 +241,23 @@ TEST(ValUncT, LongestFixedTextsStillFit) {
   EXPECT_EQ(Cvt_ValUncT(1, 1e-249, text, 0), 0);
   EXPECT_EQ(std::strlen(text), 251u);
   EXPECT_STREQ(text + 242, "(10)E+000");
+}
+
+// The concise exponent form keeps all its mantissa decimals while it fits:
+// 1e243 with the uncertainty 1 needs 244 decimals, "1," + 244 + "(10)" +
+// "E+243" is 255 characters. Only 1e244 (256 characters) is cut to 240.
+TEST(ValUncT, LongestExponentFormsStillFit) {
+  char text[kTextSize];
+  char expected[kTextSize + 16];
+  EXPECT_EQ(Cvt_ValUncT(1e243, 1, text, 1), 1);
+  std::snprintf(expected, sizeof expected, "%.244E", 1e243);
+  std::string mantissa(expected, std::strchr(expected, 'E'));
+  mantissa[1] = ',';
+  EXPECT_EQ(std::string(text), mantissa + "(10)E+243");
+  EXPECT_EQ(std::strlen(text), 255u);
+  EXPECT_EQ(Cvt_ValUncT(1e244, 1, text, 1), 1);
+  EXPECT_EQ(std::strlen(text), 251u);
+  EXPECT_STREQ(text + 242, "(10)E+244");
 }
 
 // Extreme inputs in every mode into a buffer of exactly 256 bytes: under the

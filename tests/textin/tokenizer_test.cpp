@@ -211,6 +211,15 @@ TEST(ControlStrings, OtherSeparatorsAndQuote) {
   char empty[] = "x\"y z";
   SetStrParam(nullptr, nullptr, nullptr, " ", "");  // no quote character at all
   EXPECT_EQ(Join(Tokens(empty)), "<x\"y><z>");
+  // Only the first character of the quote string quotes.
+  SetStrParam(nullptr, nullptr, nullptr, " ", "'\"");
+  char two[] = "'a b'\"c d";
+  EXPECT_EQ(Join(Tokens(two)), "<a b\"c><d>");
+  // A quote character that is a separator as well separates, and the line
+  // still ends: the quote rules need it to stand apart from the separators.
+  SetStrParam(nullptr, nullptr, nullptr, " \"", "\"");
+  char both[] = "a\"b \"\"c\"";
+  EXPECT_EQ(Join(Tokens(both)), "<a><b><c>");
   SetStrParam(nullptr, nullptr, nullptr, " \t", "\"");
 }
 
