@@ -514,9 +514,9 @@ TEST(ReviewReaders, WarningVerdictMatchesTheNamedConversions)
   // or hex marker with nothing after it. glibc's scanf swallows the marker
   // ("1.5e" whole, value 1.5) or gives up ("0x", no number); the reader, on
   // strtod's reading, finds the marker unused and warns that the token is
-  // not read completely. The value is the same either way ("-0x" aside: -0
-  // from strtod, 0 from a failed scanf, and both print as 0); the warning
-  // points at a likely typo, so it stays.
+  // not read completely. Cvt_tValUnc gives the scanf value either way (1.5,
+  // and 0 for "-0x"); only the warning differs, and it points at a likely
+  // typo, so it stays.
   for (const char* text : {"1.5e", "1e+", "1.5e-", "0x", "-0x", "0x1p", "1.5e(3)", "1.5(3e)",
                            "1.5(0x)"}) {
     char copy[LineSize];
