@@ -109,24 +109,16 @@ int CheckNotation(char* text)
   return leftover || value == 1 ? NotationLeftover : NotationRead;
 }
 
-// Bounded copy for the check: tokens lie in a line buffer of at most
-// LineSize characters, so they fit; a longer text would be cut, not overrun.
-static void CopyToken(const char* token, char* copy)
-{
-  int n = 0;
-  for (; n < LineSize - 1 && token[n] != '\0'; ++n)
-    copy[n] = token[n];
-  copy[n] = '\0';
-}
-
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
   *value = 0.0;
   *uncertainty = 0.0;
   if (token == nullptr)
     return;
+  // Tokens lie in a line buffer of LineSize characters, so the copy holds
+  // them whole; a longer text would be cut, never overrun.
   char copy[LineSize];
-  CopyToken(token, copy);
+  Str_CopyMax(token, copy, LineSize);
   int verdict = CheckNotation(copy);
   char quoted[QuoteSize];
   Warn_Quote(token, quoted);  // before the conversion cuts the token
