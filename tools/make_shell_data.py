@@ -916,9 +916,10 @@ EXPLAINED = [
     (2, "Omega1", "step", "64",
      "xraylib's L1 data from Campbell 2009 begin at Z 64 (a kept difference)"),
     (2, "f12 f13", "step", "75",
-     "xraylib's L1 data of Z 75-77 are Krause's (f13: 0.482), Campbell's on both sides"),
+     "xraylib's Omega1 and f12 of Z 75-77 are Krause's, its f13 there 0.482; "
+     "Campbell's L1 data on both sides (a kept difference)"),
     (2, "f12", "step", "78",
-     "xraylib's L1 data of Z 75-77 are Krause's, Campbell's again from Z 78"),
+     "xraylib's f12 of Z 75-77 is Krause's, Campbell's again from Z 78"),
     (2, "Omega1 f12", "step", "93",
      "Campbell's range in xraylib ends at Z 92; Z 93-96 are neither Campbell's "
      "continuation nor Krause's (a kept difference)"),

@@ -1,10 +1,13 @@
 // The shipped TARVELIN.101: every row well formed, every element from Z 6
 // to 98 read by the program without a warning other than for the tables
-// that the file's header lists as missing, and every quantity it yields in
-// its physical range.
+// that the file's header lists as missing, every quantity it yields in its
+// physical range, and its L-subshell yields consistent with its mean L
+// yield.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <regex>
 #include <set>
@@ -208,6 +211,66 @@ TEST(ShellData, EveryQuantityIsInItsPhysicalRange)
       EXPECT_NEAR(nKL1 + nKL2 + nKL3, nKL, 0.005 * nKL) << "Z " << z;
     }
   }
+}
+
+// The value of a token in the file's notation: "0.0862(35)", "1.20(48)E-13".
+double ValueOf(const std::string& token)
+{
+  double mantissa = std::strtod(token.c_str(), nullptr);
+  std::size_t exponent = token.find(")E");
+  return exponent == std::string::npos ? mantissa
+                                       : mantissa * std::pow(10.0, std::atoi(token.c_str() + exponent + 2));
+}
+
+// The uncertainty of such a token: the digits in parentheses in units of the
+// value's last digit.
+double UncertaintyOf(const std::string& token)
+{
+  std::size_t open = token.find('(');
+  std::size_t point = token.find('.');
+  int decimals = point == std::string::npos || point > open ? 0 : static_cast<int>(open - point - 1);
+  double digits = std::strtod(token.c_str() + open + 1, nullptr);
+  std::size_t exponent = token.find(")E");
+  int shift = exponent == std::string::npos ? 0 : std::atoi(token.c_str() + exponent + 2);
+  return digits * std::pow(10.0, shift - decimals);
+}
+
+// Table 2's subshell yields and table 1's mean L yield describe the same
+// atom: carried through the Coster-Kronig transfers as the program carries
+// N(L1..3), the L vacancies that one K vacancy leaves (nKL1..3) give the
+// mean yield <OmegaL> within 1 %, and the program's quadrature of the
+// yields' uncertainties over the subshells is not smaller than the mean
+// yield's own.
+TEST(ShellData, SubshellYieldsGiveTheMeanLYieldForTheVacanciesOfOneKVacancy)
+{
+  const ShellFile& file = Shipped();
+  ASSERT_EQ(file.tables.size(), static_cast<std::size_t>(kTables));
+  int compared = 0;
+  for (const auto& row : file.tables[1]) {
+    int z = row.first;
+    auto mean = file.tables[0].find(z);
+    ASSERT_NE(mean, file.tables[0].end()) << "Z " << z << ": no row in table 1";
+    double omegaL = ValueOf(mean->second[1]);
+    if (omegaL == 0)
+      continue;  // no mean yield to agree with
+    const std::vector<std::string>& t = row.second;
+    double n1 = ValueOf(t[0]), n2 = ValueOf(t[1]), n3 = ValueOf(t[2]);
+    double w[3] = {ValueOf(t[3]), ValueOf(t[4]), ValueOf(t[5])};
+    double f12 = ValueOf(t[6]), f13 = ValueOf(t[7]), f23 = ValueOf(t[8]);
+    double B2 = (f12 * n1) + n2;
+    double B3 = ((f13 * n1) + n3) + (f23 * B2);
+    double filled[3] = {n1, B2, B3};
+    double xrays = 0, variance = 0;
+    for (int i = 0; i < 3; ++i) {
+      xrays += w[i] * filled[i];
+      variance += std::pow(UncertaintyOf(t[3 + i]) * filled[i], 2);
+    }
+    double vacancies = (n1 + n2) + n3;
+    EXPECT_NEAR(xrays / vacancies / omegaL, 1.0, 0.01) << "Z " << z;
+    EXPECT_GE(std::sqrt(variance) / xrays, UncertaintyOf(mean->second[1]) / omegaL) << "Z " << z;
+    ++compared;
+  }
+  EXPECT_GT(compared, 80);
 }
 
 }  // namespace
