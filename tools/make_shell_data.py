@@ -14,7 +14,7 @@ Sources, all in data/sources/ except xraylib:
 Every number gets an uncertainty, from the source where it has one, else by
 one of the rules of ASSUMED, which the file's header repeats word for word.
 Table 2's yields are then made consistent with table 1's <OmegaL>
-(CONSISTENCY).
+(consistent_yields; the header states the rule).
 
 Usage:
     /usr/bin/python3 tools/make_shell_data.py [OUTPUT]     (default data/TARVELIN.101)
@@ -39,7 +39,12 @@ from decimal import Decimal, ROUND_CEILING, ROUND_HALF_EVEN
 
 SKIPPED = 77
 
-xraylib = None  # imported by main(): the scan of a file needs it as well
+try:
+    import xraylib
+except ImportError:
+    sys.stderr.write("make_shell_data.py: python3-xraylib is missing "
+                     "(Debian: apt-get install python3-xraylib; it installs for /usr/bin/python3)\n")
+    sys.exit(SKIPPED)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -177,17 +182,6 @@ WIDENINGS = {
                           "its cut-offs at Z 41 and 50)"),
     ("v", 24): (Z_FIRST, 29, "the band of the u, v rule below Z 30"),
 }
-
-
-def load_xraylib():
-    global xraylib
-    try:
-        import xraylib as module
-    except ImportError:
-        sys.stderr.write("make_shell_data.py: python3-xraylib is missing "
-                         "(Debian: apt-get install python3-xraylib; it installs for /usr/bin/python3)\n")
-        sys.exit(SKIPPED)
-    xraylib = module
 
 
 def call(function, *args):
@@ -677,7 +671,8 @@ def build(radlist, krause, points, widened):
 def consistent_yields(z, omega_l, n, w, f, notes):
     """Omega1-3 of table 2 as texts: w scaled by the common factor c that
     makes their effective yield for the L vacancies of one K vacancy equal to
-    <OmegaL>, with the uncertainty rule of CONSISTENCY."""
+    <OmegaL>, with the uncertainty rule that the header states under
+    "Consistency"."""
     w_floor = [z_band(z, OMEGA1_FLOOR), z_band(z, OMEGA23_FLOOR), z_band(z, OMEGA23_FLOOR)]
     k = quadrature_factor(w, f)
     before = effective_yield(n, w, f)
@@ -688,7 +683,7 @@ def consistent_yields(z, omega_l, n, w, f, notes):
         c, common = 1.0, 0.0
     rel = [max(floor, k * common) for floor in w_floor]
     texts = [relative(c * value, r, OMEGA_DIGITS) for value, r in zip(w, rel)]
-    notes["rows"][z] = {"c": c, "k": k, "common": common, "rel": rel,
+    notes["rows"][z] = {"c": c, "k": k,
                         "before": before / omega_l.value if c != 1.0 else None,
                         "after": effective_yield(n, [written(t) for t in texts], f) / omega_l.value
                         if c != 1.0 else None}
@@ -705,21 +700,27 @@ def quantity_texts(tables):
     return texts
 
 
+def point_distances(tables, points):
+    """(quantity, Z, file text, distance of the point, file value, file
+    uncertainty) for every reference point of a quantity that the tables
+    hold, r (a source, not a check) left out."""
+    texts = quantity_texts(tables)
+    for z, quantity, value, _, _ in points:
+        text = texts.get((quantity, z))
+        if text is not None and quantity != "r":
+            file_value, file_unc, _ = (float(x) for x in parse_text(text))
+            yield quantity, z, text, abs(value - file_value), file_value, file_unc
+
+
 def widenings(tables, points):
     """The widened rules that the reference points ask for: {(quantity, Z of
     the point): (first Z, last Z, relative uncertainty)}."""
-    texts = quantity_texts(tables)
     result = {}
-    for z, quantity, value, _, _ in points:
-        text = texts.get((quantity, z))
-        if text is None or quantity == "r":
-            continue
-        file_value, file_unc, _ = (float(x) for x in parse_text(text))
-        distance = abs(value - file_value)
+    for quantity, z, text, distance, file_value, file_unc in point_distances(tables, points):
         if distance > file_unc:
             if (quantity, z) not in WIDENINGS:
-                raise AssertionError("%s of Z %d: %s lies %g from %g, outside its uncertainty"
-                                     % (quantity, z, text, distance, value))
+                raise AssertionError("%s of Z %d: the point lies %g from %s, outside its uncertainty"
+                                     % (quantity, z, distance, text))
             first, last, _ = WIDENINGS[(quantity, z)]
             result[(quantity, z)] = (first, last, percent_up(distance / file_value))
     return result
@@ -727,14 +728,9 @@ def widenings(tables, points):
 
 def covered(tables, points):
     """Every reference point within the file's uncertainty of the file's value."""
-    texts = quantity_texts(tables)
-    for z, quantity, value, _, _ in points:
-        text = texts.get((quantity, z))
-        if text is None:
-            continue
-        file_value, file_unc, _ = (float(x) for x in parse_text(text))
-        if abs(value - file_value) > file_unc * (1 + 1e-12):
-            raise AssertionError("%s of Z %d: %s does not cover %g" % (quantity, z, text, value))
+    for quantity, z, text, distance, _, file_unc in point_distances(tables, points):
+        if distance > file_unc * (1 + 1e-12):
+            raise AssertionError("%s of Z %d: %s does not cover the point" % (quantity, z, text))
 
 
 HEADINGS = {
@@ -1216,7 +1212,6 @@ def generate():
 
 
 def main(argv):
-    load_xraylib()
     if argv and argv[0] == "--scan":
         krause = read_krause(KRAUSE)
         tables = parse_file(argv[1]) if len(argv) >= 2 else generate()[0]
