@@ -1,6 +1,6 @@
-# Thin wrapper around CMake. `make` builds both releases, `make run` runs the
-# main job on the shipped example, `make test` runs every test in a normal
-# and in a sanitizer build.
+# Thin wrapper around CMake. `make` builds both releases and the tests,
+# `make run` builds only the program and runs the main job on the shipped
+# example, `make test` runs every test in a normal and in a sanitizer build.
 MAKEFLAGS += --no-print-directory
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX  ?= /usr/local
@@ -18,7 +18,9 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program it runs: the tests take minutes to build, the program seconds.
+run: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tarvelin -j $(JOBS)
 	cd data && ../$(BUILD)/tarvelin Fe-55.dat; echo
 
 test: test-release test-asan

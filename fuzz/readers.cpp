@@ -10,7 +10,11 @@
 #include "quantities.h"
 #include "warnings.h"
 
-static void ReadAs(void (*reader)(FILE*, char*, int), std::string bytes)
+// The readers' struct: static, it is some 50 KB.
+static Quantities q{};
+
+static void ReadAs(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
+                   std::string bytes)
 {
   if (bytes.empty())
     bytes = " ";  // fmemopen wants at least one byte; a blank line reads as nothing
@@ -18,7 +22,7 @@ static void ReadAs(void (*reader)(FILE*, char*, int), std::string bytes)
   if (stream == nullptr)
     return;
   char line[LineSize];
-  reader(stream, line, LineSize);
+  reader(q, stream, name, line, LineSize);
   std::fclose(stream);
 }
 
@@ -31,12 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string nuclide = mark == std::string::npos ? all : all.substr(0, mark);
   std::string shell = mark == std::string::npos ? all : all.substr(mark + 4);
 
-  ResetQuantities();
-  NuklidDaten = "fuzz.dat";
-  ReadAs(ReadNuclideFile, nuclide);
-  if (NumEC < 0 || NumEC > MaxEntries || NumGamma < 0 || NumGamma > MaxEntries ||
-      Nuklid[NuklidSize - 1] != '\0')
+  q = Quantities{};
+  ReadAs(ReadNuclideFile, "fuzz.dat", nuclide);
+  if (q.NumEC < 0 || q.NumEC > MaxEntries || q.NumGamma < 0 || q.NumGamma > MaxEntries ||
+      q.Nuklid[NuklidSize - 1] != '\0')
     __builtin_trap();
-  ReadAs(ReadShellFile, shell);
+  ReadAs(ReadShellFile, "TARVELIN.101", shell);
   return 0;
 }

@@ -11,80 +11,46 @@
 #include "quadrature.h"
 #include "quantities.h"
 
-void CalcKShell()
+void CalcKShell(Quantities& q)
 {
   // A ratio of -1 (or u + v = -1) makes a divisor zero; IEEE arithmetic then
   // carries infinities and NaNs into the report, and the run goes on.
-  const double D = (u + 1.0) + v;
-  const double Dx = x + 1.0;
-  const double Dy = y + 1.0;
-  const double Dr = r + 1.0;
+  const double D = (q.u + 1.0) + q.v;
+  const double Dx = q.x + 1.0;
+  const double Dy = q.y + 1.0;
+  const double Dr = q.r + 1.0;
 
-  pXK = OmegaK * NK;
-  upXK = 0.0;
-  AddSquare(upXK, uOmegaK * NK);
-  AddSquare(upXK, OmegaK * uNK);
-  upXK = std::sqrt(upXK);
+  q.pXK = q.OmegaK * q.NK;
+  q.upXK = Quadrature({q.uOmegaK * q.NK, q.OmegaK * q.uNK});
 
-  pEAK = (1.0 - OmegaK) * NK;
-  upEAK = 0.0;
-  AddSquare(upEAK, uOmegaK * NK);
-  AddSquare(upEAK, (1.0 - OmegaK) * uNK);
-  upEAK = std::sqrt(upEAK);
+  q.pEAK = (1.0 - q.OmegaK) * q.NK;
+  q.upEAK = Quadrature({q.uOmegaK * q.NK, (1.0 - q.OmegaK) * q.uNK});
 
   // "/ D / D" divides twice, never once by D squared: the roundings differ.
-  pKLL = pEAK / D;
-  upKLL = 0.0;
-  AddSquare(upKLL, upEAK / D);
-  AddSquare(upKLL, (pEAK * uu) / D / D);
-  AddSquare(upKLL, (pEAK * uv) / D / D);
-  upKLL = std::sqrt(upKLL);
+  q.pKLL = q.pEAK / D;
+  q.upKLL = Quadrature({q.upEAK / D, (q.pEAK * q.uu) / D / D, (q.pEAK * q.uv) / D / D});
 
-  pKLX = u * pKLL;
-  upKLX = 0.0;
-  AddSquare(upKLX, uu * pKLL);
-  AddSquare(upKLX, u * upKLL);
-  upKLX = std::sqrt(upKLX);
+  q.pKLX = q.u * q.pKLL;
+  q.upKLX = Quadrature({q.uu * q.pKLL, q.u * q.upKLL});
 
-  pKXY = v * pKLL;
-  upKXY = 0.0;
-  AddSquare(upKXY, uv * pKLL);
-  AddSquare(upKXY, v * upKLL);
-  upKXY = std::sqrt(upKXY);
+  q.pKXY = q.v * q.pKLL;
+  q.upKXY = Quadrature({q.uv * q.pKLL, q.v * q.upKLL});
 
-  pKAlpha = pXK / Dx;
-  upKAlpha = 0.0;
-  AddSquare(upKAlpha, upXK / Dx);
-  AddSquare(upKAlpha, (pXK * ux) / Dx / Dx);
-  upKAlpha = std::sqrt(upKAlpha);
+  q.pKAlpha = q.pXK / Dx;
+  q.upKAlpha = Quadrature({q.upXK / Dx, (q.pXK * q.ux) / Dx / Dx});
 
-  pKAlpha1 = pKAlpha / Dy;
-  upKAlpha1 = 0.0;
-  AddSquare(upKAlpha1, upKAlpha / Dy);
-  AddSquare(upKAlpha1, (pKAlpha * uy) / Dy / Dy);
-  upKAlpha1 = std::sqrt(upKAlpha1);
+  q.pKAlpha1 = q.pKAlpha / Dy;
+  q.upKAlpha1 = Quadrature({q.upKAlpha / Dy, (q.pKAlpha * q.uy) / Dy / Dy});
 
-  pKAlpha2 = pKAlpha1 * y;
-  upKAlpha2 = 0.0;
-  AddSquare(upKAlpha2, upKAlpha1 * y);
-  AddSquare(upKAlpha2, pKAlpha1 * uy);
-  upKAlpha2 = std::sqrt(upKAlpha2);
+  q.pKAlpha2 = q.pKAlpha1 * q.y;
+  q.upKAlpha2 = Quadrature({q.upKAlpha1 * q.y, q.pKAlpha1 * q.uy});
 
-  pKBeta = pKAlpha * x;
-  upKBeta = 0.0;
-  AddSquare(upKBeta, upKAlpha * x);
-  AddSquare(upKBeta, pKAlpha * ux);
-  upKBeta = std::sqrt(upKBeta);
+  q.pKBeta = q.pKAlpha * q.x;
+  q.upKBeta = Quadrature({q.upKAlpha * q.x, q.pKAlpha * q.ux});
 
-  pKBeta1 = pKBeta / Dr;
-  upKBeta1 = 0.0;
-  AddSquare(upKBeta1, upKBeta / Dr);
-  AddSquare(upKBeta1, (pKBeta * ur) / Dr / Dr);
-  upKBeta1 = std::sqrt(upKBeta1);
+  q.pKBeta1 = q.pKBeta / Dr;
+  q.upKBeta1 = Quadrature({q.upKBeta / Dr, (q.pKBeta * q.ur) / Dr / Dr});
 
-  pKBeta2 = pKBeta1 * r;
-  upKBeta2 = 0.0;
-  AddSquare(upKBeta2, upKBeta1 * r);
-  AddSquare(upKBeta2, pKBeta1 * ur);
-  upKBeta2 = std::sqrt(upKBeta2);
+  q.pKBeta2 = q.pKBeta1 * q.r;
+  q.upKBeta2 = Quadrature({q.upKBeta1 * q.r, q.pKBeta1 * q.ur});
 }

@@ -12,99 +12,53 @@
 #include "quadrature.h"
 #include "quantities.h"
 
-void CalcLTotals()
+void CalcLTotals(Quantities& q)
 {
   // Vacancies counted before Coster-Kronig transfer: the mean yield applies
   // to this total.
-  NL = (NL1 + NL2) + NL3;
-  uNL = 0.0;
-  AddSquare(uNL, uNL1);
-  AddSquare(uNL, uNL2);
-  AddSquare(uNL, uNL3);
-  uNL = std::sqrt(uNL);
+  q.NL = (q.NL1 + q.NL2) + q.NL3;
+  q.uNL = Quadrature({q.uNL1, q.uNL2, q.uNL3});
 
-  pXL = (pXL1 + pXL2) + pXL3;
-  upXL = 0.0;
-  AddSquare(upXL, upXL1);
-  AddSquare(upXL, upXL2);
-  AddSquare(upXL, upXL3);
-  upXL = std::sqrt(upXL);
+  q.pXL = (q.pXL1 + q.pXL2) + q.pXL3;
+  q.upXL = Quadrature({q.upXL1, q.upXL2, q.upXL3});
 
-  pXLmean = OmegaL * NL;
-  upXLmean = 0.0;
-  AddSquare(upXLmean, uOmegaL * NL);
-  AddSquare(upXLmean, OmegaL * uNL);
-  upXLmean = std::sqrt(upXLmean);
+  q.pXLmean = q.OmegaL * q.NL;
+  q.upXLmean = Quadrature({q.uOmegaL * q.NL, q.OmegaL * q.uNL});
 
-  pEAL = (pEAL1 + pEAL2) + pEAL3;
-  upEAL = 0.0;
-  AddSquare(upEAL, upEAL1);
-  AddSquare(upEAL, upEAL2);
-  AddSquare(upEAL, upEAL3);
-  upEAL = std::sqrt(upEAL);
+  q.pEAL = (q.pEAL1 + q.pEAL2) + q.pEAL3;
+  q.upEAL = Quadrature({q.upEAL1, q.upEAL2, q.upEAL3});
 
-  pEALmean = (1.0 - OmegaL) * NL;
-  upEALmean = 0.0;
-  AddSquare(upEALmean, uOmegaL * NL);
-  AddSquare(upEALmean, (1.0 - OmegaL) * uNL);
-  upEALmean = std::sqrt(upEALmean);
+  q.pEALmean = (1.0 - q.OmegaL) * q.NL;
+  q.upEALmean = Quadrature({q.uOmegaL * q.NL, (1.0 - q.OmegaL) * q.uNL});
 
   // Each group from 0, its members in ascending order of the index in the
   // line name the report prints beside them. The P-shell lines pL1P23,
   // pL2P1 and pL3P1 belong to no group.
-  pXLAlpha = 0.0;
-  pXLAlpha = pXLAlpha + pL3M5;  // Alpha1
-  pXLAlpha = pXLAlpha + pL3M4;  // Alpha2
-  upXLAlpha = 0.0;
-  AddSquare(upXLAlpha, upL3M5);
-  AddSquare(upXLAlpha, upL3M4);
-  upXLAlpha = std::sqrt(upXLAlpha);
+  q.pXLAlpha = SumFromZero({q.pL3M5,    // Alpha1
+                            q.pL3M4});  // Alpha2
+  q.upXLAlpha = Quadrature({q.upL3M5, q.upL3M4});
 
-  pXLBeta = 0.0;
-  pXLBeta = pXLBeta + pL2M4;   // Beta1
-  pXLBeta = pXLBeta + pL3N45;  // Beta2,15
-  pXLBeta = pXLBeta + pL1M3;   // Beta3
-  pXLBeta = pXLBeta + pL1M2;   // Beta4
-  pXLBeta = pXLBeta + pL3O45;  // Beta5
-  pXLBeta = pXLBeta + pL3N1;   // Beta6
-  pXLBeta = pXLBeta + pL3O1;   // Beta7
-  upXLBeta = 0.0;
-  AddSquare(upXLBeta, upL2M4);
-  AddSquare(upXLBeta, upL3N45);
-  AddSquare(upXLBeta, upL1M3);
-  AddSquare(upXLBeta, upL1M2);
-  AddSquare(upXLBeta, upL3O45);
-  AddSquare(upXLBeta, upL3N1);
-  AddSquare(upXLBeta, upL3O1);
-  upXLBeta = std::sqrt(upXLBeta);
+  q.pXLBeta = SumFromZero({q.pL2M4,     // Beta1
+                           q.pL3N45,    // Beta2,15
+                           q.pL1M3,     // Beta3
+                           q.pL1M2,     // Beta4
+                           q.pL3O45,    // Beta5
+                           q.pL3N1,     // Beta6
+                           q.pL3O1});   // Beta7
+  q.upXLBeta = Quadrature({q.upL2M4, q.upL3N45, q.upL1M3, q.upL1M2, q.upL3O45, q.upL3N1, q.upL3O1});
 
-  pXLGamma = 0.0;
-  pXLGamma = pXLGamma + pL2N4;   // Gamma1
-  pXLGamma = pXLGamma + pL1N2;   // Gamma2
-  pXLGamma = pXLGamma + pL1N3;   // Gamma3
-  pXLGamma = pXLGamma + pL1O23;  // Gamma4',4
-  pXLGamma = pXLGamma + pL2N1;   // Gamma5
-  pXLGamma = pXLGamma + pL2O4;   // Gamma6
-  pXLGamma = pXLGamma + pL2O1;   // Gamma8
-  upXLGamma = 0.0;
-  AddSquare(upXLGamma, upL2N4);
-  AddSquare(upXLGamma, upL1N2);
-  AddSquare(upXLGamma, upL1N3);
-  AddSquare(upXLGamma, upL1O23);
-  AddSquare(upXLGamma, upL2N1);
-  AddSquare(upXLGamma, upL2O4);
-  AddSquare(upXLGamma, upL2O1);
-  upXLGamma = std::sqrt(upXLGamma);
+  q.pXLGamma = SumFromZero({q.pL2N4,    // Gamma1
+                            q.pL1N2,    // Gamma2
+                            q.pL1N3,    // Gamma3
+                            q.pL1O23,   // Gamma4',4
+                            q.pL2N1,    // Gamma5
+                            q.pL2O4,    // Gamma6
+                            q.pL2O1});  // Gamma8
+  q.upXLGamma = Quadrature({q.upL2N4, q.upL1N2, q.upL1N3, q.upL1O23, q.upL2N1, q.upL2O4, q.upL2O1});
 
-  pXLEta = 0.0;
-  pXLEta = pXLEta + pL2M1;
-  upXLEta = 0.0;
-  AddSquare(upXLEta, upL2M1);
-  upXLEta = std::sqrt(upXLEta);
+  q.pXLEta = SumFromZero({q.pL2M1});
+  q.upXLEta = Quadrature({q.upL2M1});
 
-  pXLl = 0.0;
-  pXLl = pXLl + pL3M1;
-  upXLl = 0.0;
-  AddSquare(upXLl, upL3M1);
-  upXLl = std::sqrt(upXLl);
+  q.pXLl = SumFromZero({q.pL3M1});
+  q.upXLl = Quadrature({q.upL3M1});
 }

@@ -10,6 +10,12 @@
 #include "phases.h"
 #include "quantities.h"
 
+// The driver's file names and report stream.
+static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
+static const char* HuellenDaten = "TARVELIN.101";  // atomic shell data, working directory
+static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
+static FILE* ReportStream = nullptr;
+
 int Tarvelin_Help()
 {
   // Each piece is its own write, in this order; a newline begins each line.
@@ -39,14 +45,15 @@ static int InputFailure(const char* name, bool shellFile)
   return 1;
 }
 
-// Opens `name`, runs `reader` on it and closes it; false if the file could
-// not be opened or a read error came up while reading it.
-static bool ReadInput(const char* name, void (*reader)(FILE*, char*, int), char* line)
+// Opens `name`, runs `reader` on it into `q` and closes it; false if the
+// file could not be opened or a read error came up while reading it.
+static bool ReadInput(Quantities& q, const char* name,
+                      void (*reader)(Quantities&, FILE*, const char*, char*, int), char* line)
 {
   FILE* stream = std::fopen(name, "r");
   if (stream == nullptr)
     return false;
-  reader(stream, line, LineSize);
+  reader(q, stream, name, line, LineSize);
   bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   return !failed;
@@ -54,6 +61,9 @@ static bool ReadInput(const char* name, void (*reader)(FILE*, char*, int), char*
 
 int main(int argc, char** argv)
 {
+  // One run, one set of quantities, alive for the whole run; static keeps its
+  // 50 KB off the stack.
+  static Quantities q{};
   char line[LineSize];  // shared by both readers, then by the report's numbers
   int status = 0;
 
@@ -63,15 +73,12 @@ int main(int argc, char** argv)
   }
 
   NuklidDaten = argv[1];
-  if (!ReadInput(NuklidDaten, ReadNuclideFile, line))
+  if (!ReadInput(q, NuklidDaten, ReadNuclideFile, line))
     return InputFailure(NuklidDaten, false);
-  if (!ReadInput(HuellenDaten, ReadShellFile, line))
+  if (!ReadInput(q, HuellenDaten, ReadShellFile, line))
     return InputFailure(HuellenDaten, true);
 
-  CalcVacancies();
-  CalcKShell();
-  CalcLSubshells();
-  CalcLTotals();
+  Calculate(q);
 
   ReportStream = stdout;
   if (argc > 2) {
@@ -86,7 +93,7 @@ int main(int argc, char** argv)
     }
   }
 
-  WriteReport(ReportStream, line);
+  WriteReport(q, ReportStream, line, HuellenDaten, NuklidDaten);
 
   // A report that did not reach its stream in full must not pass for one.
   const char* reportName = ReportStream == stdout ? "standard output" : ErgebnisDaten;

@@ -14,18 +14,10 @@
 constexpr int BranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
 constexpr int GammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
 
-// The tables in token order (pL, never filled, is not among them).
-static double* const BranchValues[] = {pEC, pK, pL1, pL2, pL3};
-static double* const BranchUncertainties[] = {upEC, upK, upL1, upL2, upL3};
-static double* const GammaValues[] = {Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3};
-static double* const GammaUncertainties[] = {uEnergy, upGamma, uAlphaK, uAlphaL1, uAlphaL2, uAlphaL3};
-static_assert(sizeof BranchValues / sizeof BranchValues[0] == BranchColumns, "branch columns");
-static_assert(sizeof GammaValues / sizeof GammaValues[0] == GammaColumns, "gamma columns");
-
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
 
 // Nuclide line: its first token, cut to what Nuklid holds.
-static void ReadNuclideName(FILE* stream, char* line, int size)
+static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
 {
   if (NextLine(stream, line, size) == nullptr)
     return;
@@ -37,11 +29,11 @@ static void ReadNuclideName(FILE* stream, char* line, int size)
     token[NuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
     Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, NuklidSize - 1);
   }
-  Str_Copy(token, Nuklid);  // at most NuklidSize - 1 characters now
+  Str_Copy(token, q.Nuklid);  // at most NuklidSize - 1 characters now
 }
 
 // Atomic-number line: the value of its first token, truncated toward zero.
-static void ReadAtomicNumber(FILE* stream, char* line, int size)
+static void ReadAtomicNumber(Quantities& q, FILE* stream, char* line, int size)
 {
   if (NextLine(stream, line, size) == nullptr)
     return;
@@ -49,9 +41,9 @@ static void ReadAtomicNumber(FILE* stream, char* line, int size)
   ReadNumber(GetToken(nullptr, nullptr), &value, &uncertainty);
   // Outside this range (or NaN) the cast to int would be undefined.
   if (value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0) {
-    Z = static_cast<int>(value);
+    q.Z = static_cast<int>(value);
   } else {
-    Z = 0;
+    q.Z = 0;
     Warn(TextIn_LineNumber(), "atomic number %g cannot be an int; Z = 0 used", value);
   }
 }
@@ -84,25 +76,37 @@ static bool ReadSection(FILE* stream, char* line, int size, int columns, double*
   return true;
 }
 
-void ReadNuclideFile(FILE* stream, char* line, int size)
+void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, int size)
 {
+  // The tables in token order (pL, never filled, is not among them).
+#define TARVELIN_VALUES(column) q.column,
+#define TARVELIN_UNCERTAINTIES(column) q.u##column,
+  double* const branchValues[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_VALUES)};
+  double* const branchUncertainties[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_UNCERTAINTIES)};
+  double* const gammaValues[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_VALUES)};
+  double* const gammaUncertainties[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_UNCERTAINTIES)};
+#undef TARVELIN_VALUES
+#undef TARVELIN_UNCERTAINTIES
+  static_assert(sizeof branchValues / sizeof branchValues[0] == BranchColumns, "branch columns");
+  static_assert(sizeof gammaValues / sizeof gammaValues[0] == GammaColumns, "gamma columns");
+
   if (size > LineSize)
     size = LineSize;  // the readers' token copies are LineSize characters
-  Reading_Begin(NuklidDaten);
-  NumEC = 0;
-  NumGamma = 0;
-  ReadNuclideName(stream, line, size);
+  Reading_Begin(name);
+  q.NumEC = 0;
+  q.NumGamma = 0;
+  ReadNuclideName(q, stream, line, size);
   if (!ReadError(stream))
-    ReadAtomicNumber(stream, line, size);
+    ReadAtomicNumber(q, stream, line, size);
   if (!ReadError(stream)) {
     while (NextLine(stream, line, size) != nullptr) {
       // the header: read and passed over
     }
   }
   if (!ReadError(stream) &&
-      ReadSection(stream, line, size, BranchColumns, BranchValues, BranchUncertainties, &NumEC,
+      ReadSection(stream, line, size, BranchColumns, branchValues, branchUncertainties, &q.NumEC,
                   "EC branch"))
-    ReadSection(stream, line, size, GammaColumns, GammaValues, GammaUncertainties, &NumGamma,
+    ReadSection(stream, line, size, GammaColumns, gammaValues, gammaUncertainties, &q.NumGamma,
                 "gamma transition");
   Reading_End();
 }

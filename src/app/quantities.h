@@ -1,38 +1,36 @@
-// Every program-wide quantity of tarvelin, declared once.
+// Every quantity of one calculation, gathered in one plain struct.
 //
 // A physical quantity is a pair of doubles: the value and its standard
 // uncertainty, named as the value with "u" in front (OmegaK and uOmegaK).
-// All start at zero and live for the whole run. The lists below are the one
-// place that names them; quantities.cpp defines them from the same lists.
+// The lists below are the one place that names them: the struct's members
+// are declared from them, and a program that needs the names as text (or a
+// loop over every input of a table, every result of a stage) takes them from
+// the same lists with its own X macro.
+//
+// A Quantities starts as a value-initialised struct (`Quantities q{};`):
+// every number zero, the name empty. That is the state the readers and the
+// stages expect; nothing else is needed before a run, and a second run on
+// the same struct starts with `q = Quantities{};`. The struct holds the
+// branch and transition tables and is some 50 KB, so a program keeps it
+// static or allocates it, rather than putting many on one stack.
 #ifndef TARVELIN_QUANTITIES_H
 #define TARVELIN_QUANTITIES_H
-
-#include <cstdio>
 
 constexpr int MaxEntries = 256;  // EC branches and gamma transitions kept
 constexpr int NuklidSize = 128;  // nuclide name: 127 characters and the NUL
 constexpr int LineSize = 256;    // input line buffer and formatted-number buffer
 
-// File names and the report stream (driver).
-extern const char* NuklidDaten;    // radionuclide data file: first argument
-extern const char* HuellenDaten;   // atomic shell data file: always "TARVELIN.101"
-extern const char* ErgebnisDaten;  // result file: second argument, else null
-extern FILE* ReportStream;
-extern const char Banner[];        // release line, a line of "=", each ended by "\n"
-
-// Radionuclide data file.
-extern char Nuklid[NuklidSize];
-extern int Z;
-extern int NumEC;     // valid entries of the branch tables, 0 to MaxEntries
-extern int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
-
 // Branch and transition tables, each a value array and an uncertainty array.
+// The column lists are in the order of the radionuclide data file's tokens;
 // pL belongs to the branches although nothing fills or reads it.
-#define TARVELIN_BRANCH_TABLES(X) X(pEC) X(pK) X(pL1) X(pL2) X(pL3) X(pL)
-#define TARVELIN_GAMMA_TABLES(X) \
+#define TARVELIN_BRANCH_COLUMNS(X) X(pEC) X(pK) X(pL1) X(pL2) X(pL3)
+#define TARVELIN_GAMMA_COLUMNS(X) \
   X(Energy) X(pGamma) X(AlphaK) X(AlphaL1) X(AlphaL2) X(AlphaL3)
+#define TARVELIN_BRANCH_TABLES(X) TARVELIN_BRANCH_COLUMNS(X) X(pL)
+#define TARVELIN_GAMMA_TABLES(X) TARVELIN_GAMMA_COLUMNS(X)
 
-// Atomic shell data of the daughter element, table by table.
+// Atomic shell data of the daughter element, table by table of TARVELIN.101,
+// each in the order of its tokens after the atomic number.
 #define TARVELIN_SHELL_TABLE1(X) X(OmegaK) X(OmegaL) X(nKL) X(x) X(y) X(r) X(u) X(v)
 #define TARVELIN_SHELL_TABLE2(X) \
   X(nKL1) X(nKL2) X(nKL3) X(Omega1) X(Omega2) X(Omega3) X(f12) X(f13) X(f23)
@@ -42,7 +40,7 @@ extern int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
 #define TARVELIN_SHELL_TABLE5(X) \
   X(rL3M1) X(rL3M4) X(rL3M5) X(rL3N1) X(rL3N45) X(rL3O1) X(rL3O45) X(rL3P1)
 
-// Results of the four calculation stages.
+// Results of the four calculation stages, each list the results of one stage.
 #define TARVELIN_VACANCIES(X) X(NK) X(NL1) X(NL2) X(NL3)
 #define TARVELIN_K_SHELL(X) \
   X(pXK) X(pEAK) X(pKLL) X(pKLX) X(pKXY) X(pKAlpha) X(pKAlpha1) X(pKAlpha2) \
@@ -57,21 +55,28 @@ extern int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
   X(pXLAlpha) X(pXLBeta) X(pXLGamma) X(pXLEta) X(pXLl)
 
 #define TARVELIN_TABLES(X) TARVELIN_BRANCH_TABLES(X) TARVELIN_GAMMA_TABLES(X)
-#define TARVELIN_PAIRS(X) \
+#define TARVELIN_SHELL_DATA(X) \
   TARVELIN_SHELL_TABLE1(X) TARVELIN_SHELL_TABLE2(X) TARVELIN_SHELL_TABLE3(X) \
-  TARVELIN_SHELL_TABLE4(X) TARVELIN_SHELL_TABLE5(X) TARVELIN_VACANCIES(X) \
-  TARVELIN_K_SHELL(X) TARVELIN_L_SUBSHELLS(X) TARVELIN_L_TOTALS(X)
+  TARVELIN_SHELL_TABLE4(X) TARVELIN_SHELL_TABLE5(X)
+#define TARVELIN_RESULTS(X) \
+  TARVELIN_VACANCIES(X) TARVELIN_K_SHELL(X) TARVELIN_L_SUBSHELLS(X) TARVELIN_L_TOTALS(X)
+#define TARVELIN_PAIRS(X) TARVELIN_SHELL_DATA(X) TARVELIN_RESULTS(X)
 
-#define TARVELIN_DECLARE_TABLE(name) extern double name[MaxEntries], u##name[MaxEntries];
-#define TARVELIN_DECLARE_PAIR(name) extern double name, u##name;
-TARVELIN_TABLES(TARVELIN_DECLARE_TABLE)
-TARVELIN_PAIRS(TARVELIN_DECLARE_PAIR)
-#undef TARVELIN_DECLARE_TABLE
-#undef TARVELIN_DECLARE_PAIR
+#define TARVELIN_TABLE_MEMBER(name) double name[MaxEntries], u##name[MaxEntries];
+#define TARVELIN_PAIR_MEMBER(name) double name, u##name;
 
-// Sets every quantity above back to its starting state (zero, empty name,
-// no result file, standard output), as at program start. The program runs
-// once and never needs it; tests that run several cases in one process do.
-void ResetQuantities();
+struct Quantities {
+  // Radionuclide data file.
+  char Nuklid[NuklidSize];
+  int Z;
+  int NumEC;     // valid entries of the branch tables, 0 to MaxEntries
+  int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
+  TARVELIN_TABLES(TARVELIN_TABLE_MEMBER)
+  // TARVELIN.101, then the results.
+  TARVELIN_PAIRS(TARVELIN_PAIR_MEMBER)
+};
+
+#undef TARVELIN_TABLE_MEMBER
+#undef TARVELIN_PAIR_MEMBER
 
 #endif

@@ -24,30 +24,31 @@ void Number(FILE* stream, char* buffer, const char* format, double value, double
   std::fprintf(stream, format, buffer);
 }
 
-// One labelled line for the quantity pair `name`, `u##name`.
-#define TARVELIN_ROW(format, name) Number(stream, buffer, format, name, u##name)
+// One labelled line for the quantity pair `name`, `u##name` of `q`.
+#define TARVELIN_ROW(format, name) Number(stream, buffer, format, q.name, q.u##name)
 
 // One tab-prefixed value of entry `i` of the table pair `name`, `u##name`.
-#define TARVELIN_CELL(name, i) Number(stream, buffer, "\t%s", name[i], u##name[i])
+#define TARVELIN_CELL(name, i) Number(stream, buffer, "\t%s", q.name[i], q.u##name[i])
 
-void Header(FILE* stream)
+void Header(const Quantities& q, FILE* stream, const char* shellDataFile,
+            const char* nuclideDataFile)
 {
   std::fprintf(stream, "%s", Banner);
   std::fprintf(stream, "\nDate of calculation .................: %s", cDate(nullptr, 2, nullptr));
-  std::fprintf(stream, "\nAtomic shell data from file .........: %s", HuellenDaten);
-  std::fprintf(stream, "\nRadionuclide data from file .........: %s", NuklidDaten);
+  std::fprintf(stream, "\nAtomic shell data from file .........: %s", shellDataFile);
+  std::fprintf(stream, "\nRadionuclide data from file .........: %s", nuclideDataFile);
   std::fprintf(stream, "\n");
-  std::fprintf(stream, "\nNuclide .............................: %s", Nuklid);
-  std::fprintf(stream, "\nZ(Daughter) .........................: %d", Z);
+  std::fprintf(stream, "\nNuclide .............................: %s", q.Nuklid);
+  std::fprintf(stream, "\nZ(Daughter) .........................: %d", q.Z);
   std::fprintf(stream, "\n");
 }
 
-void NuclideEcho(FILE* stream, char* buffer)
+void NuclideEcho(const Quantities& q, FILE* stream, char* buffer)
 {
   std::fprintf(stream, "\nRadionuclide data:");
   std::fprintf(stream, "\n------------------");
   std::fprintf(stream, "\npEC, pK, pL1, pL2, pL3 ..............:");
-  for (int i = 0; i < NumEC; i++) {
+  for (int i = 0; i < q.NumEC; i++) {
     std::fprintf(stream, "\n");
     TARVELIN_CELL(pEC, i);
     TARVELIN_CELL(pK, i);
@@ -57,7 +58,7 @@ void NuclideEcho(FILE* stream, char* buffer)
   }
   std::fprintf(stream, "\n");
   std::fprintf(stream, "\nE, pGamma, Alpha(K, L1, L2, L3) .....:");
-  for (int j = 0; j < NumGamma; j++) {
+  for (int j = 0; j < q.NumGamma; j++) {
     std::fprintf(stream, "\n");
     TARVELIN_CELL(Energy, j);
     TARVELIN_CELL(pGamma, j);
@@ -69,7 +70,7 @@ void NuclideEcho(FILE* stream, char* buffer)
   std::fprintf(stream, "\n");
 }
 
-void ShellEcho(FILE* stream, char* buffer)
+void ShellEcho(const Quantities& q, FILE* stream, char* buffer)
 {
   std::fprintf(stream, "\nAtomic shell data:");
   std::fprintf(stream, "\n------------------");
@@ -118,7 +119,7 @@ void ShellEcho(FILE* stream, char* buffer)
   std::fprintf(stream, "\n");
 }
 
-void Results(FILE* stream, char* buffer)
+void Results(const Quantities& q, FILE* stream, char* buffer)
 {
   std::fprintf(stream, "\nResults:");
   std::fprintf(stream, "\n--------");
@@ -189,10 +190,11 @@ void Results(FILE* stream, char* buffer)
 
 }  // namespace
 
-void WriteReport(FILE* stream, char* buffer)
+void WriteReport(const Quantities& q, FILE* stream, char* buffer, const char* shellDataFile,
+                 const char* nuclideDataFile)
 {
-  Header(stream);
-  NuclideEcho(stream, buffer);
-  ShellEcho(stream, buffer);
-  Results(stream, buffer);
+  Header(q, stream, shellDataFile, nuclideDataFile);
+  NuclideEcho(q, stream, buffer);
+  ShellEcho(q, stream, buffer);
+  Results(q, stream, buffer);
 }

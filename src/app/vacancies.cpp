@@ -21,15 +21,16 @@ static int TableRows(int count)
 
 // Vacancies in one shell from capture and from conversion, accumulated from
 // the left: all branches in ascending order, then all transitions.
-static double CaptureAndConversion(const double* pShell, const double* AlphaShell)
+static double CaptureAndConversion(const Quantities& q, const double* pShell,
+                                   const double* AlphaShell)
 {
-  const int numEC = TableRows(NumEC);
-  const int numGamma = TableRows(NumGamma);
+  const int numEC = TableRows(q.NumEC);
+  const int numGamma = TableRows(q.NumGamma);
   double N = 0.0;
   for (int i = 0; i < numEC; ++i)
-    N = pEC[i] * pShell[i] + N;
+    N = q.pEC[i] * pShell[i] + N;
   for (int j = 0; j < numGamma; ++j)
-    N = pGamma[j] * AlphaShell[j] + N;
+    N = q.pGamma[j] * AlphaShell[j] + N;
   return N;
 }
 
@@ -37,51 +38,44 @@ static double CaptureAndConversion(const double* pShell, const double* AlphaShel
 // upEC·p then pEC·up, per transition upGamma·Alpha then pGamma·uAlpha). The
 // sum comes back before its square root so that the L subshells can add
 // their transfer terms after it.
-static double CaptureAndConversionSquares(const double* pShell, const double* upShell,
-                                          const double* AlphaShell, const double* uAlphaShell)
+static double CaptureAndConversionSquares(const Quantities& q, const double* pShell,
+                                          const double* upShell, const double* AlphaShell,
+                                          const double* uAlphaShell)
 {
-  const int numEC = TableRows(NumEC);
-  const int numGamma = TableRows(NumGamma);
+  const int numEC = TableRows(q.NumEC);
+  const int numGamma = TableRows(q.NumGamma);
   double uN = 0.0;
   for (int i = 0; i < numEC; ++i) {
-    AddSquare(uN, upEC[i] * pShell[i]);
-    AddSquare(uN, pEC[i] * upShell[i]);
+    AddSquare(uN, q.upEC[i] * pShell[i]);
+    AddSquare(uN, q.pEC[i] * upShell[i]);
   }
   for (int j = 0; j < numGamma; ++j) {
-    AddSquare(uN, upGamma[j] * AlphaShell[j]);
-    AddSquare(uN, pGamma[j] * uAlphaShell[j]);
+    AddSquare(uN, q.upGamma[j] * AlphaShell[j]);
+    AddSquare(uN, q.pGamma[j] * uAlphaShell[j]);
   }
   return uN;
 }
 
-void CalcVacancies()
+void CalcVacancies(Quantities& q)
 {
   // All four values first; the K vacancies enter each L subshell once, last.
-  NK = CaptureAndConversion(pK, AlphaK);
-  NL1 = CaptureAndConversion(pL1, AlphaL1);
-  NL1 = NK * nKL1 + NL1;
-  NL2 = CaptureAndConversion(pL2, AlphaL2);
-  NL2 = NK * nKL2 + NL2;
-  NL3 = CaptureAndConversion(pL3, AlphaL3);
-  NL3 = NK * nKL3 + NL3;
+  q.NK = CaptureAndConversion(q, q.pK, q.AlphaK);
+  q.NL1 = q.NK * q.nKL1 + CaptureAndConversion(q, q.pL1, q.AlphaL1);
+  q.NL2 = q.NK * q.nKL2 + CaptureAndConversion(q, q.pL2, q.AlphaL2);
+  q.NL3 = q.NK * q.nKL3 + CaptureAndConversion(q, q.pL3, q.AlphaL3);
 
-  uNK = CaptureAndConversionSquares(pK, upK, AlphaK, uAlphaK);
-  uNK = std::sqrt(uNK);
+  q.uNK = std::sqrt(CaptureAndConversionSquares(q, q.pK, q.upK, q.AlphaK, q.uAlphaK));
 
+  // The capture and conversion squares first, then the two transfer terms.
   // uNK counts as one independent term, although upEC is in it and in the
   // branch terms of the L subshell as well.
-  uNL1 = CaptureAndConversionSquares(pL1, upL1, AlphaL1, uAlphaL1);
-  AddSquare(uNL1, uNK * nKL1);
-  AddSquare(uNL1, NK * unKL1);
-  uNL1 = std::sqrt(uNL1);
-
-  uNL2 = CaptureAndConversionSquares(pL2, upL2, AlphaL2, uAlphaL2);
-  AddSquare(uNL2, uNK * nKL2);
-  AddSquare(uNL2, NK * unKL2);
-  uNL2 = std::sqrt(uNL2);
-
-  uNL3 = CaptureAndConversionSquares(pL3, upL3, AlphaL3, uAlphaL3);
-  AddSquare(uNL3, uNK * nKL3);
-  AddSquare(uNL3, NK * unKL3);
-  uNL3 = std::sqrt(uNL3);
+  q.uNL1 = std::sqrt(AddSquares(
+      CaptureAndConversionSquares(q, q.pL1, q.upL1, q.AlphaL1, q.uAlphaL1),
+      {q.uNK * q.nKL1, q.NK * q.unKL1}));
+  q.uNL2 = std::sqrt(AddSquares(
+      CaptureAndConversionSquares(q, q.pL2, q.upL2, q.AlphaL2, q.uAlphaL2),
+      {q.uNK * q.nKL2, q.NK * q.unKL2}));
+  q.uNL3 = std::sqrt(AddSquares(
+      CaptureAndConversionSquares(q, q.pL3, q.upL3, q.AlphaL3, q.uAlphaL3),
+      {q.uNK * q.nKL3, q.NK * q.unKL3}));
 }

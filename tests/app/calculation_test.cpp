@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,20 +16,19 @@
 
 namespace {
 
-void RunCalculation()
-{
-  CalcVacancies();
-  CalcKShell();
-  CalcLSubshells();
-  CalcLTotals();
-}
+// The quantities every case below fills and runs the stages on. One static
+// instance: the struct is some 50 KB, too much to copy onto the stack
+// for each case. Each case starts from `q = Quantities{}`.
+Quantities q{};
+
+void RunCalculation() { Calculate(q); }
 
 // Every result of the calculation, value and uncertainty, with its name.
 struct Result {
   const char* name;
   const double* value;
 };
-#define TARVELIN_RESULT_ENTRY(name) {#name, &name}, {"u" #name, &u##name},
+#define TARVELIN_RESULT_ENTRY(name) {#name, &q.name}, {"u" #name, &q.u##name},
 const Result kResults[] = {
     TARVELIN_VACANCIES(TARVELIN_RESULT_ENTRY) TARVELIN_K_SHELL(TARVELIN_RESULT_ENTRY)
         TARVELIN_L_SUBSHELLS(TARVELIN_RESULT_ENTRY) TARVELIN_L_TOTALS(TARVELIN_RESULT_ENTRY)};
@@ -44,40 +46,40 @@ std::vector<double> SnapshotResults()
 // that runs through the whole calculation.
 void SetWorkedExample()
 {
-  ResetQuantities();
-  NumEC = 1;
-  pEC[0] = 1;     upEC[0] = 0.01;
-  pK[0] = 0.8;    upK[0] = 0.02;
-  pL1[0] = 0.1;   upL1[0] = 0.01;
-  pL2[0] = 0.05;  upL2[0] = 0.005;
-  pL3[0] = 0.05;  upL3[0] = 0.005;
-  NumGamma = 1;
-  pGamma[0] = 0.5;    upGamma[0] = 0.01;
-  AlphaK[0] = 0.2;    uAlphaK[0] = 0.01;
-  AlphaL1[0] = 0.02;  uAlphaL1[0] = 0.002;
-  AlphaL2[0] = 0.01;  uAlphaL2[0] = 0.001;
-  AlphaL3[0] = 0.01;  uAlphaL3[0] = 0.001;
-  nKL1 = 0.1;  unKL1 = 0.01;
-  nKL2 = 0.3;  unKL2 = 0.03;
-  nKL3 = 0.6;  unKL3 = 0.06;
-  OmegaK = 0.5;  uOmegaK = 0.01;
-  x = 0.2;  ux = 0.01;
-  y = 0.5;  uy = 0.01;
-  r = 0.1;  ur = 0.01;
-  u = 0.4;  uu = 0.02;
-  v = 0.1;  uv = 0.01;
-  Omega1 = 0.01;  uOmega1 = 0.002;
-  Omega2 = 0.02;  uOmega2 = 0.002;
-  Omega3 = 0.02;  uOmega3 = 0.002;
-  f12 = 0.1;   uf12 = 0.02;
-  f13 = 0.3;   uf13 = 0.03;
-  f23 = 0.15;  uf23 = 0.015;
-#define TARVELIN_SET_RATIO(name) name = 0.1; u##name = 0.01;
+  q = Quantities{};
+  q.NumEC = 1;
+  q.pEC[0] = 1;     q.upEC[0] = 0.01;
+  q.pK[0] = 0.8;    q.upK[0] = 0.02;
+  q.pL1[0] = 0.1;   q.upL1[0] = 0.01;
+  q.pL2[0] = 0.05;  q.upL2[0] = 0.005;
+  q.pL3[0] = 0.05;  q.upL3[0] = 0.005;
+  q.NumGamma = 1;
+  q.pGamma[0] = 0.5;    q.upGamma[0] = 0.01;
+  q.AlphaK[0] = 0.2;    q.uAlphaK[0] = 0.01;
+  q.AlphaL1[0] = 0.02;  q.uAlphaL1[0] = 0.002;
+  q.AlphaL2[0] = 0.01;  q.uAlphaL2[0] = 0.001;
+  q.AlphaL3[0] = 0.01;  q.uAlphaL3[0] = 0.001;
+  q.nKL1 = 0.1;  q.unKL1 = 0.01;
+  q.nKL2 = 0.3;  q.unKL2 = 0.03;
+  q.nKL3 = 0.6;  q.unKL3 = 0.06;
+  q.OmegaK = 0.5;  q.uOmegaK = 0.01;
+  q.x = 0.2;  q.ux = 0.01;
+  q.y = 0.5;  q.uy = 0.01;
+  q.r = 0.1;  q.ur = 0.01;
+  q.u = 0.4;  q.uu = 0.02;
+  q.v = 0.1;  q.uv = 0.01;
+  q.Omega1 = 0.01;  q.uOmega1 = 0.002;
+  q.Omega2 = 0.02;  q.uOmega2 = 0.002;
+  q.Omega3 = 0.02;  q.uOmega3 = 0.002;
+  q.f12 = 0.1;   q.uf12 = 0.02;
+  q.f13 = 0.3;   q.uf13 = 0.03;
+  q.f23 = 0.15;  q.uf23 = 0.015;
+#define TARVELIN_SET_RATIO(name) q.name = 0.1; q.u##name = 0.01;
   TARVELIN_SHELL_TABLE3(TARVELIN_SET_RATIO)
   TARVELIN_SHELL_TABLE4(TARVELIN_SET_RATIO)
   TARVELIN_SHELL_TABLE5(TARVELIN_SET_RATIO)
 #undef TARVELIN_SET_RATIO
-  OmegaL = 0.02;  uOmegaL = 0.002;
+  q.OmegaL = 0.02;  q.uOmegaL = 0.002;
 }
 
 // Whether `actual` rounds to `expected` at six significant digits.
@@ -100,7 +102,7 @@ TEST(Calculation, WorkedExampleThroughAllStages)
     const double* uncertainty;
     double expectedUncertainty;
   };
-#define PAIR(name, value, uncertainty) {#name, &name, value, &u##name, uncertainty}
+#define PAIR(name, value, uncertainty) {#name, &q.name, value, &q.u##name, uncertainty}
   const Expected expected[] = {
       PAIR(NK, 0.9, 0.0222036), PAIR(NL1, 0.2, 0.0137102),
       PAIR(NL2, 0.325, 0.0282645), PAIR(NL3, 0.595, 0.0558479),
@@ -148,8 +150,8 @@ TEST(Calculation, NoBranchesAndNoTransitionsGiveZeroEverywhere)
   // The tables hold the example's data, but with both counts 0 none of it
   // may be read.
   SetWorkedExample();
-  NumEC = 0;
-  NumGamma = 0;
+  q.NumEC = 0;
+  q.NumGamma = 0;
   RunCalculation();
   for (const Result& result : kResults)
     EXPECT_EQ(*result.value, 0.0) << result.name;
@@ -162,15 +164,15 @@ TEST(Calculation, NegativeUncertaintiesActAsTheirMagnitudes)
   const std::vector<double> positive = SnapshotResults();
 
   SetWorkedExample();
-  for (int i = 0; i < NumEC; ++i) {
-    upEC[i] = -upEC[i]; upK[i] = -upK[i];
-    upL1[i] = -upL1[i]; upL2[i] = -upL2[i]; upL3[i] = -upL3[i];
+  for (int i = 0; i < q.NumEC; ++i) {
+    q.upEC[i] = -q.upEC[i]; q.upK[i] = -q.upK[i];
+    q.upL1[i] = -q.upL1[i]; q.upL2[i] = -q.upL2[i]; q.upL3[i] = -q.upL3[i];
   }
-  for (int j = 0; j < NumGamma; ++j) {
-    upGamma[j] = -upGamma[j]; uAlphaK[j] = -uAlphaK[j];
-    uAlphaL1[j] = -uAlphaL1[j]; uAlphaL2[j] = -uAlphaL2[j]; uAlphaL3[j] = -uAlphaL3[j];
+  for (int j = 0; j < q.NumGamma; ++j) {
+    q.upGamma[j] = -q.upGamma[j]; q.uAlphaK[j] = -q.uAlphaK[j];
+    q.uAlphaL1[j] = -q.uAlphaL1[j]; q.uAlphaL2[j] = -q.uAlphaL2[j]; q.uAlphaL3[j] = -q.uAlphaL3[j];
   }
-#define TARVELIN_NEGATE(name) u##name = -u##name;
+#define TARVELIN_NEGATE(name) q.u##name = -q.u##name;
   TARVELIN_SHELL_TABLE1(TARVELIN_NEGATE)
   TARVELIN_SHELL_TABLE2(TARVELIN_NEGATE)
   TARVELIN_SHELL_TABLE3(TARVELIN_NEGATE)
@@ -192,13 +194,13 @@ struct EdgeCase {
   void (*check)();
 };
 
-void RunCases(const EdgeCase* cases, size_t count, void (*run)())
+void RunCases(const EdgeCase* cases, size_t count, void (*run)(Quantities&))
 {
   for (size_t k = 0; k < count; ++k) {
     SCOPED_TRACE(cases[k].name);
-    ResetQuantities();
+    q = Quantities{};
     cases[k].setup();
-    run();
+    run(q);
     cases[k].check();
   }
 }
@@ -208,20 +210,20 @@ void RunCases(const EdgeCase* cases, size_t count, void (*run)())
 void FillAllEntries()
 {
   for (int i = 0; i < MaxEntries; ++i) {
-    pEC[i] = 1;  pK[i] = 0x1p-8;  upK[i] = 0x1p-4;
-    pL1[i] = 0x1p-8;  upL1[i] = 0x1p-4;
-    pGamma[i] = 1;  AlphaK[i] = 0x1p-8;  uAlphaK[i] = 0x1p-4;
-    AlphaL1[i] = 0x1p-8;  uAlphaL1[i] = 0x1p-4;
+    q.pEC[i] = 1;  q.pK[i] = 0x1p-8;  q.upK[i] = 0x1p-4;
+    q.pL1[i] = 0x1p-8;  q.upL1[i] = 0x1p-4;
+    q.pGamma[i] = 1;  q.AlphaK[i] = 0x1p-8;  q.uAlphaK[i] = 0x1p-4;
+    q.AlphaL1[i] = 0x1p-8;  q.uAlphaL1[i] = 0x1p-4;
   }
-  nKL1 = 0.5;
+  q.nKL1 = 0.5;
 }
 
 void ExpectAllEntriesCounted()
 {
-  EXPECT_EQ(NK, 2.0);
-  EXPECT_DOUBLE_EQ(uNK, std::sqrt(2.0));
-  EXPECT_EQ(NL1, 3.0);  // 1 from the branches, 1 from the transitions, NK * 0.5
-  EXPECT_DOUBLE_EQ(uNL1, std::sqrt(2.5));  // 2 + (sqrt(2) * 0.5)^2
+  EXPECT_EQ(q.NK, 2.0);
+  EXPECT_DOUBLE_EQ(q.uNK, std::sqrt(2.0));
+  EXPECT_EQ(q.NL1, 3.0);  // 1 from the branches, 1 from the transitions, NK * 0.5
+  EXPECT_DOUBLE_EQ(q.uNL1, std::sqrt(2.5));  // 2 + (sqrt(2) * 0.5)^2
 }
 
 TEST(VacancyTotals, EdgeCases)
@@ -229,57 +231,57 @@ TEST(VacancyTotals, EdgeCases)
   const EdgeCase cases[] = {
       {"gamma transitions only",
        [] {
-         NumGamma = 1;
-         pGamma[0] = 0.5;  AlphaK[0] = 0.5;  uAlphaK[0] = 0.125;
-         AlphaL1[0] = 0.25;  nKL1 = 0.5;
-         nKL2 = 0.25;  nKL3 = 0.125;
+         q.NumGamma = 1;
+         q.pGamma[0] = 0.5;  q.AlphaK[0] = 0.5;  q.uAlphaK[0] = 0.125;
+         q.AlphaL1[0] = 0.25;  q.nKL1 = 0.5;
+         q.nKL2 = 0.25;  q.nKL3 = 0.125;
        },
        [] {
-         EXPECT_EQ(NK, 0.25);
-         EXPECT_EQ(uNK, 0.0625);
-         EXPECT_EQ(NL1, 0.25);  // 0.5 * 0.25 + the transfer 0.25 * 0.5
-         EXPECT_EQ(uNL1, 0.03125);
-         EXPECT_EQ(NL2, 0.0625);  // transfer share only
-         EXPECT_EQ(uNL2, 0.015625);
-         EXPECT_EQ(NL3, 0.03125);
-         EXPECT_EQ(uNL3, 0.0078125);
+         EXPECT_EQ(q.NK, 0.25);
+         EXPECT_EQ(q.uNK, 0.0625);
+         EXPECT_EQ(q.NL1, 0.25);  // 0.5 * 0.25 + the transfer 0.25 * 0.5
+         EXPECT_EQ(q.uNL1, 0.03125);
+         EXPECT_EQ(q.NL2, 0.0625);  // transfer share only
+         EXPECT_EQ(q.uNL2, 0.015625);
+         EXPECT_EQ(q.NL3, 0.03125);
+         EXPECT_EQ(q.uNL3, 0.0078125);
        }},
       {"nKL1 = 0 with unKL1 > 0",
        [] {
-         NumGamma = 1;
-         pGamma[0] = 1;  AlphaK[0] = 1;
-         nKL1 = 0;  unKL1 = 0.25;
+         q.NumGamma = 1;
+         q.pGamma[0] = 1;  q.AlphaK[0] = 1;
+         q.nKL1 = 0;  q.unKL1 = 0.25;
        },
        [] {
-         EXPECT_EQ(NK, 1.0);
-         EXPECT_EQ(NL1, 0.0);
-         EXPECT_EQ(uNL1, 0.25);  // NK * unKL1
+         EXPECT_EQ(q.NK, 1.0);
+         EXPECT_EQ(q.NL1, 0.0);
+         EXPECT_EQ(q.uNL1, 0.25);  // NK * unKL1
        }},
       {"256 branches and 256 transitions",
        [] {
          FillAllEntries();
-         NumEC = MaxEntries;
-         NumGamma = MaxEntries;
+         q.NumEC = MaxEntries;
+         q.NumGamma = MaxEntries;
        },
        ExpectAllEntriesCounted},
       {"counts beyond the tables read the tables only",
        [] {
          FillAllEntries();
-         NumEC = MaxEntries + 1000;
-         NumGamma = 1 << 30;
+         q.NumEC = MaxEntries + 1000;
+         q.NumGamma = 1 << 30;
        },
        ExpectAllEntriesCounted},
       {"negative counts read nothing",
        [] {
          FillAllEntries();
-         NumEC = -1;
-         NumGamma = -MaxEntries;
+         q.NumEC = -1;
+         q.NumGamma = -MaxEntries;
        },
        [] {
-         EXPECT_EQ(NK, 0.0);
-         EXPECT_EQ(uNK, 0.0);
-         EXPECT_EQ(NL1, 0.0);
-         EXPECT_EQ(uNL1, 0.0);
+         EXPECT_EQ(q.NK, 0.0);
+         EXPECT_EQ(q.uNK, 0.0);
+         EXPECT_EQ(q.NL1, 0.0);
+         EXPECT_EQ(q.uNL1, 0.0);
        }},
   };
   RunCases(cases, sizeof cases / sizeof cases[0], CalcVacancies);
@@ -288,10 +290,10 @@ TEST(VacancyTotals, EdgeCases)
 // The K-shell cases start from a given number of K vacancies.
 void SetKVacancies()
 {
-  NK = 0.5;
-  uNK = 0.25;
-  OmegaK = 0.5;
-  uOmegaK = 0.125;
+  q.NK = 0.5;
+  q.uNK = 0.25;
+  q.OmegaK = 0.5;
+  q.uOmegaK = 0.125;
 }
 
 TEST(KShellEmission, EdgeCases)
@@ -300,11 +302,11 @@ TEST(KShellEmission, EdgeCases)
       {"no K vacancies",
        [] {
          SetWorkedExample();
-         NK = 0;
-         uNK = 0;
+         q.NK = 0;
+         q.uNK = 0;
        },
        [] {
-#define TARVELIN_EXPECT_ZERO(name) EXPECT_EQ(name, 0.0) << #name; EXPECT_EQ(u##name, 0.0) << "u" #name;
+#define TARVELIN_EXPECT_ZERO(name) EXPECT_EQ(q.name, 0.0) << #name; EXPECT_EQ(q.u##name, 0.0) << "u" #name;
          TARVELIN_K_SHELL(TARVELIN_EXPECT_ZERO)
 #undef TARVELIN_EXPECT_ZERO
        }},
@@ -313,45 +315,45 @@ TEST(KShellEmission, EdgeCases)
          SetKVacancies();
        },
        [] {
-         EXPECT_EQ(pKAlpha, pXK);
-         EXPECT_EQ(upKAlpha, upXK);
-         EXPECT_EQ(pKAlpha1, pXK);
-         EXPECT_EQ(upKAlpha1, upXK);
-         EXPECT_EQ(pKLL, pEAK);
-         EXPECT_EQ(upKLL, upEAK);
-         const double zero[] = {pKAlpha2, upKAlpha2, pKBeta, upKBeta, pKBeta1, upKBeta1,
-                                pKBeta2, upKBeta2, pKLX, upKLX, pKXY, upKXY};
+         EXPECT_EQ(q.pKAlpha, q.pXK);
+         EXPECT_EQ(q.upKAlpha, q.upXK);
+         EXPECT_EQ(q.pKAlpha1, q.pXK);
+         EXPECT_EQ(q.upKAlpha1, q.upXK);
+         EXPECT_EQ(q.pKLL, q.pEAK);
+         EXPECT_EQ(q.upKLL, q.upEAK);
+         const double zero[] = {q.pKAlpha2, q.upKAlpha2, q.pKBeta, q.upKBeta, q.pKBeta1, q.upKBeta1,
+                                q.pKBeta2, q.upKBeta2, q.pKLX, q.upKLX, q.pKXY, q.upKXY};
          for (double value : zero)
            EXPECT_EQ(value, 0.0);
        }},
       {"OmegaK = 1",
        [] {
          SetKVacancies();
-         OmegaK = 1;
-         u = 0.5;
-         v = 0.5;
+         q.OmegaK = 1;
+         q.u = 0.5;
+         q.v = 0.5;
        },
        [] {
-         EXPECT_EQ(pEAK, 0.0);
-         EXPECT_EQ(upEAK, 0.0625);  // uOmegaK * NK
-         EXPECT_EQ(pKLL, 0.0);
-         EXPECT_EQ(upKLL, 0.03125);  // upEAK / D, D = 2
-         EXPECT_EQ(pKLX, 0.0);
-         EXPECT_EQ(upKLX, 0.015625);
-         EXPECT_EQ(pKXY, 0.0);
-         EXPECT_EQ(upKXY, 0.015625);
+         EXPECT_EQ(q.pEAK, 0.0);
+         EXPECT_EQ(q.upEAK, 0.0625);  // uOmegaK * NK
+         EXPECT_EQ(q.pKLL, 0.0);
+         EXPECT_EQ(q.upKLL, 0.03125);  // upEAK / D, D = 2
+         EXPECT_EQ(q.pKLX, 0.0);
+         EXPECT_EQ(q.upKLX, 0.015625);
+         EXPECT_EQ(q.pKXY, 0.0);
+         EXPECT_EQ(q.upKXY, 0.015625);
        }},
       {"u = 0.5 and v = 0.25",
        [] {
          SetWorkedExample();
-         NK = 0.9;
-         uNK = 0.02;
-         u = 0.5;
-         v = 0.25;
+         q.NK = 0.9;
+         q.uNK = 0.02;
+         q.u = 0.5;
+         q.v = 0.25;
        },
        [] {
-         EXPECT_DOUBLE_EQ(pKLL, pEAK / 1.75);
-         EXPECT_DOUBLE_EQ(pKLL + pKLX + pKXY, pEAK);
+         EXPECT_DOUBLE_EQ(q.pKLL, q.pEAK / 1.75);
+         EXPECT_DOUBLE_EQ(q.pKLL + q.pKLX + q.pKXY, q.pEAK);
        }},
   };
   RunCases(cases, sizeof cases / sizeof cases[0], CalcKShell);
@@ -380,11 +382,11 @@ TEST(KShellEmission, ZeroDivisorsGiveNonFiniteResultsAndTheRunGoesOn)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetWorkedExample();
-    x = c.x;
-    y = c.y;
-    r = c.r;
-    u = c.u;
-    v = c.v;
+    q.x = c.x;
+    q.y = c.y;
+    q.r = c.r;
+    q.u = c.u;
+    q.v = c.v;
     RunCalculation();
     for (int k = 0; k < 11; ++k) {
       const bool expectNonFinite = c.nonFinite[k] == 'X';
@@ -394,8 +396,8 @@ TEST(KShellEmission, ZeroDivisorsGiveNonFiniteResultsAndTheRunGoesOn)
       EXPECT_EQ(!std::isfinite(*uncertainty.value), expectNonFinite) << uncertainty.name;
     }
     // The later stages still ran and do not depend on the K split.
-    EXPECT_TRUE(SixDigits("pXL", pXL, 0.023035));
-    EXPECT_TRUE(SixDigits("pXLl", pXLl, 0.0014135));
+    EXPECT_TRUE(SixDigits("pXL", q.pXL, 0.023035));
+    EXPECT_TRUE(SixDigits("pXLl", q.pXLl, 0.0014135));
   }
 }
 
@@ -403,9 +405,9 @@ TEST(KShellEmission, ZeroDivisorsGiveNonFiniteResultsAndTheRunGoesOn)
 void SetLVacancies()
 {
   SetWorkedExample();
-  NL1 = 0.2;    uNL1 = 0.0137102;
-  NL2 = 0.325;  uNL2 = 0.0282645;
-  NL3 = 0.595;  uNL3 = 0.0558479;
+  q.NL1 = 0.2;    q.uNL1 = 0.0137102;
+  q.NL2 = 0.325;  q.uNL2 = 0.0282645;
+  q.NL3 = 0.595;  q.uNL3 = 0.0558479;
 }
 
 TEST(LSubshellEmission, EdgeCases)
@@ -414,97 +416,97 @@ TEST(LSubshellEmission, EdgeCases)
       {"no Coster-Kronig transfer",
        [] {
          SetLVacancies();
-         f12 = f13 = f23 = 0;
-         uf12 = uf13 = uf23 = 0;
+         q.f12 = q.f13 = q.f23 = 0;
+         q.uf12 = q.uf13 = q.uf23 = 0;
        },
        [] {
-         EXPECT_DOUBLE_EQ(pXL1 + pEAL1, NL1);
-         EXPECT_DOUBLE_EQ(pXL2 + pEAL2, NL2);
-         EXPECT_DOUBLE_EQ(pXL3 + pEAL3, NL3);
+         EXPECT_DOUBLE_EQ(q.pXL1 + q.pEAL1, q.NL1);
+         EXPECT_DOUBLE_EQ(q.pXL2 + q.pEAL2, q.NL2);
+         EXPECT_DOUBLE_EQ(q.pXL3 + q.pEAL3, q.NL3);
          // Each subshell depends on its own vacancies only.
-         const double before[] = {pXL2, upXL2, pEAL2, upEAL2, pXL3, upXL3, pEAL3, upEAL3};
-         NL1 = 0.7;
-         uNL1 = 0.3;
-         CalcLSubshells();
-         const double after[] = {pXL2, upXL2, pEAL2, upEAL2, pXL3, upXL3, pEAL3, upEAL3};
+         const double before[] = {q.pXL2, q.upXL2, q.pEAL2, q.upEAL2, q.pXL3, q.upXL3, q.pEAL3, q.upEAL3};
+         q.NL1 = 0.7;
+         q.uNL1 = 0.3;
+         CalcLSubshells(q);
+         const double after[] = {q.pXL2, q.upXL2, q.pEAL2, q.upEAL2, q.pXL3, q.upXL3, q.pEAL3, q.upEAL3};
          for (int k = 0; k < 8; ++k)
            EXPECT_EQ(after[k], before[k]) << "result " << k << " of the L2 and L3 pairs";
        }},
       {"f12 = 0 with uf12 = 0",
        [] {
          SetLVacancies();
-         f12 = 0;
-         uf12 = 0;
+         q.f12 = 0;
+         q.uf12 = 0;
        },
        [] {
-         const double before[] = {upXL2, upEAL2};
-         uNL1 = 0.5;
-         CalcLSubshells();
-         EXPECT_EQ(upXL2, before[0]);
-         EXPECT_EQ(upEAL2, before[1]);
+         const double before[] = {q.upXL2, q.upEAL2};
+         q.uNL1 = 0.5;
+         CalcLSubshells(q);
+         EXPECT_EQ(q.upXL2, before[0]);
+         EXPECT_EQ(q.upEAL2, before[1]);
        }},
       {"NL1 = 0 with uNL1 > 0",
        [] {
-         uNL1 = 0.25;
-         Omega1 = 0.5;  uOmega1 = 0.125;
-         Omega2 = 0.5;
-         f12 = 0.25;  f13 = 0.125;
-#define TARVELIN_SET_RATIO(name) name = 0.5;
+         q.uNL1 = 0.25;
+         q.Omega1 = 0.5;  q.uOmega1 = 0.125;
+         q.Omega2 = 0.5;
+         q.f12 = 0.25;  q.f13 = 0.125;
+#define TARVELIN_SET_RATIO(name) q.name = 0.5;
          TARVELIN_SHELL_TABLE3(TARVELIN_SET_RATIO)
 #undef TARVELIN_SET_RATIO
        },
        [] {
-         EXPECT_EQ(pXL1, 0.0);
-         EXPECT_EQ(upXL1, 0.125);  // Omega1 * uNL1
-         EXPECT_EQ(pEAL1, 0.0);
-         EXPECT_EQ(upEAL1, 0.03125);  // (1 - A1) * uNL1, A1 = 0.875
-         const double lines[] = {pL1M2, pL1M3, pL1N2, pL1N3, pL1O23, pL1P23};
-         const double uLines[] = {upL1M2, upL1M3, upL1N2, upL1N3, upL1O23, upL1P23};
+         EXPECT_EQ(q.pXL1, 0.0);
+         EXPECT_EQ(q.upXL1, 0.125);  // Omega1 * uNL1
+         EXPECT_EQ(q.pEAL1, 0.0);
+         EXPECT_EQ(q.upEAL1, 0.03125);  // (1 - A1) * uNL1, A1 = 0.875
+         const double lines[] = {q.pL1M2, q.pL1M3, q.pL1N2, q.pL1N3, q.pL1O23, q.pL1P23};
+         const double uLines[] = {q.upL1M2, q.upL1M3, q.upL1N2, q.upL1N3, q.upL1O23, q.upL1P23};
          for (int k = 0; k < 6; ++k) {
            EXPECT_EQ(lines[k], 0.0) << "L1 line " << k;
            EXPECT_EQ(uLines[k], 0.0625) << "L1 line " << k;  // ratio * upXL1
          }
-         EXPECT_EQ(upXL2, 0.03125);  // (Omega2 * f12) * uNL1
+         EXPECT_EQ(q.upXL2, 0.03125);  // (Omega2 * f12) * uNL1
        }},
       {"Omega3 = 1",
        [] {
          SetLVacancies();
-         NL1 = 0.5;  NL2 = 0.25;  NL3 = 0.25;
-         f12 = 0.5;  f13 = 0.25;  f23 = 0.5;
-         Omega3 = 1;  uOmega3 = 0.125;
+         q.NL1 = 0.5;  q.NL2 = 0.25;  q.NL3 = 0.25;
+         q.f12 = 0.5;  q.f13 = 0.25;  q.f23 = 0.5;
+         q.Omega3 = 1;  q.uOmega3 = 0.125;
        },
        [] {
-         EXPECT_EQ(pXL3, 0.625);  // B3 = (0.125 + 0.25) + 0.5 * 0.5
-         EXPECT_EQ(pEAL3, 0.0);
-         EXPECT_EQ(upEAL3, 0.078125);  // uOmega3 * B3 alone
+         EXPECT_EQ(q.pXL3, 0.625);  // B3 = (0.125 + 0.25) + 0.5 * 0.5
+         EXPECT_EQ(q.pEAL3, 0.0);
+         EXPECT_EQ(q.upEAL3, 0.078125);  // uOmega3 * B3 alone
        }},
       {"Omega3 = 0.5",
        [] {
          SetLVacancies();
-         Omega3 = 0.5;
+         q.Omega3 = 0.5;
        },
        [] {
-         EXPECT_EQ(upEAL3, upXL3);
-         EXPECT_EQ(pEAL3, pXL3);
+         EXPECT_EQ(q.upEAL3, q.upXL3);
+         EXPECT_EQ(q.pEAL3, q.pXL3);
        }},
       {"ratio 0 with an uncertainty",
        [] {
          SetLVacancies();
-         rL2O4 = 0;
-         urL2O4 = 0.25;
+         q.rL2O4 = 0;
+         q.urL2O4 = 0.25;
        },
        [] {
-         EXPECT_EQ(pL2O4, 0.0);
-         EXPECT_EQ(upL2O4, 0.25 * pXL2);
+         EXPECT_EQ(q.pL2O4, 0.0);
+         EXPECT_EQ(q.upL2O4, 0.25 * q.pXL2);
        }},
   };
   RunCases(cases, sizeof cases / sizeof cases[0], CalcLSubshells);
 }
 
-void RunLStages()
+void RunLStages(Quantities& quantities)
 {
-  CalcLSubshells();
-  CalcLTotals();
+  CalcLSubshells(quantities);
+  CalcLTotals(quantities);
 }
 
 TEST(LShellTotals, EdgeCases)
@@ -513,53 +515,53 @@ TEST(LShellTotals, EdgeCases)
       {"groups of one line",
        SetLVacancies,
        [] {
-         EXPECT_EQ(pXLEta, pL2M1);
-         EXPECT_EQ(upXLEta, upL2M1);
-         EXPECT_EQ(pXLl, pL3M1);
-         EXPECT_EQ(upXLl, upL3M1);
+         EXPECT_EQ(q.pXLEta, q.pL2M1);
+         EXPECT_EQ(q.upXLEta, q.upL2M1);
+         EXPECT_EQ(q.pXLl, q.pL3M1);
+         EXPECT_EQ(q.upXLl, q.upL3M1);
        }},
       {"all line ratios 0",
        SetLVacancies,
        [] {
-         const double before[] = {pXL, upXL};
-#define TARVELIN_SET_RATIO(name) name = 0; u##name = 0;
+         const double before[] = {q.pXL, q.upXL};
+#define TARVELIN_SET_RATIO(name) q.name = 0; q.u##name = 0;
          TARVELIN_SHELL_TABLE3(TARVELIN_SET_RATIO)
          TARVELIN_SHELL_TABLE4(TARVELIN_SET_RATIO)
          TARVELIN_SHELL_TABLE5(TARVELIN_SET_RATIO)
 #undef TARVELIN_SET_RATIO
-         RunLStages();
-         const double groups[] = {pXLAlpha, upXLAlpha, pXLBeta, upXLBeta, pXLGamma,
-                                  upXLGamma, pXLEta, upXLEta, pXLl, upXLl};
+         RunLStages(q);
+         const double groups[] = {q.pXLAlpha, q.upXLAlpha, q.pXLBeta, q.upXLBeta, q.pXLGamma,
+                                  q.upXLGamma, q.pXLEta, q.upXLEta, q.pXLl, q.upXLl};
          for (int k = 0; k < 10; ++k)
            EXPECT_EQ(groups[k], 0.0) << "group pair entry " << k;
-         EXPECT_EQ(pXL, before[0]);
-         EXPECT_EQ(upXL, before[1]);
+         EXPECT_EQ(q.pXL, before[0]);
+         EXPECT_EQ(q.upXL, before[1]);
        }},
       {"ratios adding up to 1 in each subshell",
        [] {
          SetLVacancies();
-         rL1M2 = 0.25;  rL1M3 = 0.25;  rL1N2 = 0.125;
-         rL1N3 = 0.125;  rL1O23 = 0.125;  rL1P23 = 0.125;
-         rL2M1 = 0.25;  rL2M4 = 0.125;  rL2N1 = 0.125;  rL2N4 = 0.125;
-         rL2O1 = 0.125;  rL2O4 = 0.125;  rL2P1 = 0.125;
-#define TARVELIN_SET_RATIO(name) name = 0.125;
+         q.rL1M2 = 0.25;  q.rL1M3 = 0.25;  q.rL1N2 = 0.125;
+         q.rL1N3 = 0.125;  q.rL1O23 = 0.125;  q.rL1P23 = 0.125;
+         q.rL2M1 = 0.25;  q.rL2M4 = 0.125;  q.rL2N1 = 0.125;  q.rL2N4 = 0.125;
+         q.rL2O1 = 0.125;  q.rL2O4 = 0.125;  q.rL2P1 = 0.125;
+#define TARVELIN_SET_RATIO(name) q.name = 0.125;
          TARVELIN_SHELL_TABLE5(TARVELIN_SET_RATIO)
 #undef TARVELIN_SET_RATIO
        },
        [] {
-         const double lines = pXLAlpha + pXLBeta + pXLGamma + pXLEta + pXLl + pL1P23 + pL2P1 +
-                              pL3P1;
-         EXPECT_NEAR(lines, pXL, 1e-15 * pXL);
+         const double lines = q.pXLAlpha + q.pXLBeta + q.pXLGamma + q.pXLEta + q.pXLl + q.pL1P23 + q.pL2P1 +
+                              q.pL3P1;
+         EXPECT_NEAR(lines, q.pXL, 1e-15 * q.pXL);
        }},
       {"OmegaL = 0",
        [] {
          SetLVacancies();
-         OmegaL = 0;
+         q.OmegaL = 0;
        },
        [] {
-         EXPECT_EQ(pXLmean, 0.0);
-         EXPECT_EQ(upXLmean, uOmegaL * NL);
-         EXPECT_EQ(pEALmean, NL);
+         EXPECT_EQ(q.pXLmean, 0.0);
+         EXPECT_EQ(q.upXLmean, q.uOmegaL * q.NL);
+         EXPECT_EQ(q.pEALmean, q.NL);
        }},
   };
   RunCases(cases, sizeof cases / sizeof cases[0], RunLStages);
@@ -570,20 +572,20 @@ TEST(LShellTotals, LineGroupsTakeTheirMembers)
   // Each line probability and uncertainty is its own power of two, so every
   // sum below is exact in any order and a wrong or missing member shows.
   double* const lines[][2] = {
-      {&pL1M2, &upL1M2}, {&pL1M3, &upL1M3}, {&pL1N2, &upL1N2}, {&pL1N3, &upL1N3},
-      {&pL1O23, &upL1O23}, {&pL1P23, &upL1P23}, {&pL2M1, &upL2M1}, {&pL2M4, &upL2M4},
-      {&pL2N1, &upL2N1}, {&pL2N4, &upL2N4}, {&pL2O1, &upL2O1}, {&pL2O4, &upL2O4},
-      {&pL2P1, &upL2P1}, {&pL3M1, &upL3M1}, {&pL3M4, &upL3M4}, {&pL3M5, &upL3M5},
-      {&pL3N1, &upL3N1}, {&pL3N45, &upL3N45}, {&pL3O1, &upL3O1}, {&pL3O45, &upL3O45},
-      {&pL3P1, &upL3P1}};
-  ResetQuantities();
+      {&q.pL1M2, &q.upL1M2}, {&q.pL1M3, &q.upL1M3}, {&q.pL1N2, &q.upL1N2}, {&q.pL1N3, &q.upL1N3},
+      {&q.pL1O23, &q.upL1O23}, {&q.pL1P23, &q.upL1P23}, {&q.pL2M1, &q.upL2M1}, {&q.pL2M4, &q.upL2M4},
+      {&q.pL2N1, &q.upL2N1}, {&q.pL2N4, &q.upL2N4}, {&q.pL2O1, &q.upL2O1}, {&q.pL2O4, &q.upL2O4},
+      {&q.pL2P1, &q.upL2P1}, {&q.pL3M1, &q.upL3M1}, {&q.pL3M4, &q.upL3M4}, {&q.pL3M5, &q.upL3M5},
+      {&q.pL3N1, &q.upL3N1}, {&q.pL3N45, &q.upL3N45}, {&q.pL3O1, &q.upL3O1}, {&q.pL3O45, &q.upL3O45},
+      {&q.pL3P1, &q.upL3P1}};
+  q = Quantities{};
   double power = 1.0;
   for (auto& line : lines) {
     *line[0] = power;
     *line[1] = power;
     power = power / 2;
   }
-  CalcLTotals();
+  CalcLTotals(q);
 
   struct Group {
     const char* name;
@@ -593,15 +595,15 @@ TEST(LShellTotals, LineGroupsTakeTheirMembers)
     std::vector<const double*> uMembers;
   };
   const Group groups[] = {
-      {"pXLAlpha", &pXLAlpha, &upXLAlpha, {&pL3M5, &pL3M4}, {&upL3M5, &upL3M4}},
-      {"pXLBeta", &pXLBeta, &upXLBeta,
-       {&pL2M4, &pL3N45, &pL1M3, &pL1M2, &pL3O45, &pL3N1, &pL3O1},
-       {&upL2M4, &upL3N45, &upL1M3, &upL1M2, &upL3O45, &upL3N1, &upL3O1}},
-      {"pXLGamma", &pXLGamma, &upXLGamma,
-       {&pL2N4, &pL1N2, &pL1N3, &pL1O23, &pL2N1, &pL2O4, &pL2O1},
-       {&upL2N4, &upL1N2, &upL1N3, &upL1O23, &upL2N1, &upL2O4, &upL2O1}},
-      {"pXLEta", &pXLEta, &upXLEta, {&pL2M1}, {&upL2M1}},
-      {"pXLl", &pXLl, &upXLl, {&pL3M1}, {&upL3M1}},
+      {"pXLAlpha", &q.pXLAlpha, &q.upXLAlpha, {&q.pL3M5, &q.pL3M4}, {&q.upL3M5, &q.upL3M4}},
+      {"pXLBeta", &q.pXLBeta, &q.upXLBeta,
+       {&q.pL2M4, &q.pL3N45, &q.pL1M3, &q.pL1M2, &q.pL3O45, &q.pL3N1, &q.pL3O1},
+       {&q.upL2M4, &q.upL3N45, &q.upL1M3, &q.upL1M2, &q.upL3O45, &q.upL3N1, &q.upL3O1}},
+      {"pXLGamma", &q.pXLGamma, &q.upXLGamma,
+       {&q.pL2N4, &q.pL1N2, &q.pL1N3, &q.pL1O23, &q.pL2N1, &q.pL2O4, &q.pL2O1},
+       {&q.upL2N4, &q.upL1N2, &q.upL1N3, &q.upL1O23, &q.upL2N1, &q.upL2O4, &q.upL2O1}},
+      {"pXLEta", &q.pXLEta, &q.upXLEta, {&q.pL2M1}, {&q.upL2M1}},
+      {"pXLl", &q.pXLl, &q.upXLl, {&q.pL3M1}, {&q.upL3M1}},
   };
   for (const Group& group : groups) {
     double sum = 0.0;
@@ -620,23 +622,75 @@ TEST(LShellTotals, LineGroupsTakeTheirMembers)
 void SetIrregularExample()
 {
   SetWorkedExample();
-  NumEC = 3;
+  q.NumEC = 3;
   const double ec[3] = {0.61, 0.27, 0.12}, k[3] = {0.883, 0.871, 0.79}, l1[3] = {0.09, 0.1, 0.16};
   for (int i = 0; i < 3; ++i) {
-    pEC[i] = ec[i];  upEC[i] = 0.013 * (i + 1);
-    pK[i] = k[i];    upK[i] = 0.004;
-    pL1[i] = l1[i];  upL1[i] = 0.003;
-    pL2[i] = 0.0071 * (i + 1);  upL2[i] = 0.0009;
-    pL3[i] = 0.0033 * (i + 2);  upL3[i] = 0.0007;
+    q.pEC[i] = ec[i];  q.upEC[i] = 0.013 * (i + 1);
+    q.pK[i] = k[i];    q.upK[i] = 0.004;
+    q.pL1[i] = l1[i];  q.upL1[i] = 0.003;
+    q.pL2[i] = 0.0071 * (i + 1);  q.upL2[i] = 0.0009;
+    q.pL3[i] = 0.0033 * (i + 2);  q.upL3[i] = 0.0007;
   }
-  NumGamma = 2;
-  pGamma[1] = 0.173;  upGamma[1] = 0.0031;
-  AlphaK[1] = 1.37;   uAlphaK[1] = 0.041;
-  AlphaL1[1] = 0.19;  AlphaL2[1] = 0.023;  AlphaL3[1] = 0.017;
-  OmegaK = 0.8473;  x = 0.2093;  y = 0.5103;  r = 0.0127;  u = 0.2897;  v = 0.0211;
-  Omega1 = 0.114;  Omega2 = 0.345;  Omega3 = 0.339;
-  f12 = 0.042;  f13 = 0.311;  f23 = 0.152;
-  OmegaL = 0.337;
+  q.NumGamma = 2;
+  q.pGamma[1] = 0.173;  q.upGamma[1] = 0.0031;
+  q.AlphaK[1] = 1.37;   q.uAlphaK[1] = 0.041;
+  q.AlphaL1[1] = 0.19;  q.AlphaL2[1] = 0.023;  q.AlphaL3[1] = 0.017;
+  q.OmegaK = 0.8473;  q.x = 0.2093;  q.y = 0.5103;  q.r = 0.0127;  q.u = 0.2897;  q.v = 0.0211;
+  q.Omega1 = 0.114;  q.Omega2 = 0.345;  q.Omega3 = 0.339;
+  q.f12 = 0.042;  q.f13 = 0.311;  q.f23 = 0.152;
+  q.OmegaL = 0.337;
+}
+
+std::uint64_t Bits(double d)
+{
+  std::uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+
+// The names of the members in which two structs differ, bit for bit.
+std::string DifferentMembers(const Quantities& a, const Quantities& b)
+{
+  std::string names;
+#define TARVELIN_COMPARE_PAIR(name)                    \
+  if (Bits(a.name) != Bits(b.name)) names += " " #name; \
+  if (Bits(a.u##name) != Bits(b.u##name)) names += " u" #name;
+  TARVELIN_PAIRS(TARVELIN_COMPARE_PAIR)
+#undef TARVELIN_COMPARE_PAIR
+  return names;
+}
+
+// Another front end runs the calculation many times in one process, on
+// structs of its own: a stage that kept anything between calls (a static
+// cache, a result left from the last struct) would show here. Two examples
+// run stage by stage in turn must give the bits each gives alone on a fresh
+// struct, and a second run on a used struct the same again.
+TEST(Calculation, RunsOnSeparateStructsDoNotMeet)
+{
+  // Heap, not stack: four structs of some 50 KB each.
+  auto worked = std::make_unique<Quantities>();
+  auto irregular = std::make_unique<Quantities>();
+  SetWorkedExample();
+  *worked = q;
+  SetIrregularExample();
+  *irregular = q;
+
+  auto workedAlone = std::make_unique<Quantities>(*worked);
+  auto irregularAlone = std::make_unique<Quantities>(*irregular);
+  Calculate(*workedAlone);
+  Calculate(*irregularAlone);
+
+  void (*const stages[])(Quantities&) = {CalcVacancies, CalcKShell, CalcLSubshells, CalcLTotals};
+  for (auto stage : stages) {
+    stage(*worked);
+    stage(*irregular);
+  }
+  EXPECT_EQ(DifferentMembers(*worked, *workedAlone), "") << "worked example, interleaved";
+  EXPECT_EQ(DifferentMembers(*irregular, *irregularAlone), "") << "irregular example, interleaved";
+  EXPECT_NE(DifferentMembers(*worked, *irregular), "") << "the two examples must differ";
+
+  Calculate(*worked);  // again, on its own results: the inputs are unchanged
+  EXPECT_EQ(DifferentMembers(*worked, *workedAlone), "") << "worked example, second run";
 }
 
 TEST(Calculation, ConsistencyIdentities)
@@ -647,15 +701,15 @@ TEST(Calculation, ConsistencyIdentities)
     double (*rhs)();
   };
   const Identity identities[] = {
-      {"pXK + pEAK = NK", [] { return pXK + pEAK; }, [] { return NK; }},
-      {"pKAlpha + pKBeta = pXK", [] { return pKAlpha + pKBeta; }, [] { return pXK; }},
-      {"pKAlpha1 + pKAlpha2 = pKAlpha", [] { return pKAlpha1 + pKAlpha2; }, [] { return pKAlpha; }},
-      {"pKBeta1 + pKBeta2 = pKBeta", [] { return pKBeta1 + pKBeta2; }, [] { return pKBeta; }},
-      {"pKLL + pKLX + pKXY = pEAK", [] { return pKLL + pKLX + pKXY; }, [] { return pEAK; }},
+      {"pXK + pEAK = NK", [] { return q.pXK + q.pEAK; }, [] { return q.NK; }},
+      {"pKAlpha + pKBeta = pXK", [] { return q.pKAlpha + q.pKBeta; }, [] { return q.pXK; }},
+      {"pKAlpha1 + pKAlpha2 = pKAlpha", [] { return q.pKAlpha1 + q.pKAlpha2; }, [] { return q.pKAlpha; }},
+      {"pKBeta1 + pKBeta2 = pKBeta", [] { return q.pKBeta1 + q.pKBeta2; }, [] { return q.pKBeta; }},
+      {"pKLL + pKLX + pKXY = pEAK", [] { return q.pKLL + q.pKLX + q.pKXY; }, [] { return q.pEAK; }},
       // Coster-Kronig transfer moves vacancies between subshells, none is lost.
-      {"pXL + pEAL = NL", [] { return pXL + pEAL; }, [] { return NL; }},
-      {"pXLmean + pEALmean = NL", [] { return pXLmean + pEALmean; }, [] { return NL; }},
-      {"pXL = pXL1 + pXL2 + pXL3", [] { return pXL; }, [] { return pXL1 + pXL2 + pXL3; }},
+      {"pXL + pEAL = NL", [] { return q.pXL + q.pEAL; }, [] { return q.NL; }},
+      {"pXLmean + pEALmean = NL", [] { return q.pXLmean + q.pEALmean; }, [] { return q.NL; }},
+      {"pXL = pXL1 + pXL2 + pXL3", [] { return q.pXL; }, [] { return q.pXL1 + q.pXL2 + q.pXL3; }},
   };
   const struct {
     const char* name;
@@ -680,7 +734,7 @@ TEST(Calculation, OrderOfOperationsIsKept)
   struct Case {
     const char* name;
     void (*setup)();
-    void (*run)();
+    void (*run)(Quantities&);
     const double* result;
     double expected;
   };
@@ -688,113 +742,113 @@ TEST(Calculation, OrderOfOperationsIsKept)
       // 1 + 2^-53 rounds back to 1 each time; the small terms first add up to 2^-52.
       {"NK accumulated from the left",
        [] {
-         NumEC = 3;
-         pEC[0] = pEC[1] = pEC[2] = 1;
-         pK[0] = 1;  pK[1] = 0x1p-53;  pK[2] = 0x1p-53;
+         q.NumEC = 3;
+         q.pEC[0] = q.pEC[1] = q.pEC[2] = 1;
+         q.pK[0] = 1;  q.pK[1] = 0x1p-53;  q.pK[2] = 0x1p-53;
        },
-       CalcVacancies, &NK, 1.0},
+       CalcVacancies, &q.NK, 1.0},
       // Transitions first would give 1.
       {"branches before transitions",
        [] {
-         NumEC = 2;
-         pEC[0] = pEC[1] = 1;
-         pK[0] = pK[1] = 0x1p-53;
-         NumGamma = 1;
-         pGamma[0] = 1;  AlphaK[0] = 1;
+         q.NumEC = 2;
+         q.pEC[0] = q.pEC[1] = 1;
+         q.pK[0] = q.pK[1] = 0x1p-53;
+         q.NumGamma = 1;
+         q.pGamma[0] = 1;  q.AlphaK[0] = 1;
        },
-       CalcVacancies, &NK, 1.0 + 0x1p-52},
+       CalcVacancies, &q.NK, 1.0 + 0x1p-52},
       // The transfer share first would give 1.
       {"K-to-L transfer added last",
        [] {
-         NumEC = 1;
-         pEC[0] = 1;  pK[0] = 1;  pL1[0] = 0x1p-53;
-         NumGamma = 1;
-         pGamma[0] = 1;  AlphaL1[0] = 0x1p-53;
-         nKL1 = 1;
+         q.NumEC = 1;
+         q.pEC[0] = 1;  q.pK[0] = 1;  q.pL1[0] = 0x1p-53;
+         q.NumGamma = 1;
+         q.pGamma[0] = 1;  q.AlphaL1[0] = 0x1p-53;
+         q.nKL1 = 1;
        },
-       CalcVacancies, &NL1, 1.0 + 0x1p-52},
+       CalcVacancies, &q.NL1, 1.0 + 0x1p-52},
       // NL1 + (NL2 + NL3) would give 1 + 2^-52.
       {"NL summed from the left",
        [] {
-         NL1 = 1;
-         NL2 = NL3 = 0x1p-53;
+         q.NL1 = 1;
+         q.NL2 = q.NL3 = 0x1p-53;
        },
-       CalcLTotals, &NL, 1.0},
+       CalcLTotals, &q.NL, 1.0},
       // (u + 1) + v gives D = 1 + 2^-51 and so pKLL = 1 / D as below;
       // u + (1 + v) and (u + v) + 1 both give D = 1 + 2^-52.
       {"D = (u + 1) + v",
        [] {
-         NK = 1;  OmegaK = 0;
-         u = 0x3p-54;  v = 0x1p-53;
+         q.NK = 1;  q.OmegaK = 0;
+         q.u = 0x3p-54;  q.v = 0x1p-53;
        },
-       CalcKShell, &pKLL, 0x1.ffffffffffffcp-1},
+       CalcKShell, &q.pKLL, 0x1.ffffffffffffcp-1},
       // Each divisor below is 1.2 and every other term is 0. Dividing twice
       // by 1.2 gives 0x1.1c71c71c71c73p-6; once by 1.2 * 1.2 gives ...72p-6.
       {"(pEAK * uu) / D / D",
        [] {
-         NK = 1;  OmegaK = 0.5;
-         u = 0.2;  uu = 0.05;
+         q.NK = 1;  q.OmegaK = 0.5;
+         q.u = 0.2;  q.uu = 0.05;
        },
-       CalcKShell, &upKLL, 0x1.1c71c71c71c73p-6},
+       CalcKShell, &q.upKLL, 0x1.1c71c71c71c73p-6},
       {"(pXK * ux) / Dx / Dx",
        [] {
-         NK = 0.5;  OmegaK = 1;
-         x = 0.2;  ux = 0.05;
+         q.NK = 0.5;  q.OmegaK = 1;
+         q.x = 0.2;  q.ux = 0.05;
        },
-       CalcKShell, &upKAlpha, 0x1.1c71c71c71c73p-6},
+       CalcKShell, &q.upKAlpha, 0x1.1c71c71c71c73p-6},
       {"(pKAlpha * uy) / Dy / Dy",
        [] {
-         NK = 0.5;  OmegaK = 1;
-         y = 0.2;  uy = 0.05;
+         q.NK = 0.5;  q.OmegaK = 1;
+         q.y = 0.2;  q.uy = 0.05;
        },
-       CalcKShell, &upKAlpha1, 0x1.1c71c71c71c73p-6},
+       CalcKShell, &q.upKAlpha1, 0x1.1c71c71c71c73p-6},
       {"(pKBeta * ur) / Dr / Dr",
        [] {
-         NK = 0.5;  OmegaK = 1;
-         x = 1;  // pKAlpha = pKBeta = 0.25
-         r = 0.2;  ur = 0.05;
+         q.NK = 0.5;  q.OmegaK = 1;
+         q.x = 1;  // pKAlpha = pKBeta = 0.25
+         q.r = 0.2;  q.ur = 0.05;
        },
-       CalcKShell, &upKBeta1, 0x1.1c71c71c71c73p-7},
+       CalcKShell, &q.upKBeta1, 0x1.1c71c71c71c73p-7},
       // 9 + 2^-50 ties and rounds back to 9 for each small square; the six
       // small squares added first would give 9 + 3 * 2^-49 and a root of
       // 3 + 2^-50.
       // Omega1 + (f12 + f13) would give A1 = 1 + 2^-52 and pEAL1 = -2^-52.
       {"A1 = (Omega1 + f12) + f13",
        [] {
-         NL1 = 1;
-         Omega1 = 1;
-         f12 = f13 = 0x1p-53;
+         q.NL1 = 1;
+         q.Omega1 = 1;
+         q.f12 = q.f13 = 0x1p-53;
        },
-       CalcLSubshells, &pEAL1, 0.0},
+       CalcLSubshells, &q.pEAL1, 0.0},
       // With Omega3 = 1, pXL3 is B3 = ((1 + 2^-53) + 2^-53); adding the two
       // small shares first would give 1 + 2^-52.
       {"B3 = ((f13 * NL1) + NL3) + (f23 * B2)",
        [] {
-         NL1 = 1;  f13 = 1;
-         NL2 = NL3 = 0x1p-53;
-         f23 = 1;
-         Omega3 = 1;
+         q.NL1 = 1;  q.f13 = 1;
+         q.NL2 = q.NL3 = 0x1p-53;
+         q.f23 = 1;
+         q.Omega3 = 1;
        },
-       CalcLSubshells, &pXL3, 1.0},
+       CalcLSubshells, &q.pXL3, 1.0},
       // Each small member is half an ulp of 1 and ties back to it; the
       // small ones added first would give 1 + 3 * 2^-52.
       {"group members summed in the listed order",
        [] {
-         pL2M4 = 1;
-         pL3N45 = pL1M3 = pL1M2 = pL3O45 = pL3N1 = pL3O1 = 0x1p-53;
+         q.pL2M4 = 1;
+         q.pL3N45 = q.pL1M3 = q.pL1M2 = q.pL3O45 = q.pL3N1 = q.pL3O1 = 0x1p-53;
        },
-       CalcLTotals, &pXLBeta, 1.0},
+       CalcLTotals, &q.pXLBeta, 1.0},
       {"quadrature sum in the listed order",
        [] {
-         upL2M4 = 3;
-         upL3N45 = upL1M3 = upL1M2 = upL3O45 = upL3N1 = upL3O1 = 0x1p-25;
+         q.upL2M4 = 3;
+         q.upL3N45 = q.upL1M3 = q.upL1M2 = q.upL3O45 = q.upL3N1 = q.upL3O1 = 0x1p-25;
        },
-       CalcLTotals, &upXLBeta, 3.0},
+       CalcLTotals, &q.upXLBeta, 3.0},
   };
   for (const Case& c : cases) {
-    ResetQuantities();
+    q = Quantities{};
     c.setup();
-    c.run();
+    c.run(q);
     EXPECT_EQ(*c.result, c.expected) << c.name;
   }
 }

@@ -16,8 +16,14 @@ using testsupport::Fixture;
 
 namespace {
 
-// Runs `reader` on a fixture and returns the warnings it wrote.
-std::string Read(void (*reader)(FILE*, char*, int), const std::string& fixture)
+// What the readers fill: one static struct (it is some 50 KB), reset before
+// each file.
+Quantities q{};
+
+// Runs `reader` on a fixture into q, its warnings naming the file `name`,
+// and returns the warnings it wrote.
+std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
+                 const std::string& fixture)
 {
   FILE* warnings = std::tmpfile();
   Warn_SetStream(warnings);
@@ -25,7 +31,7 @@ std::string Read(void (*reader)(FILE*, char*, int), const std::string& fixture)
   EXPECT_NE(in, nullptr) << fixture;
   char line[LineSize];
   if (in != nullptr) {
-    reader(in, line, LineSize);
+    reader(q, in, name, line, LineSize);
     std::fclose(in);
   }
   Warn_SetStream(nullptr);
@@ -39,36 +45,35 @@ std::string Read(void (*reader)(FILE*, char*, int), const std::string& fixture)
 
 std::string ReadNuclide(const std::string& fixture)
 {
-  ResetQuantities();
-  NuklidDaten = "n.dat";
-  return Read(ReadNuclideFile, fixture);
+  q = Quantities{};
+  return Read(ReadNuclideFile, "n.dat", fixture);
 }
 
 std::string ReadShell(const std::string& fixture, int z)
 {
-  ResetQuantities();
-  Z = z;
-  return Read(ReadShellFile, fixture);
+  q = Quantities{};
+  q.Z = z;
+  return Read(ReadShellFile, "TARVELIN.101", fixture);
 }
 
 TEST(NuclideFile, CommentsBlankLinesAndDataLineCommentsChangeNothing)
 {
   EXPECT_EQ(ReadNuclide("nuclide_comments_and_blank_lines.dat"), "");
-  EXPECT_STREQ(Nuklid, "Fe-55");
-  EXPECT_EQ(Z, 25);
-  ASSERT_EQ(NumEC, 2);
-  EXPECT_DOUBLE_EQ(pEC[0], 0.5);
-  EXPECT_DOUBLE_EQ(upEC[0], 0.1);
-  EXPECT_DOUBLE_EQ(pK[0], 0.8);
-  EXPECT_EQ(upK[0], 0.0);
-  EXPECT_EQ(pL1[0], 0.0);  // the comment is no token
-  EXPECT_DOUBLE_EQ(pEC[1], 0.25);
-  EXPECT_DOUBLE_EQ(upL3[1], 0.02);
-  ASSERT_EQ(NumGamma, 1);
-  EXPECT_DOUBLE_EQ(Energy[0], 14.4);
-  EXPECT_DOUBLE_EQ(uEnergy[0], 0.1);
-  EXPECT_DOUBLE_EQ(AlphaL3[0], 0.01);
-  EXPECT_EQ(uAlphaL3[0], 0.0);
+  EXPECT_STREQ(q.Nuklid, "Fe-55");
+  EXPECT_EQ(q.Z, 25);
+  ASSERT_EQ(q.NumEC, 2);
+  EXPECT_DOUBLE_EQ(q.pEC[0], 0.5);
+  EXPECT_DOUBLE_EQ(q.upEC[0], 0.1);
+  EXPECT_DOUBLE_EQ(q.pK[0], 0.8);
+  EXPECT_EQ(q.upK[0], 0.0);
+  EXPECT_EQ(q.pL1[0], 0.0);  // the comment is no token
+  EXPECT_DOUBLE_EQ(q.pEC[1], 0.25);
+  EXPECT_DOUBLE_EQ(q.upL3[1], 0.02);
+  ASSERT_EQ(q.NumGamma, 1);
+  EXPECT_DOUBLE_EQ(q.Energy[0], 14.4);
+  EXPECT_DOUBLE_EQ(q.uEnergy[0], 0.1);
+  EXPECT_DOUBLE_EQ(q.AlphaL3[0], 0.01);
+  EXPECT_EQ(q.uAlphaL3[0], 0.0);
 }
 
 // Name, atomic number and counts of files that differ in one respect.
@@ -92,10 +97,10 @@ TEST(NuclideFile, NamesNumbersAndCounts)
   };
   for (const Case& c : cases) {
     std::string warnings = ReadNuclide(c.fixture);
-    EXPECT_STREQ(Nuklid, c.name) << c.fixture;
-    EXPECT_EQ(Z, c.z) << c.fixture;
-    EXPECT_EQ(NumEC, c.numEC) << c.fixture;
-    EXPECT_EQ(NumGamma, c.numGamma) << c.fixture;
+    EXPECT_STREQ(q.Nuklid, c.name) << c.fixture;
+    EXPECT_EQ(q.Z, c.z) << c.fixture;
+    EXPECT_EQ(q.NumEC, c.numEC) << c.fixture;
+    EXPECT_EQ(q.NumGamma, c.numGamma) << c.fixture;
     if (c.numEC < MaxEntries) {
       EXPECT_EQ(warnings, "") << c.fixture;
     }
@@ -105,20 +110,20 @@ TEST(NuclideFile, NamesNumbersAndCounts)
 TEST(NuclideFile, SectionsKeepTheirValuesInFileOrder)
 {
   ReadNuclide("nuclide_empty_ec_section.dat");
-  EXPECT_DOUBLE_EQ(Energy[1], 122.0);
-  EXPECT_DOUBLE_EQ(uEnergy[1], 1.0);
-  EXPECT_DOUBLE_EQ(AlphaL3[1], 0.00002);
+  EXPECT_DOUBLE_EQ(q.Energy[1], 122.0);
+  EXPECT_DOUBLE_EQ(q.uEnergy[1], 1.0);
+  EXPECT_DOUBLE_EQ(q.AlphaL3[1], 0.00002);
 
   ReadNuclide("nuclide_lines_after_third_end.dat");
-  EXPECT_DOUBLE_EQ(pEC[0], 1.0);
-  EXPECT_EQ(pEC[1], 0.0);  // the lines after the third end line are not read
-  EXPECT_DOUBLE_EQ(Energy[0], 14.4);
-  EXPECT_EQ(Energy[1], 0.0);
+  EXPECT_DOUBLE_EQ(q.pEC[0], 1.0);
+  EXPECT_EQ(q.pEC[1], 0.0);  // the lines after the third end line are not read
+  EXPECT_DOUBLE_EQ(q.Energy[0], 14.4);
+  EXPECT_EQ(q.Energy[1], 0.0);
 
   ReadNuclide("nuclide_crlf.dat");
-  EXPECT_DOUBLE_EQ(pL3[0], 0.0136);
-  EXPECT_DOUBLE_EQ(upL3[0], 0.0004);
-  EXPECT_DOUBLE_EQ(AlphaL3[0], 0.01);
+  EXPECT_DOUBLE_EQ(q.pL3[0], 0.0136);
+  EXPECT_DOUBLE_EQ(q.upL3[0], 0.0004);
+  EXPECT_DOUBLE_EQ(q.AlphaL3[0], 0.01);
 }
 
 // Missing tokens are 0 +- 0; after a quoted token with a blank the next
@@ -127,16 +132,16 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
 {
   EXPECT_EQ(ReadNuclide("nuclide_short_branch_lines.dat"),
             "Warning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0\n");
-  ASSERT_EQ(NumEC, 2);
-  EXPECT_DOUBLE_EQ(pL1[0], 0.1);
-  EXPECT_DOUBLE_EQ(upL1[0], 0.1);
-  EXPECT_EQ(pL2[0], 0.0);
-  EXPECT_EQ(upL2[0], 0.0);
-  EXPECT_EQ(pL3[0], 0.0);
-  EXPECT_EQ(upL3[0], 0.0);
-  EXPECT_DOUBLE_EQ(pL1[1], 3.0);
-  EXPECT_EQ(pL2[1], 0.0);
-  EXPECT_EQ(pL3[1], 0.0);
+  ASSERT_EQ(q.NumEC, 2);
+  EXPECT_DOUBLE_EQ(q.pL1[0], 0.1);
+  EXPECT_DOUBLE_EQ(q.upL1[0], 0.1);
+  EXPECT_EQ(q.pL2[0], 0.0);
+  EXPECT_EQ(q.upL2[0], 0.0);
+  EXPECT_EQ(q.pL3[0], 0.0);
+  EXPECT_EQ(q.upL3[0], 0.0);
+  EXPECT_DOUBLE_EQ(q.pL1[1], 3.0);
+  EXPECT_EQ(q.pL2[1], 0.0);
+  EXPECT_EQ(q.pL3[1], 0.0);
 }
 
 TEST(NuclideFile, LinesBeyondThe256thAreDropped)
@@ -144,11 +149,11 @@ TEST(NuclideFile, LinesBeyondThe256thAreDropped)
   EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
             "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
             "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
-  EXPECT_DOUBLE_EQ(pEC[0], 1.0);
-  EXPECT_DOUBLE_EQ(pEC[255], 256.0);
-  EXPECT_DOUBLE_EQ(pL3[255], 4.0);
-  EXPECT_DOUBLE_EQ(Energy[255], 256.0);
-  EXPECT_DOUBLE_EQ(AlphaL3[255], 5.0);
+  EXPECT_DOUBLE_EQ(q.pEC[0], 1.0);
+  EXPECT_DOUBLE_EQ(q.pEC[255], 256.0);
+  EXPECT_DOUBLE_EQ(q.pL3[255], 4.0);
+  EXPECT_DOUBLE_EQ(q.Energy[255], 256.0);
+  EXPECT_DOUBLE_EQ(q.AlphaL3[255], 5.0);
 }
 
 // Each quantity of table t gets 0.1, 0.2, ... from the row that selects it.
@@ -158,7 +163,7 @@ void ExpectTable(double* const values[], int count, bool filled, const char* wha
     EXPECT_DOUBLE_EQ(*values[i], filled ? 0.1 * (i + 1) : 0.0) << what << " column " << i + 2;
 }
 
-#define PTR(name) &name,
+#define PTR(name) &q.name,
 double* const Table1[] = {TARVELIN_SHELL_TABLE1(PTR)};
 double* const Table2[] = {TARVELIN_SHELL_TABLE2(PTR)};
 double* const Table3[] = {TARVELIN_SHELL_TABLE3(PTR)};
@@ -199,18 +204,18 @@ TEST(ShellFile, OnlyTwoTablesLeaveTheLineSharesAtZero)
 TEST(ShellFile, CommentsBlankLinesAndCrLf)
 {
   EXPECT_EQ(ReadShell("shell_comments_and_blank_lines.101", 26), "");
-  EXPECT_DOUBLE_EQ(OmegaK, 0.899);
-  EXPECT_DOUBLE_EQ(uOmegaK, 0.004);
-  EXPECT_DOUBLE_EQ(v, 0.01);
-  EXPECT_DOUBLE_EQ(uv, 0.01);
-  EXPECT_DOUBLE_EQ(f23, 0.003);
-  EXPECT_DOUBLE_EQ(uf23, 0.001);
+  EXPECT_DOUBLE_EQ(q.OmegaK, 0.899);
+  EXPECT_DOUBLE_EQ(q.uOmegaK, 0.004);
+  EXPECT_DOUBLE_EQ(q.v, 0.01);
+  EXPECT_DOUBLE_EQ(q.uv, 0.01);
+  EXPECT_DOUBLE_EQ(q.f23, 0.003);
+  EXPECT_DOUBLE_EQ(q.uf23, 0.001);
   ExpectTable(N(Table5), true, "table 5");
 
   EXPECT_EQ(ReadShell("shell_crlf.101", 26), "");
-  EXPECT_DOUBLE_EQ(uOmegaK, 0.1);
-  EXPECT_DOUBLE_EQ(uf23, 0.2);
-  EXPECT_DOUBLE_EQ(urL3P1, 0.3);
+  EXPECT_DOUBLE_EQ(q.uOmegaK, 0.1);
+  EXPECT_DOUBLE_EQ(q.uf23, 0.2);
+  EXPECT_DOUBLE_EQ(q.urL3P1, 0.3);
   ExpectTable(N(Table4), true, "table 4");
 }
 
@@ -218,25 +223,25 @@ TEST(ShellFile, CommentsBlankLinesAndCrLf)
 TEST(ShellFile, LaterDuplicateRowWins)
 {
   ReadShell("shell_duplicate_rows.101", 26);
-  EXPECT_DOUBLE_EQ(OmegaK, 0.15);
-  EXPECT_DOUBLE_EQ(uOmegaK, 0.02);
-  EXPECT_DOUBLE_EQ(OmegaL, 0.25);
-  EXPECT_EQ(nKL, 0.0);
-  EXPECT_EQ(unKL, 0.0);
-  EXPECT_EQ(v, 0.0);
-  EXPECT_EQ(uv, 0.0);
+  EXPECT_DOUBLE_EQ(q.OmegaK, 0.15);
+  EXPECT_DOUBLE_EQ(q.uOmegaK, 0.02);
+  EXPECT_DOUBLE_EQ(q.OmegaL, 0.25);
+  EXPECT_EQ(q.nKL, 0.0);
+  EXPECT_EQ(q.unKL, 0.0);
+  EXPECT_EQ(q.v, 0.0);
+  EXPECT_EQ(q.uv, 0.0);
 }
 
 // Every quantity the readers fill, as one list of numbers.
 std::vector<double> Snapshot()
 {
-  std::vector<double> all = {static_cast<double>(Z), static_cast<double>(NumEC),
-                             static_cast<double>(NumGamma)};
-  for (const char* c = Nuklid; *c != '\0'; ++c)
+  std::vector<double> all = {static_cast<double>(q.Z), static_cast<double>(q.NumEC),
+                             static_cast<double>(q.NumGamma)};
+  for (const char* c = q.Nuklid; *c != '\0'; ++c)
     all.push_back(*c);
-#define TABLE(name) all.insert(all.end(), name, name + MaxEntries); \
-  all.insert(all.end(), u##name, u##name + MaxEntries);
-#define PAIR(name) all.push_back(name); all.push_back(u##name);
+#define TABLE(name) all.insert(all.end(), q.name, q.name + MaxEntries); \
+  all.insert(all.end(), q.u##name, q.u##name + MaxEntries);
+#define PAIR(name) all.push_back(q.name); all.push_back(q.u##name);
   TARVELIN_TABLES(TABLE)
   TARVELIN_PAIRS(PAIR)
 #undef TABLE

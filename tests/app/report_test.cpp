@@ -14,13 +14,19 @@
 
 namespace {
 
-std::string Report()
+// The quantities every report below is written from: one static struct (it
+// is some 50 KB), reset before each case.
+Quantities q{};
+
+// The report of q, its header naming the two files as given.
+std::string Report(const char* shellDataFile = "TARVELIN.101",
+                   const char* nuclideDataFile = "nuclide.dat")
 {
   char buffer[LineSize];
   FILE* stream = std::tmpfile();
   if (stream == nullptr)
     return "(no temporary file)";
-  WriteReport(stream, buffer);
+  WriteReport(q, stream, buffer, shellDataFile, nuclideDataFile);
   std::string text;
   std::rewind(stream);
   int ch;
@@ -43,7 +49,7 @@ struct Row {
   const double* uncertainty;
 };
 
-#define ROW(label, name) {label, &name, &u##name}
+#define ROW(label, name) {label, &q.name, &q.u##name}
 
 // Each label with the quantity it must show.
 const Row kRows[] = {
@@ -146,11 +152,11 @@ const Row kRows[] = {
 // gives a different text.
 void DistinctQuantities()
 {
-  ResetQuantities();
+  q = Quantities{};
   int k = 1;
 #define TARVELIN_SET_PAIR(name) \
-  name = k; \
-  u##name = k * 0.001 + 0.0001 * (k % 7); \
+  q.name = k; \
+  q.u##name = k * 0.001 + 0.0001 * (k % 7); \
   k++;
   TARVELIN_PAIRS(TARVELIN_SET_PAIR)
 #undef TARVELIN_SET_PAIR
@@ -167,7 +173,7 @@ TEST(WriteReport, EveryLabelShowsItsOwnQuantity)
     size_t end = at + line.size();
     EXPECT_TRUE(end == report.size() || report[end] == '\n') << line.substr(1);
   }
-  ResetQuantities();
+  q = Quantities{};
 }
 
 // Numbers whose plain texts would not fit the 256-character buffer (the
@@ -182,15 +188,15 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
   const double tiny = std::numeric_limits<double>::denorm_min();
   const double cases[][2] = {{-big, 0}, {big, tiny}, {tiny, big}, {nan, inf}, {-inf, nan}};
   for (const auto& c : cases) {
-    ResetQuantities();
-    NumEC = MaxEntries;
-    NumGamma = MaxEntries;
-#define TARVELIN_SET_PAIR(name) name = c[0]; u##name = c[1];
+    q = Quantities{};
+    q.NumEC = MaxEntries;
+    q.NumGamma = MaxEntries;
+#define TARVELIN_SET_PAIR(name) q.name = c[0]; q.u##name = c[1];
     TARVELIN_PAIRS(TARVELIN_SET_PAIR)
 #undef TARVELIN_SET_PAIR
     for (int i = 0; i < MaxEntries; i++) {
-      pEC[i] = pL3[i] = Energy[i] = AlphaL3[i] = c[0];
-      upEC[i] = upL3[i] = uEnergy[i] = uAlphaL3[i] = c[1];
+      q.pEC[i] = q.pL3[i] = q.Energy[i] = q.AlphaL3[i] = c[0];
+      q.upEC[i] = q.upL3[i] = q.uEnergy[i] = q.uAlphaL3[i] = c[1];
     }
     const std::string report = Report();
     size_t start = 0, lines = 0;
@@ -210,21 +216,20 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
     EXPECT_EQ(lines, 124u + 2 * (MaxEntries - 1)) << c[0] << " " << c[1];
     EXPECT_NE(report.rfind("\np(L3-P1) ............................: "), std::string::npos);
   }
-  ResetQuantities();
+  q = Quantities{};
 }
 
 TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 {
-  ResetQuantities();
-  NuklidDaten = "nuclide.dat";
-  std::snprintf(Nuklid, NuklidSize, "%s", "Fe-55 \"x\"");
-  Z = 25;
-  NumEC = 3;
-  NumGamma = 2;
-  double* branchValues[] = {pEC, pK, pL1, pL2, pL3};
-  double* branchUnc[] = {upEC, upK, upL1, upL2, upL3};
-  double* gammaValues[] = {Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3};
-  double* gammaUnc[] = {uEnergy, upGamma, uAlphaK, uAlphaL1, uAlphaL2, uAlphaL3};
+  q = Quantities{};
+  std::snprintf(q.Nuklid, NuklidSize, "%s", "Fe-55 \"x\"");
+  q.Z = 25;
+  q.NumEC = 3;
+  q.NumGamma = 2;
+  double* branchValues[] = {q.pEC, q.pK, q.pL1, q.pL2, q.pL3};
+  double* branchUnc[] = {q.upEC, q.upK, q.upL1, q.upL2, q.upL3};
+  double* gammaValues[] = {q.Energy, q.pGamma, q.AlphaK, q.AlphaL1, q.AlphaL2, q.AlphaL3};
+  double* gammaUnc[] = {q.uEnergy, q.upGamma, q.uAlphaK, q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
   // Entries beyond the counts hold values too: they must not be echoed.
   for (int i = 0; i < 4; i++) {
     for (int c = 0; c < 5; c++) {
@@ -243,13 +248,13 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
                          "\nRadionuclide data:"
                          "\n------------------"
                          "\npEC, pK, pL1, pL2, pL3 ..............:";
-  for (int i = 0; i < NumEC; i++) {
+  for (int i = 0; i < q.NumEC; i++) {
     expected += "\n";
     for (int c = 0; c < 5; c++)
       expected += "\t" + Concise(branchValues[c][i], branchUnc[c][i]);
   }
   expected += "\n\nE, pGamma, Alpha(K, L1, L2, L3) .....:";
-  for (int j = 0; j < NumGamma; j++) {
+  for (int j = 0; j < q.NumGamma; j++) {
     expected += "\n";
     for (int c = 0; c < 6; c++)
       expected += "\t" + Concise(gammaValues[c][j], gammaUnc[c][j]);
@@ -260,7 +265,21 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
   EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin\n" << report;
   EXPECT_NE(report.find("\nRadionuclide data from file .........: nuclide.dat\n"), std::string::npos);
   EXPECT_NE(report.find("\nAtomic shell data from file .........: TARVELIN.101\n"), std::string::npos);
-  ResetQuantities();
+  q = Quantities{};
+}
+
+// The header prints the two file names it is handed, each on its own line,
+// whatever they hold: the shell data may come from a path found by a search.
+TEST(WriteReport, HeaderNamesTheFilesItIsGiven)
+{
+  q = Quantities{};
+  const std::string report = Report("/opt/tarvelin/share/tarvelin/data/TARVELIN.101",
+                                    "../nuclides/Fe 55.dat");
+  EXPECT_NE(report.find("\nAtomic shell data from file .........: "
+                        "/opt/tarvelin/share/tarvelin/data/TARVELIN.101"
+                        "\nRadionuclide data from file .........: ../nuclides/Fe 55.dat\n"),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace

@@ -18,9 +18,10 @@
 namespace {
 namespace ref {
 
-// The reference's own quantities, named as the production ones so that the
-// formulas below read like their tables. Every name the formulas use is
-// declared here, so none of them can fall through to a production global.
+// The reference's own quantities, plain variables named as the members of
+// the production struct so that the formulas below read like their tables.
+// Every name the formulas use is declared here, and the production side
+// lives in a struct, so the two copies cannot share a variable.
 int NumEC, NumGamma;
 #define REF_TABLE(name) double name[MaxEntries], u##name[MaxEntries];
 #define REF_PAIR(name) double name, u##name;
@@ -233,6 +234,10 @@ void LTotals()
 
 }  // namespace ref
 
+// The production side: one struct for all cases (it is some 50 KB), reset
+// to its value-initialised state before each.
+Quantities q{};
+
 std::uint64_t Bits(double d)
 {
   std::uint64_t b;
@@ -279,19 +284,19 @@ int DrawCount(std::mt19937_64& rng)
 // the counts hold data that must not count) and every atomic quantity.
 void DrawInputs(std::mt19937_64& rng)
 {
-  ResetQuantities();
-  ref::NumEC = NumEC = DrawCount(rng);
-  ref::NumGamma = NumGamma = DrawCount(rng);
+  q = Quantities{};
+  ref::NumEC = q.NumEC = DrawCount(rng);
+  ref::NumGamma = q.NumGamma = DrawCount(rng);
 #define DRAW_TABLE(name)                              \
   for (int k = 0; k < MaxEntries; ++k) {             \
-    ref::name[k] = ::name[k] = Draw(rng);            \
-    ref::u##name[k] = ::u##name[k] = Draw(rng);      \
+    ref::name[k] = q.name[k] = Draw(rng);            \
+    ref::u##name[k] = q.u##name[k] = Draw(rng);      \
   }
   TARVELIN_TABLES(DRAW_TABLE)
 #undef DRAW_TABLE
 #define DRAW_PAIR(name)                  \
-  ref::name = ::name = Draw(rng);        \
-  ref::u##name = ::u##name = Draw(rng);
+  ref::name = q.name = Draw(rng);        \
+  ref::u##name = q.u##name = Draw(rng);
   TARVELIN_SHELL_TABLE1(DRAW_PAIR)
   TARVELIN_SHELL_TABLE2(DRAW_PAIR)
   TARVELIN_SHELL_TABLE3(DRAW_PAIR)
@@ -316,8 +321,8 @@ std::string Differences()
       diff += std::string(" ") + name + ": " + Hex(got) + " vs reference " + Hex(want) + "\n";
   };
 #define CHECK_PAIR(name)                    \
-  check(#name, ::name, ref::name);          \
-  check("u" #name, ::u##name, ref::u##name);
+  check(#name, q.name, ref::name);          \
+  check("u" #name, q.u##name, ref::u##name);
   TARVELIN_PAIRS(CHECK_PAIR)
 #undef CHECK_PAIR
   return diff;
@@ -333,12 +338,12 @@ TEST(ReviewCalculation, MatchesAnIndependentReadingBitForBit)
     ref::KShell();
     ref::LSubshells();
     ref::LTotals();
-    CalcVacancies();
-    CalcKShell();
-    CalcLSubshells();
-    CalcLTotals();
+    CalcVacancies(q);
+    CalcKShell(q);
+    CalcLSubshells(q);
+    CalcLTotals(q);
     std::string diff = Differences();
-    EXPECT_EQ(diff, "") << "case " << c << " (NumEC " << NumEC << ", NumGamma " << NumGamma
+    EXPECT_EQ(diff, "") << "case " << c << " (NumEC " << q.NumEC << ", NumGamma " << q.NumGamma
                         << ")";
   }
 }
@@ -352,16 +357,16 @@ TEST(ReviewCalculation, EachStageAloneMatchesOnRandomIntermediates)
   for (int c = 0; c < 200; ++c) {
     DrawInputs(rng);
 #define DRAW_PAIR(name)                  \
-  ref::name = ::name = Draw(rng);        \
-  ref::u##name = ::u##name = Draw(rng);
+  ref::name = q.name = Draw(rng);        \
+  ref::u##name = q.u##name = Draw(rng);
     TARVELIN_VACANCIES(DRAW_PAIR)
     TARVELIN_K_SHELL(DRAW_PAIR)
     TARVELIN_L_SUBSHELLS(DRAW_PAIR)
 #undef DRAW_PAIR
     switch (c % 3) {
-      case 0: ref::KShell(); CalcKShell(); break;
-      case 1: ref::LSubshells(); CalcLSubshells(); break;
-      default: ref::LTotals(); CalcLTotals(); break;
+      case 0: ref::KShell(); CalcKShell(q); break;
+      case 1: ref::LSubshells(); CalcLSubshells(q); break;
+      default: ref::LTotals(); CalcLTotals(q); break;
     }
     EXPECT_EQ(Differences(), "") << "case " << c << ", stage " << c % 3;
   }

@@ -117,6 +117,10 @@ void ReadShellRef(FILE* f, int z, ShellRef& out)
 
 // ---- generated files ----
 
+// What the production readers fill: one static struct (it is some 50 KB),
+// reset before each file.
+Quantities q{};
+
 std::string Pick(std::mt19937_64& rng, const std::vector<std::string>& from)
 {
   return from[rng() % from.size()];
@@ -327,12 +331,12 @@ void Compare(const char* what, int row, double got, double want, std::string& di
 void UntouchedByNuclideReader(std::string& diff)
 {
 #define REVIEW_ZERO_PAIR(name)                       \
-  Compare(#name, 0, name, 0.0, diff);                \
-  Compare("u" #name, 0, u##name, 0.0, diff);
+  Compare(#name, 0, q.name, 0.0, diff);              \
+  Compare("u" #name, 0, q.u##name, 0.0, diff);
   TARVELIN_PAIRS(REVIEW_ZERO_PAIR)
   for (int k = 0; k < MaxEntries; ++k) {
-    Compare("pL", k, pL[k], 0.0, diff);
-    Compare("upL", k, upL[k], 0.0, diff);
+    Compare("pL", k, q.pL[k], 0.0, diff);
+    Compare("upL", k, q.upL[k], 0.0, diff);
   }
 }
 
@@ -345,21 +349,22 @@ void UntouchedByShellReader(int z, std::string& diff)
 #undef REVIEW_ZERO_PAIR
 #define REVIEW_ZERO_TABLE(name)                      \
   for (int k = 0; k < MaxEntries; ++k) {             \
-    Compare(#name, k, name[k], 0.0, diff);           \
-    Compare("u" #name, k, u##name[k], 0.0, diff);    \
+    Compare(#name, k, q.name[k], 0.0, diff);         \
+    Compare("u" #name, k, q.u##name[k], 0.0, diff);  \
   }
   TARVELIN_TABLES(REVIEW_ZERO_TABLE)
 #undef REVIEW_ZERO_TABLE
-  if (Z != z || NumEC != 0 || NumGamma != 0 || Nuklid[0] != '\0')
+  if (q.Z != z || q.NumEC != 0 || q.NumGamma != 0 || q.Nuklid[0] != '\0')
     diff += " Z, the counts or the name changed\n";
 }
 
 TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
 {
-  double* const branchValues[5] = {pEC, pK, pL1, pL2, pL3};
-  double* const branchUnc[5] = {upEC, upK, upL1, upL2, upL3};
-  double* const gammaValues[6] = {Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3};
-  double* const gammaUnc[6] = {uEnergy, upGamma, uAlphaK, uAlphaL1, uAlphaL2, uAlphaL3};
+  double* const branchValues[5] = {q.pEC, q.pK, q.pL1, q.pL2, q.pL3};
+  double* const branchUnc[5] = {q.upEC, q.upK, q.upL1, q.upL2, q.upL3};
+  double* const gammaValues[6] = {q.Energy, q.pGamma, q.AlphaK, q.AlphaL1, q.AlphaL2, q.AlphaL3};
+  double* const gammaUnc[6] = {q.uEnergy,  q.upGamma,  q.uAlphaK,
+                               q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
   FILE* warnings = std::tmpfile();
   std::mt19937_64 rng(55);
   for (int c = 0; c < 250; ++c) {
@@ -368,21 +373,20 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
     NuclideRef want;
     ReadNuclideRef(f, want);
     std::rewind(f);
-    ResetQuantities();
-    NuklidDaten = "generated.dat";
+    q = Quantities{};
     Warn_SetStream(warnings);
     char line[LineSize];
-    ReadNuclideFile(f, line, LineSize);
+    ReadNuclideFile(q, f, "generated.dat", line, LineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 
     std::string diff;
-    if (want.name != Nuklid)
-      diff += " Nuklid: \"" + std::string(Nuklid) + "\" vs \"" + want.name + "\"\n";
-    if (want.Z != Z)
-      diff += " Z: " + std::to_string(Z) + " vs " + std::to_string(want.Z) + "\n";
-    if (want.NumEC != NumEC || want.NumGamma != NumGamma)
-      diff += " counts: " + std::to_string(NumEC) + ", " + std::to_string(NumGamma) + " vs " +
+    if (want.name != q.Nuklid)
+      diff += " Nuklid: \"" + std::string(q.Nuklid) + "\" vs \"" + want.name + "\"\n";
+    if (want.Z != q.Z)
+      diff += " Z: " + std::to_string(q.Z) + " vs " + std::to_string(want.Z) + "\n";
+    if (want.NumEC != q.NumEC || want.NumGamma != q.NumGamma)
+      diff += " counts: " + std::to_string(q.NumEC) + ", " + std::to_string(q.NumGamma) + " vs " +
               std::to_string(want.NumEC) + ", " + std::to_string(want.NumGamma) + "\n";
     // All 256 rows: those beyond the counts must stay 0 in both.
     for (int k = 0; k < MaxEntries; ++k) {
@@ -403,8 +407,8 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
 
 TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
 {
-#define REVIEW_VALUE(name) &name,
-#define REVIEW_UNC(name) &u##name,
+#define REVIEW_VALUE(name) &q.name,
+#define REVIEW_UNC(name) &q.u##name,
   double* const values[kTables][10] = {
       {TARVELIN_SHELL_TABLE1(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE2(REVIEW_VALUE)},
       {TARVELIN_SHELL_TABLE3(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE4(REVIEW_VALUE)},
@@ -424,11 +428,11 @@ TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
     ShellRef want;
     ReadShellRef(f, z, want);
     std::rewind(f);
-    ResetQuantities();
-    Z = z;
+    q = Quantities{};
+    q.Z = z;
     Warn_SetStream(warnings);
     char line[LineSize];
-    ReadShellFile(f, line, LineSize);
+    ReadShellFile(q, f, "TARVELIN.101", line, LineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 

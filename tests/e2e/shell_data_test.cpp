@@ -117,18 +117,22 @@ TEST(ShellData, RowsAreWellFormedAndEveryElementIsInATableOrListedAsMissing)
     }
 }
 
+// What the program reads for one element: one static struct (it is some
+// 50 KB), reset before each element.
+Quantities element{};
+
 // One element as the program reads it; the warnings it wrote.
 std::string ReadElement(int z)
 {
-  ResetQuantities();
-  Z = z;
+  element = Quantities{};
+  element.Z = z;
   char line[LineSize];
   FILE* stream = std::fopen(kShellFile.c_str(), "r");
   EXPECT_NE(stream, nullptr) << kShellFile;
   if (stream == nullptr)
     return "";
   testing::internal::CaptureStderr();
-  ReadShellFile(stream, line, LineSize);
+  ReadShellFile(element, stream, "TARVELIN.101", line, LineSize);
   std::fclose(stream);
   return testing::internal::GetCapturedStderr();
 }
@@ -161,14 +165,18 @@ struct Quantity {
   const double* uncertainty;
 };
 
-#define TARVELIN_QUANTITY(name) {#name, &name, &u##name},
+#define TARVELIN_QUANTITY(name) {#name, &element.name, &element.u##name},
 const Quantity kYields[] = {
-    {"OmegaK", &OmegaK, &uOmegaK}, {"OmegaL", &OmegaL, &uOmegaL}, {"Omega1", &Omega1, &uOmega1},
-    {"Omega2", &Omega2, &uOmega2}, {"Omega3", &Omega3, &uOmega3}, {"f12", &f12, &uf12},
-    {"f13", &f13, &uf13},          {"f23", &f23, &uf23}};
-const Quantity kRatios[] = {{"x", &x, &ux},       {"y", &y, &uy},          {"r", &r, &ur},
-                            {"u", &u, &uu},       {"v", &v, &uv},          {"nKL", &nKL, &unKL},
-                            {"nKL1", &nKL1, &unKL1}, {"nKL2", &nKL2, &unKL2}, {"nKL3", &nKL3, &unKL3}};
+    {"OmegaK", &element.OmegaK, &element.uOmegaK}, {"OmegaL", &element.OmegaL, &element.uOmegaL},
+    {"Omega1", &element.Omega1, &element.uOmega1}, {"Omega2", &element.Omega2, &element.uOmega2},
+    {"Omega3", &element.Omega3, &element.uOmega3}, {"f12", &element.f12, &element.uf12},
+    {"f13", &element.f13, &element.uf13},          {"f23", &element.f23, &element.uf23}};
+const Quantity kRatios[] = {
+    {"x", &element.x, &element.ux},          {"y", &element.y, &element.uy},
+    {"r", &element.r, &element.ur},          {"u", &element.u, &element.uu},
+    {"v", &element.v, &element.uv},          {"nKL", &element.nKL, &element.unKL},
+    {"nKL1", &element.nKL1, &element.unKL1}, {"nKL2", &element.nKL2, &element.unKL2},
+    {"nKL3", &element.nKL3, &element.unKL3}};
 const Quantity kL1Shares[] = {TARVELIN_SHELL_TABLE3(TARVELIN_QUANTITY)};
 const Quantity kL2Shares[] = {TARVELIN_SHELL_TABLE4(TARVELIN_QUANTITY)};
 const Quantity kL3Shares[] = {TARVELIN_SHELL_TABLE5(TARVELIN_QUANTITY)};
@@ -196,7 +204,7 @@ TEST(ShellData, EveryQuantityIsInItsPhysicalRange)
   const double kRounding = 1e-9;
   for (int z = kFirstZ; z <= kLastZ; ++z) {
     ReadElement(z);
-    EXPECT_GT(OmegaK, 0.0) << "Z " << z << ": table 1 not read";
+    EXPECT_GT(element.OmegaK, 0.0) << "Z " << z << ": table 1 not read";
     CheckAndSum(z, kYields, 1.0);
     CheckAndSum(z, kRatios, kAny);
     EXPECT_LE(CheckAndSum(z, kL1Shares, 1.0), 1.0 + kRounding) << "Z " << z << ": L1 shares";
@@ -204,11 +212,12 @@ TEST(ShellData, EveryQuantityIsInItsPhysicalRange)
     EXPECT_LE(CheckAndSum(z, kL3Shares, 1.0), 1.0 + kRounding) << "Z " << z << ": L3 shares";
     // What an L1 or L2 vacancy does not give as X-ray or transfer becomes an
     // Auger electron, so these parts cannot exceed the whole.
-    EXPECT_LE(Omega1 + f12 + f13, 1.0) << "Z " << z;
-    EXPECT_LE(Omega2 + f23, 1.0) << "Z " << z;
+    EXPECT_LE(element.Omega1 + element.f12 + element.f13, 1.0) << "Z " << z;
+    EXPECT_LE(element.Omega2 + element.f23, 1.0) << "Z " << z;
     // n_KL1..3 are the subshell split of n_KL, rescaled to it.
-    if (nKL1 + nKL2 + nKL3 != 0) {
-      EXPECT_NEAR(nKL1 + nKL2 + nKL3, nKL, 0.005 * nKL) << "Z " << z;
+    if (element.nKL1 + element.nKL2 + element.nKL3 != 0) {
+      EXPECT_NEAR(element.nKL1 + element.nKL2 + element.nKL3, element.nKL, 0.005 * element.nKL)
+          << "Z " << z;
     }
   }
 }
