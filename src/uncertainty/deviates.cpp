@@ -82,8 +82,10 @@ PhiloxWords Philox4x32(PhiloxWords counter, std::uint32_t key0, std::uint32_t ke
 
 double UniformFromBits(std::uint64_t bits)
 {
-  const double k = static_cast<double>(bits >> 11);  // 53 bits: exact
-  return (k + 0.5) * 0x1p-53;
+  // 52 bits, so that k + 1/2 needs at most 53: (2k + 1) 2^-53 is a double
+  // however close to 1, and 1 - p is exact.
+  const double k = static_cast<double>(bits >> 12);
+  return (k + 0.5) * 0x1p-52;
 }
 
 double DeviateLog(double x)

@@ -3,7 +3,7 @@
 //
 // A deviate is a pure function of (seed, trial, input): the Philox4x32-10
 // counter-based generator turns the counter (trial, pair of inputs) under
-// the key (seed) into 128 random bits, two 53-bit uniforms in (0, 1), and
+// the key (seed) into 128 random bits, two 52-bit uniforms in (0, 1), and
 // each uniform becomes a normal deviate through the inverse of the normal
 // distribution function (the rational approximations of Wichura's
 // algorithm AS 241, accurate to about 1e-16). No state is carried from one
@@ -30,8 +30,10 @@ struct PhiloxWords {
 };
 PhiloxWords Philox4x32(PhiloxWords counter, std::uint32_t key0, std::uint32_t key1);
 
-// A uniform in the open interval (0, 1) from the top 53 of 64 bits:
-// (k + 1/2) / 2^53, never 0 or 1, symmetric about 1/2 and exact.
+// A uniform in the open interval (0, 1) from the top 52 of 64 bits:
+// (k + 1/2) / 2^52, never 0 or 1, exact, and the complement of the bits
+// gives exactly 1 - p: the deviates are symmetric to the last bit. The
+// smallest, 2^-53, gives a deviate of -8.2.
 double UniformFromBits(std::uint64_t bits);
 
 // The natural logarithm of a positive finite x, from frexp and a series in
