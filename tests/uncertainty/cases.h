@@ -77,8 +77,10 @@ inline std::unique_ptr<Quantities> LinearK()
 
 // A ratio with a large relative uncertainty in its divisor: the K Auger
 // emission of a nuclide with K vacancies 1 and OmegaK 0.5, split with u =
-// 0.5 +- 0.4 (D = 1.5 +- 0.4, 27 %): p(KLL) = 0.5 / D is plainly not linear
-// over the spread of D.
+// 0.5 +- 0.25 (D = 1.5 +- 0.25, 17 %): p(KLL) = 0.5 / D is plainly not
+// linear over the spread of D (its mean lies some 3 % above 0.5 / 1.5, its
+// spread some 10 % above first order), while D stays six standard
+// deviations away from 0.
 inline std::unique_ptr<Quantities> WideDivisor()
 {
   auto q = Empty();
@@ -86,7 +88,7 @@ inline std::unique_ptr<Quantities> WideDivisor()
   q->pEC[0] = 1.0;
   q->pK[0] = 1.0;
   q->OmegaK = 0.5;
-  q->u = 0.5;  q->uu = 0.4;
+  q->u = 0.5;  q->uu = 0.25;
   return q;
 }
 
