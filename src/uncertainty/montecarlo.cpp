@@ -28,6 +28,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Exact because a value is dropped (or never taken) only when at least
 // `keep` values held are at or below it: its rank among all values offered
 // is then above `keep`, now and after any later offer.
+//
+// Before the first cut every value is below the (infinite) threshold. To
+// spare the first 1.5 keep values a side and the cuts that follow, a keeper
+// may guess: after its first block it takes the value S at twice its share
+// of what it holds (about 5 %) and from then on keeps only values up to S.
+// The guess holds if at the end at least `keep` values up to S are held (for
+// N trials this fails with a probability of some 1e-8); where it does not,
+// the pass is run again without guessing. Either way the answer is exact.
 struct Keeper {
   std::vector<double> values;
   std::vector<double> sample;  // for the cut's estimate
@@ -35,18 +43,24 @@ struct Keeper {
   std::size_t capacity = 0;
   std::size_t largest = 0;  // the most values held at once
   double threshold = kInfinity;
+  double guessShare = 0.0;  // 2 keep / N, 0 for no guess
+  bool guessed = false;
 };
+
+constexpr std::size_t kGuessSample = 1000;  // values needed to guess
 
 // Below this many values to keep, a cut selects exactly (nth_element);
 // above it, selecting among all values costs more than a sampled estimate
 // that is then checked: nth_element on random doubles runs at some 18 ns a
 // value (a mispredicted branch in most comparisons), the count and the
 // filter below at 1 to 2 ns.
-constexpr std::size_t kExactCut = 4096;
+constexpr std::size_t kExactCut = 1024;
 constexpr std::size_t kSampleStep = 8;  // every 8th value estimates the cut
 
-void KeeperStart(Keeper& keeper, std::size_t keep)
+void KeeperStart(Keeper& keeper, std::size_t keep, double guessShare)
 {
+  keeper.guessShare = guessShare;
+  keeper.guessed = false;
   keeper.values.clear();
   keeper.keep = keep;
   keeper.capacity = keep + keep / 2 + 1;
@@ -110,6 +124,29 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
     }
   }
   keeper.largest = std::max(keeper.largest, keeper.values.size());
+  if (!keeper.guessed && keeper.guessShare > 0.0 && keeper.guessShare < 1.0 &&
+      keeper.threshold == kInfinity && keeper.values.size() >= kGuessSample) {
+    keeper.guessed = true;
+    std::vector<double>& values = keeper.values;
+    const auto rank = static_cast<std::size_t>(keeper.guessShare * static_cast<double>(values.size()));
+    keeper.sample.assign(values.begin(), values.end());
+    std::nth_element(keeper.sample.begin(), keeper.sample.begin() + static_cast<std::ptrdiff_t>(rank),
+                     keeper.sample.end());
+    const double guess = keeper.sample[rank];
+    std::size_t held = 0;
+    for (double value : values) {
+      values[held] = value;
+      held += static_cast<std::size_t>(value <= guess);
+    }
+    values.resize(held);
+    keeper.threshold = std::nextafter(guess, kInfinity);  // "below" is "up to the guess"
+  }
+}
+
+// The guess, if any, proved right: `keep` values up to it are held.
+bool KeeperExact(const Keeper& keeper)
+{
+  return !keeper.guessed || keeper.values.size() >= keeper.keep;
 }
 
 // The keep-th smallest value offered; not a number if fewer were kept.
@@ -163,7 +200,8 @@ void RunBlocks(Pass& pass)
   double lowBound[NumResults], highBound[NumResults];
   // Values offered to the keepers in this block, BlockTrials a result and
   // side at most; written without a branch (the slot is taken or reused).
-  std::vector<double> offered(2 * NumResults * BlockTrials);
+  // Not zeroed: only what a count covers is read.
+  std::unique_ptr<double[]> offered(new double[2 * NumResults * BlockTrials]);
   std::size_t lowCount[NumResults], highCount[NumResults];
   {
     std::lock_guard<std::mutex> guard(pass.lock);
@@ -246,7 +284,7 @@ double StandardDeviation(double sum1, double sum2, std::uint64_t n)
 // Trials first to first + count - 1 on `threads` threads.
 void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const double* centre,
              std::uint64_t seed, std::uint64_t first, std::uint64_t count, int threads,
-             PassStatistics& statistics)
+             PassStatistics& statistics, bool guess = true)
 {
   auto pass = std::make_unique<Pass>();
   pass->base = &q;
@@ -261,9 +299,11 @@ void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
   pass->outsideByInput.assign(inputs.size(), 0);
   std::uint64_t r = 0, qCount = 0;
   CoverageRanks(count, r, qCount);
+  const std::uint64_t highKeep = count - r - qCount + 1;
+  const double total = static_cast<double>(count);
   for (int k = 0; k < NumResults; ++k) {
-    KeeperStart(pass->low[k], r);
-    KeeperStart(pass->high[k], count - r - qCount + 1);
+    KeeperStart(pass->low[k], r, guess ? 2.0 * static_cast<double>(r) / total : 0.0);
+    KeeperStart(pass->high[k], highKeep, guess ? 2.0 * static_cast<double>(highKeep) / total : 0.0);
   }
 
   if (pass->threads <= 1) {
@@ -276,6 +316,12 @@ void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
       worker.join();
   }
 
+  for (int k = 0; k < NumResults; ++k) {
+    if (!KeeperExact(pass->low[k]) || !KeeperExact(pass->high[k])) {
+      RunPass(q, inputs, centre, seed, first, count, threads, statistics, false);
+      return;
+    }
+  }
   std::size_t kept = 0;
   for (int k = 0; k < NumResults; ++k) {
     double sum1 = 0.0, sum2 = 0.0;

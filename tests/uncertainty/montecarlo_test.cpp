@@ -115,11 +115,11 @@ TEST(MonteCarlo, SameDoublesWhateverTheThreadCount)
 TEST(MonteCarlo, IntervalIsExactOrderStatistics)
 {
   auto q = cases::WorkedExample();
-  const std::uint64_t n = 200000;
+  const std::uint64_t n = 100000;
   const Propagation run = RunCase(*q, n, 2);
   std::uint64_t r = 0, qCount = 0;
   CoverageRanks(n, r, qCount);
-  ASSERT_GT(r, 4096u);
+  ASSERT_GT(r, 1024u);
 
   const char* names[] = {"NK", "pKLL", "pXL3", "pXLAlpha"};
   std::vector<double> values[4];
