@@ -349,7 +349,42 @@ void RefExpWith(double x, int decimals, const char* insertion, char* out) {
   Str_Ins(out, out, insertion, Str_Index(out, "E"));
 }
 
-// The steps 1 to 9 of the formatting, literally, into a buffer of kWide.
+// The mended concise exponent form's mantissa: x in exponent notation whose
+// last printed digit weighs 10^e, with `insertion` before its "E", and the
+// decimals and the exponent printed. Where ev - e < 0, x / 10^e with no
+// decimals and the exponent e; otherwise k = ev - e decimals, one decimal
+// fewer where "%E" prints the exponent ev - 1, and one more 0 (with a point
+// where there was none) where the last digit printed weighs 10^(e + 1), a
+// carry into the next power of ten.
+void RefMantissa(double x, int ev, int e, const char* insertion, char* out, int* decimals,
+                 int* power) {
+  if (ev - e < 0) {
+    std::snprintf(out, kWide, "%.0lf%sE%c%03d", x / std::pow(10.0, e), insertion,
+                  e < 0 ? '-' : '+', std::abs(e));
+    *decimals = 0;
+    *power = e;
+    return;
+  }
+  int k = ev - e;
+  RefExp(x, k, out);
+  int printed = 0;
+  std::sscanf(out + Str_Index(out, "E") + 1, "%d", &printed);
+  if (printed == ev - 1) {
+    k = k - 1;
+    RefExp(x, k, out);
+    std::sscanf(out + Str_Index(out, "E") + 1, "%d", &printed);
+  }
+  if (printed - k == e + 1) {
+    Str_Ins(out, out, k == 0 ? ".0" : "0", Str_Index(out, "E"));
+    k = k + 1;
+  }
+  Str_Ins(out, out, insertion, Str_Index(out, "E"));
+  *decimals = k;
+  *power = printed;
+}
+
+// The steps 1 to 9 of the formatting, with the concise exponent form and
+// mode 11 mended, literally, into a buffer of kWide.
 int RefValUncT(double value, double uncertainty, char* text, int mode) {
   if (mode != 1 && mode != 10 && mode != 11) mode = 0;
   const double U = std::fabs(uncertainty);
@@ -374,13 +409,11 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     if (U < 1) e0 = e0 - 1;
     const double p = std::pow(10.0, e0);
     int ev = 0;
-    double pv = 1;
     if (value != 0) {
       const double a = std::fabs(value);
       ev = static_cast<int>(std::floor(std::log10(a)));
       while (std::pow(10.0, ev) > a) --ev;
       while (std::pow(10.0, ev + 1) <= a) ++ev;
-      pv = std::pow(10.0, ev);
     }
     double m = 10 * U / p;
     int t = static_cast<int>(m);
@@ -400,21 +433,24 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
       e = e0;
       Ur = p * d;
     }
-    int k = ev - e;
-    if (k < 0) k = 0;
     char paren[64];
     std::snprintf(paren, sizeof paren, "(%.0lf)", static_cast<double>(d));
+    int decimals = 0;
+    int power = 0;
     if (mode == 1 || (mode != 11 && e > 0)) {
-      RefExpWith(value, k, paren, text);
+      RefMantissa(value, ev, e, paren, text, &decimals, &power);
       if (mode != 1) result = 0;
     } else if (mode == 0) {
       std::snprintf(text, kWide, "%.*lf%s", -e, value, paren);
     } else if (mode == 10) {
       std::snprintf(text, kWide, "%.*lf %.*lf", -e, value, -e, Ur);
     } else {
+      // The mantissa first, for the power and decimals it prints; then Ur
+      // at that power with as many decimals.
+      RefMantissa(value, ev, e, "", text, &decimals, &power);
       char middle[kWide];
-      std::snprintf(middle, sizeof middle, " %.*lf ", k, Ur / pv);
-      RefExpWith(value, k, middle, text);
+      std::snprintf(middle, sizeof middle, " %.*lf ", decimals, Ur / std::pow(10.0, power));
+      Str_Ins(text, text, middle, Str_Index(text, "E"));
     }
   }
   for (char* c = text; *c != '\0'; ++c) {
