@@ -22,12 +22,12 @@ int Cvt_tValUnc(char* text, double* value, double* uncertainty);
 // flags. Cvt_ReadUnclosed comes alone; Cvt_ReadNotANumber and
 // Cvt_ReadPartly never together.
 constexpr int Cvt_ReadComplete = 0;
-constexpr int Cvt_ReadNotANumber = 1;       // the value part holds no number: value 0
-constexpr int Cvt_ReadPartly = 2;           // a number, but not every character is used
-constexpr int Cvt_ReadUnclosed = 4;         // "(" without ")": nothing read, 0 +- 0
-constexpr int Cvt_ReadNegativeUnc = 8;      // the number in parentheses has a minus sign
-constexpr int Cvt_ReadUncDecimals = 16;     // ... or a decimal point or comma
-constexpr int Cvt_ReadNotFinite = 32;       // value or uncertainty infinite or not a number
+constexpr int Cvt_ReadNotANumber = 1;    // the value part holds no number: read as 0
+constexpr int Cvt_ReadPartly = 2;        // a number, but not every character is used
+constexpr int Cvt_ReadUnclosed = 4;      // "(" without ")": nothing read, 0 +- 0
+constexpr int Cvt_ReadNegativeUnc = 8;   // the number in parentheses has a minus sign
+constexpr int Cvt_ReadUncDecimals = 16;  // ... or a decimal point or comma
+constexpr int Cvt_ReadNotFinite = 32;    // value or uncertainty infinite or not a number
 
 // Reads one token of the notation, given as the text itself (no tokenizer
 // step: quotes are characters like any other), into value and uncertainty,
