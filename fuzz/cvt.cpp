@@ -115,7 +115,8 @@ int Decimals(const char* s, const char* end) {
 double Number(const char* s) {
   char buffer[Cvt_TextSize];
   int i = 0;
-  for (; s[i] != '\0' && s[i] != ' ' && i < Cvt_TextSize - 1; ++i) buffer[i] = s[i] == ',' ? '.' : s[i];
+  for (; s[i] != '\0' && s[i] != ' ' && i < Cvt_TextSize - 1; ++i)
+    buffer[i] = s[i] == ',' ? '.' : s[i];
   buffer[i] = '\0';
   return std::strtod(buffer, nullptr);
 }

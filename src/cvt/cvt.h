@@ -15,7 +15,8 @@
 // restarted on text, or, for a null text, going on with its current line),
 // then reads it as Cvt_ReadValUnc does. Returns 1 when a token was found and
 // taken apart, 0 when there is no token or a "(" has no ")" (then value and
-// uncertainty are 0). Value and uncertainty must not be null (0 if one is).
+// uncertainty are 0), and 0 without reading when value or uncertainty is
+// null.
 int Cvt_tValUnc(char* text, double* value, double* uncertainty);
 
 // How Cvt_ReadValUnc read a token: Cvt_ReadComplete, or a sum of these
@@ -37,8 +38,9 @@ constexpr int Cvt_ReadNotFinite = 32;    // value or uncertainty infinite or not
 // flags above). *stop (when stop is not null) receives where the reading
 // stopped, counted in characters of the token after its blanks and tabs
 // are removed: for Cvt_ReadPartly the first character that is not used
-// (text after ")", after the exponent or after a number, an "E" with no
-// integer, a ")" before the "("), the "(" for Cvt_ReadUnclosed, 0 for
+// (text after a number, in parentheses where they hold no number, after
+// ")" or after the exponent; an "E" with no integer; a ")" before the
+// "("), the "(" for Cvt_ReadUnclosed, 0 for
 // Cvt_ReadNotANumber, and else the token's length. A null token, value or
 // uncertainty reads nothing and returns Cvt_ReadNotANumber.
 int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop);

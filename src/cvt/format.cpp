@@ -222,8 +222,9 @@ void ConciseExp(double value, double U, int ev, int e, const char* paren, char* 
   if (InsertBeforeE(number, n, paren, text) >= 0) return;
 
   // Only a value whose leading digit lies 242 or more places left of 10^e
-  // gets here, so the last of MAX_EXP_DECIMALS digits weighs more than 10^e
-  // and U in its units is at most 3: d has one digit.
+  // gets here (the text is at least 256 characters long), so the last of
+  // MAX_EXP_DECIMALS digits weighs 10^(e + 1) or more, and U, less than
+  // 30.1 * 10^e, is a few units of it: d has one digit.
   const int m = FormatExp(value, MAX_EXP_DECIMALS, number);
   const int weight = PrintedExponent(number) - MAX_EXP_DECIMALS;
   const double units = DigitsRatio(1.0, U, Cvt_Pow10(weight), weight);
@@ -383,7 +384,8 @@ int WithDigits(double value, double U, int mode, char* text) {
 
 int Cvt_ValUncT(double value, double uncertainty, char* text, int mode) {
   if (text == nullptr) return 0;
-  if (mode != Cvt_ModeExp && mode != Cvt_ModeFixedPair && mode != Cvt_ModeExpPair) mode = Cvt_ModeFixed;
+  if (mode != Cvt_ModeExp && mode != Cvt_ModeFixedPair && mode != Cvt_ModeExpPair)
+    mode = Cvt_ModeFixed;
   const double U = std::fabs(uncertainty);
   int result = 1;
   if (U == 0) {

@@ -1,5 +1,9 @@
 // Value-with-uncertainty parsing: one token of the concise notation, as in
-// "1.234(5)E-3", into a value and its standard uncertainty.
+// "1.234(5)E-3", into a value and its standard uncertainty, and a report of
+// how it was read. Cvt_ReadValUnc is the one parser; Cvt_tValUnc only puts
+// the tokenizer's step in front of it, and the program's readers take their
+// warnings from its report, so that what is read and what is warned about
+// cannot part.
 //
 // The numbers are read with strtod and strtol, which accept what "%lG",
 // "%lf" and "%d" of the formatted input accept (strtod more: the two kinds

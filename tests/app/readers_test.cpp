@@ -307,8 +307,9 @@ TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
     double uncertainty = -1;
     ReadNumber(token, &value, &uncertainty);
     Reading_End();
-    EXPECT_EQ(Written(out), *c.warning == '\0' ? "" : "Warning: t.dat: " + std::string(c.warning) + "\n")
-        << '"' << c.token << '"';
+    const std::string expected =
+        *c.warning == '\0' ? "" : "Warning: t.dat: " + std::string(c.warning) + "\n";
+    EXPECT_EQ(Written(out), expected) << '"' << c.token << '"';
   }
 }
 

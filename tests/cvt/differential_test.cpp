@@ -70,7 +70,7 @@ std::string Hex(double x) {
 bool Dangling(const char* s, int n) {
   if (n <= 0) return false;
   const char last = s[n - 1];
-  if (last == 'e' || last == 'E' || last == 'p' || last == 'P' || last == 'x' || last == 'X') return true;
+  if (last != '\0' && std::strchr("eEpPxX", last) != nullptr) return true;
   if ((last == '+' || last == '-') && n >= 2) return Dangling(s, n - 1);
   return last == '.' && n >= 2 && (s[n - 2] == 'x' || s[n - 2] == 'X');
 }
