@@ -1,8 +1,8 @@
 // Value-with-uncertainty formatting: the concise notation "1,235(13)" that
 // the report prints, its exponent form "1,235(4)E+004", and the two styles
-// that write value and uncertainty as separate numbers. Every text has a
-// decimal comma and, in exponent notation, a sign and at least three
-// exponent digits.
+// that write value and uncertainty as separate numbers. Decimals follow a
+// comma, never a point, and an exponent has a sign and at least three
+// digits.
 //
 // In the concise exponent form the digits in parentheses always count units
 // of the mantissa's last printed digit, and that digit weighs 10^e, the
