@@ -10,7 +10,8 @@
 //
 // Counters: ns_stages, ns_draws, ns_trial (one thread) and ratio =
 // ns_trial / (ns_draws + ns_stages), measured in the same benchmark;
-// ns_per_trial for the runs; maxrss_MB against baseline_MB (the child's
+// ns_per_trial for the runs (in ns, whatever suffix the table prints);
+// maxrss_MB against baseline_MB (the child's
 // resident set before it starts) and kept_MB (the largest size of the
 // order-statistics buffers).
 #include <benchmark/benchmark.h>
@@ -204,17 +205,21 @@ int Register()
         ->Unit(benchmark::kMillisecond);
   }
   for (int i = 0; i < static_cast<int>(cases.size()); ++i) {
-    if (cases[i].name != "Fe-55" && cases[i].name != "I-125" && cases[i].name != "256x256_1pc")
+    const std::string& name = cases[i].name;
+    if (name != "Fe-55" && name != "I-125" && name != "256x256_1pc")
       continue;
-    auto* run = benchmark::RegisterBenchmark(("Run/" + cases[i].name).c_str(), BM_Run, i);
+    auto* run = benchmark::RegisterBenchmark(("Run/" + name).c_str(), BM_Run, i);
     run->Arg(10000)->Arg(100000);
-    if (cases[i].name != "256x256_1pc")
+    if (name != "256x256_1pc")  // 10^6 trials of 2585 draws: minutes
       run->Arg(1000000);
     run->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("PeakMemory1e6/" + cases[i].name).c_str(), BM_PeakMemory, i)
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
   }
+  // The buffers depend on N and the 52 results, not on the inputs.
+  for (int i = 0; i < static_cast<int>(cases.size()); ++i)
+    if (cases[i].name == "Fe-55" || cases[i].name == "256x256")
+      benchmark::RegisterBenchmark(("PeakMemory1e6/" + cases[i].name).c_str(), BM_PeakMemory, i)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
   return 0;
 }
 
