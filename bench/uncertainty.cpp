@@ -8,7 +8,8 @@
 // constant if the run is linear in N), and the peak memory of a run of
 // N = 10^6, measured in a child process.
 //
-// Counters: ns_stages, ns_draws, ns_trial (one thread) and ratio =
+// Counters: ns_stages, ns_draws, ns_trial (one thread, thread CPU time, the
+// fastest of three rounds) and ratio =
 // ns_trial / (ns_draws + ns_stages), measured in the same benchmark;
 // ns_per_trial for the runs (in ns, whatever suffix the table prints);
 // maxrss_MB against baseline_MB (the child's
@@ -19,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <memory>
@@ -105,28 +107,32 @@ void BM_Parts(benchmark::State& state, int index)
   McOptions options;
   options.trials = trials;
   options.threads = 1;
-  double stages = 0, drawing = 0, trial = 0;
+  // Each part the fastest of three rounds: the machine may be shared, and
+  // a round that another program slowed tells nothing about this one.
+  constexpr int kRounds = 3;
+  double stages = 1e300, drawing = 1e300, trial = 1e300;
   for (auto _ : state) {
-    const double start = ThreadNs();
-    for (std::uint64_t t = 0; t < trials; ++t)
-      Calculate(*work);
-    const double mid = ThreadNs();
-    for (std::uint64_t t = 0; t < trials; ++t)
-      DrawTrial(draws, DefaultSeed, t, nullptr);
-    const double drawn = ThreadNs();
-    RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
-    const double end = ThreadNs();
-    const double n = static_cast<double>(trials);
-    stages += (mid - start) / n;
-    drawing += (drawn - mid) / n;
-    trial += (end - drawn) / n;
-    benchmark::DoNotOptimize(mc->results[0].mean);
+    for (int round = 0; round < kRounds; ++round) {
+      const double start = ThreadNs();
+      for (std::uint64_t t = 0; t < trials; ++t)
+        Calculate(*work);
+      const double mid = ThreadNs();
+      for (std::uint64_t t = 0; t < trials; ++t)
+        DrawTrial(draws, DefaultSeed, t, nullptr);
+      const double drawn = ThreadNs();
+      RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
+      const double end = ThreadNs();
+      const double n = static_cast<double>(trials);
+      stages = std::min(stages, (mid - start) / n);
+      drawing = std::min(drawing, (drawn - mid) / n);
+      trial = std::min(trial, (end - drawn) / n);
+      benchmark::DoNotOptimize(mc->results[0].mean);
+    }
   }
-  const auto n = static_cast<double>(state.iterations());
   state.counters["drawn"] = static_cast<double>(draws.size());
-  state.counters["ns_stages"] = stages / n;
-  state.counters["ns_draws"] = drawing / n;
-  state.counters["ns_trial"] = trial / n;
+  state.counters["ns_stages"] = stages;
+  state.counters["ns_draws"] = drawing;
+  state.counters["ns_trial"] = trial;
   state.counters["ratio"] = trial / (drawing + stages);
 }
 

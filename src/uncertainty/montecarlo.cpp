@@ -3,9 +3,12 @@
 // the comparison with first order (montecarlo.h).
 #include "montecarlo.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -37,14 +40,15 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // N trials this fails with a probability of some 1e-8); where it does not,
 // the pass is run again without guessing. Either way the answer is exact.
 struct Keeper {
-  std::vector<double> values;
-  std::vector<double> sample;  // for the cut's estimate
+  double* values = nullptr;  // `capacity` doubles of the run's memory
+  std::size_t size = 0;
   std::size_t keep = 0;
   std::size_t capacity = 0;
   std::size_t largest = 0;  // the most values held at once
   double threshold = kInfinity;
   double guessShare = 0.0;  // 2 keep / N, 0 for no guess
   bool guessed = false;
+  std::vector<double>* scratch = nullptr;  // the pass's, for cuts and the guess
 };
 
 constexpr std::size_t kGuessSample = 1000;  // values needed to guess
@@ -57,25 +61,48 @@ constexpr std::size_t kGuessSample = 1000;  // values needed to guess
 constexpr std::size_t kExactCut = 1024;
 constexpr std::size_t kSampleStep = 8;  // every 8th value estimates the cut
 
-void KeeperStart(Keeper& keeper, std::size_t keep, double guessShare)
+std::size_t KeeperCapacity(std::size_t keep)
 {
-  keeper.guessShare = guessShare;
-  keeper.guessed = false;
-  keeper.values.clear();
+  return keep + keep / 2 + 1;
+}
+
+void KeeperStart(Keeper& keeper, double* values, std::size_t keep, double guessShare,
+                 std::vector<double>* scratch)
+{
+  keeper = Keeper{};
+  keeper.values = values;
   keeper.keep = keep;
-  keeper.capacity = keep + keep / 2 + 1;
-  keeper.largest = 0;
-  keeper.threshold = kInfinity;
-  keeper.values.reserve(keeper.capacity);  // never grown by copying
+  keeper.capacity = KeeperCapacity(keep);
+  keeper.guessShare = guessShare;
+  keeper.scratch = scratch;
 }
 
 // Exactly the `keep` smallest, the largest of them the threshold.
 void KeeperCutExact(Keeper& keeper)
 {
-  const auto kth = keeper.values.begin() + static_cast<std::ptrdiff_t>(keeper.keep - 1);
-  std::nth_element(keeper.values.begin(), kth, keeper.values.end());
-  keeper.values.resize(keeper.keep);
+  double* kth = keeper.values + keeper.keep - 1;
+  std::nth_element(keeper.values, kth, keeper.values + keeper.size);
+  keeper.size = keeper.keep;
   keeper.threshold = *kth;
+}
+
+// Keeps the values up to `limit`, in place, without a branch.
+void KeeperFilter(Keeper& keeper, double limit)
+{
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < keeper.size; ++i) {
+    const double value = keeper.values[i];
+    keeper.values[held] = value;
+    held += static_cast<std::size_t>(value <= limit);
+  }
+  keeper.size = held;
+}
+
+// The value of rank `rank` (from 0) among `values`, through the scratch.
+double ScratchSelect(std::vector<double>& scratch, std::size_t rank)
+{
+  std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rank), scratch.end());
+  return scratch[rank];
 }
 
 // Down to about 1 1/8 times `keep` values: a cut value estimated from a
@@ -83,31 +110,23 @@ void KeeperCutExact(Keeper& keeper)
 // lie above; else the exact cut.
 void KeeperCut(Keeper& keeper)
 {
-  std::vector<double>& values = keeper.values;
   if (keeper.keep < kExactCut) {
     KeeperCutExact(keeper);
     return;
   }
-  keeper.sample.clear();
-  for (std::size_t i = 0; i < values.size(); i += kSampleStep)
-    keeper.sample.push_back(values[i]);
-  const std::size_t rank = (keeper.keep + keeper.keep / 8) / kSampleStep;
-  std::nth_element(keeper.sample.begin(), keeper.sample.begin() + static_cast<std::ptrdiff_t>(rank),
-                   keeper.sample.end());
-  const double cut = keeper.sample[rank];
+  std::vector<double>& sample = *keeper.scratch;
+  sample.clear();
+  for (std::size_t i = 0; i < keeper.size; i += kSampleStep)
+    sample.push_back(keeper.values[i]);
+  const double cut = ScratchSelect(sample, (keeper.keep + keeper.keep / 8) / kSampleStep);
   std::size_t atOrBelow = 0;
-  for (double value : values)
-    atOrBelow += static_cast<std::size_t>(value <= cut);
-  if (atOrBelow < keeper.keep || atOrBelow == values.size()) {
+  for (std::size_t i = 0; i < keeper.size; ++i)
+    atOrBelow += static_cast<std::size_t>(keeper.values[i] <= cut);
+  if (atOrBelow < keeper.keep || atOrBelow == keeper.size) {
     KeeperCutExact(keeper);
     return;
   }
-  std::size_t held = 0;
-  for (double value : values) {  // in place, without a branch
-    values[held] = value;
-    held += static_cast<std::size_t>(value <= cut);
-  }
-  values.resize(held);
+  KeeperFilter(keeper, cut);
   keeper.threshold = cut;
 }
 
@@ -117,28 +136,21 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
     const double value = offered[i];
     if (!(value < keeper.threshold))
       continue;
-    keeper.values.push_back(value);
-    if (keeper.values.size() == keeper.capacity) {
+    keeper.values[keeper.size++] = value;  // size < capacity: cut when it is reached
+    if (keeper.size == keeper.capacity) {
       keeper.largest = keeper.capacity;
       KeeperCut(keeper);
     }
   }
-  keeper.largest = std::max(keeper.largest, keeper.values.size());
+  keeper.largest = std::max(keeper.largest, keeper.size);
   if (!keeper.guessed && keeper.guessShare > 0.0 && keeper.guessShare < 1.0 &&
-      keeper.threshold == kInfinity && keeper.values.size() >= kGuessSample) {
+      keeper.threshold == kInfinity && keeper.size >= kGuessSample) {
     keeper.guessed = true;
-    std::vector<double>& values = keeper.values;
-    const auto rank = static_cast<std::size_t>(keeper.guessShare * static_cast<double>(values.size()));
-    keeper.sample.assign(values.begin(), values.end());
-    std::nth_element(keeper.sample.begin(), keeper.sample.begin() + static_cast<std::ptrdiff_t>(rank),
-                     keeper.sample.end());
-    const double guess = keeper.sample[rank];
-    std::size_t held = 0;
-    for (double value : values) {
-      values[held] = value;
-      held += static_cast<std::size_t>(value <= guess);
-    }
-    values.resize(held);
+    std::vector<double>& sample = *keeper.scratch;
+    sample.assign(keeper.values, keeper.values + keeper.size);
+    const auto rank = static_cast<std::size_t>(keeper.guessShare * static_cast<double>(keeper.size));
+    const double guess = ScratchSelect(sample, rank);
+    KeeperFilter(keeper, guess);
     keeper.threshold = std::nextafter(guess, kInfinity);  // "below" is "up to the guess"
   }
 }
@@ -146,16 +158,52 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
 // The guess, if any, proved right: `keep` values up to it are held.
 bool KeeperExact(const Keeper& keeper)
 {
-  return !keeper.guessed || keeper.values.size() >= keeper.keep;
+  return !keeper.guessed || keeper.size >= keeper.keep;
 }
 
 // The keep-th smallest value offered; not a number if fewer were kept.
 double KeeperValue(Keeper& keeper)
 {
-  if (keeper.values.size() < keeper.keep)
+  if (keeper.size < keeper.keep)
     return kNaN;
   KeeperCutExact(keeper);
   return keeper.threshold;
+}
+
+// The memory of a run: every keeper's buffer and every thread's offers in
+// one block, kept from pass to pass and in huge pages where the system
+// gives them on request. A first touch of each 4 KB page otherwise costs
+// more than the cuts: some 16 us a page on a virtual machine, a sixth of a
+// trial's time at 10^5 trials.
+struct FreeMemory {
+  void operator()(double* memory) const { std::free(memory); }
+};
+
+struct Workspace {
+  std::unique_ptr<double[], FreeMemory> memory;
+  std::size_t doubles = 0;
+  std::vector<double> scratch;
+};
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+// At least `doubles` doubles; false if the memory is not there.
+bool Reserve(Workspace& workspace, std::size_t doubles)
+{
+  if (workspace.doubles >= doubles)
+    return true;
+  workspace.memory.reset();
+  workspace.doubles = 0;
+  const std::size_t bytes = (doubles * sizeof(double) + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, bytes);
+  if (!memory)
+    return false;
+#ifdef MADV_HUGEPAGE
+  madvise(memory, bytes, MADV_HUGEPAGE);  // a request: without it, 4 KB pages
+#endif
+  workspace.memory.reset(static_cast<double*>(memory));
+  workspace.doubles = bytes / sizeof(double);
+  return true;
 }
 
 // What one run over a range of trials needs and gives.
@@ -174,10 +222,12 @@ struct Pass {
   Keeper low[NumResults], high[NumResults];
   std::uint64_t trialsOutside = 0;
   std::vector<std::uint64_t> outsideByInput;
-
-  // Results.
-  double sum1[NumResults], sum2[NumResults];
+  double* offered;  // OfferDoubles for each thread, in the workspace
 };
+
+// Values one thread offers the keepers in a block: BlockTrials a result and
+// side at most.
+constexpr std::size_t kOfferDoubles = 2 * NumResults * BlockTrials;
 
 // The per-thread work: blocks taken in any order until none is left. Per
 // trial the results are gathered into one row and summed element by element
@@ -185,7 +235,7 @@ struct Pass {
 // without changing a rounding); only a value below the low or above the high
 // threshold, rare after the first few thousand trials, is handed on to the
 // keepers, at the end of the block.
-void RunBlocks(Pass& pass)
+void RunBlocks(Pass& pass, int thread)
 {
   auto work = std::make_unique<Quantities>(*pass.base);
   const std::vector<DrawnInput> draws = PlanDraws(*pass.inputs, *pass.base, *work);
@@ -198,10 +248,9 @@ void RunBlocks(Pass& pass)
   std::vector<std::uint64_t> outside(pass.inputs->size(), 0);
   std::uint64_t trialsOutside = 0;
   double lowBound[NumResults], highBound[NumResults];
-  // Values offered to the keepers in this block, BlockTrials a result and
-  // side at most; written without a branch (the slot is taken or reused).
-  // Not zeroed: only what a count covers is read.
-  std::unique_ptr<double[]> offered(new double[2 * NumResults * BlockTrials]);
+  // Written without a branch (the slot is taken or reused); only what a
+  // count covers is read.
+  double* offered = pass.offered + static_cast<std::size_t>(thread) * kOfferDoubles;
   std::size_t lowCount[NumResults], highCount[NumResults];
   {
     std::lock_guard<std::mutex> guard(pass.lock);
@@ -281,10 +330,11 @@ double StandardDeviation(double sum1, double sum2, std::uint64_t n)
   return std::sqrt(std::max(variance, 0.0));
 }
 
-// Trials first to first + count - 1 on `threads` threads.
-void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const double* centre,
+// Trials first to first + count - 1 on `threads` threads, in the memory of
+// `workspace`; false if that memory is not there.
+bool RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const double* centre,
              std::uint64_t seed, std::uint64_t first, std::uint64_t count, int threads,
-             PassStatistics& statistics, bool guess = true)
+             Workspace& workspace, PassStatistics& statistics, bool guess = true)
 {
   auto pass = std::make_unique<Pass>();
   pass->base = &q;
@@ -300,28 +350,34 @@ void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
   std::uint64_t r = 0, qCount = 0;
   CoverageRanks(count, r, qCount);
   const std::uint64_t highKeep = count - r - qCount + 1;
+  const std::size_t lowCapacity = KeeperCapacity(r), highCapacity = KeeperCapacity(highKeep);
+  const std::size_t keepers = NumResults * (lowCapacity + highCapacity);
+  if (!Reserve(workspace, keepers + static_cast<std::size_t>(pass->threads) * kOfferDoubles))
+    return false;
+  double* memory = workspace.memory.get();
+  pass->offered = memory + keepers;
   const double total = static_cast<double>(count);
   for (int k = 0; k < NumResults; ++k) {
-    KeeperStart(pass->low[k], r, guess ? 2.0 * static_cast<double>(r) / total : 0.0);
-    KeeperStart(pass->high[k], highKeep, guess ? 2.0 * static_cast<double>(highKeep) / total : 0.0);
+    double* low = memory + static_cast<std::size_t>(k) * (lowCapacity + highCapacity);
+    KeeperStart(pass->low[k], low, r, guess ? 2.0 * static_cast<double>(r) / total : 0.0,
+                &workspace.scratch);
+    KeeperStart(pass->high[k], low + lowCapacity, highKeep,
+                guess ? 2.0 * static_cast<double>(highKeep) / total : 0.0, &workspace.scratch);
   }
 
   if (pass->threads <= 1) {
-    RunBlocks(*pass);
+    RunBlocks(*pass, 0);
   } else {
     std::vector<std::thread> workers;
     for (int t = 0; t < pass->threads; ++t)
-      workers.emplace_back(RunBlocks, std::ref(*pass));
+      workers.emplace_back(RunBlocks, std::ref(*pass), t);
     for (std::thread& worker : workers)
       worker.join();
   }
 
-  for (int k = 0; k < NumResults; ++k) {
-    if (!KeeperExact(pass->low[k]) || !KeeperExact(pass->high[k])) {
-      RunPass(q, inputs, centre, seed, first, count, threads, statistics, false);
-      return;
-    }
-  }
+  for (int k = 0; k < NumResults; ++k)
+    if (!KeeperExact(pass->low[k]) || !KeeperExact(pass->high[k]))
+      return RunPass(q, inputs, centre, seed, first, count, threads, workspace, statistics, false);
   std::size_t kept = 0;
   for (int k = 0; k < NumResults; ++k) {
     double sum1 = 0.0, sum2 = 0.0;
@@ -340,6 +396,7 @@ void RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
   statistics.trialsOutside = pass->trialsOutside;
   statistics.outsideByInput = pass->outsideByInput;
   statistics.bytesKept = kept * sizeof(double);
+  return true;
 }
 
 // GUM S1 7.9.4 f) and g): twice the standard deviation of the average of
@@ -447,6 +504,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   for (int k = 0; k < NumResults; ++k)
     centre[k] = budget.results[k].value;
 
+  Workspace workspace;
   std::uint64_t n = options.trials;
   bool stable = true;
   if (options.adaptive) {
@@ -460,8 +518,9 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
     std::uint64_t h = 0;
     stable = false;
     while (!stable && (h + 1) * AdaptiveBatch <= MaxTrials) {
-      RunPass(q, budget.inputs, centre, options.seed, h * AdaptiveBatch, AdaptiveBatch, threads,
-              *batch);
+      if (!RunPass(q, budget.inputs, centre, options.seed, h * AdaptiveBatch, AdaptiveBatch,
+                   threads, workspace, *batch))
+        return false;
       ++h;
       for (int k = 0; k < NumResults; ++k) {
         means[k].push_back(batch->mean[k]);
@@ -489,7 +548,8 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   // All N trials at once: the interval needs the order statistics of all of
   // them, which the batches do not keep. The same numbers as a fixed N.
   auto all = std::make_unique<PassStatistics>();
-  RunPass(q, budget.inputs, centre, options.seed, 0, n, threads, *all);
+  if (!RunPass(q, budget.inputs, centre, options.seed, 0, n, threads, workspace, *all))
+    return false;
 
   mc.trials = n;
   mc.seed = options.seed;

@@ -19,7 +19,9 @@
 // the N - r - q + 1 largest values (about 2.5 % of N each, r and q below),
 // kept exactly in one buffer per side of 1.5 times that size that is cut
 // back to the needed values when it fills; for N = 10^6 and the 52 results
-// at most 31 MB, whatever the number of threads.
+// at most 31 MB, whatever the number of threads (and 2 MB a thread for the
+// values a block offers them). The memory grows with N: some 310 MB at the
+// adaptive limit of 10^7 trials.
 #ifndef TARVELIN_MONTECARLO_H
 #define TARVELIN_MONTECARLO_H
 
@@ -69,7 +71,8 @@ struct MonteCarlo {
 };
 
 // Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q).
-// False, with nothing run, for a fixed N outside MinTrials to MaxTrials.
+// False, with nothing run, for a fixed N outside MinTrials to MaxTrials;
+// false also where the memory for the order statistics is not to be had.
 bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
                    MonteCarlo& mc);
 
