@@ -80,8 +80,11 @@ int   InpKey(int* key);
 // leaves it as it was.
 // TextIn_LineSplit: 1 if that physical line was longer than size - 1
 // characters, so that its rest comes (or came) as a further line, from the
-// first piece on; else 0. A line of exactly size - 1 characters followed by
-// LF or by CR LF, or by the end of the stream, is not split.
+// first piece on; else 0. The reader looks one character ahead of a piece
+// that fills the buffer: a line of exactly size - 1 characters followed by
+// LF, by CR LF or by the end of the stream is not split. Nor is a longer
+// one up to a full piece that a CR follows (as the CR of CR LF would); it
+// is split from the next full piece on that anything else follows.
 void TextIn_ResetLineNumber();
 long TextIn_LineNumber();
 int  TextIn_LineSplit();

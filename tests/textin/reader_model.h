@@ -150,6 +150,7 @@ struct RefReader {
   const char* comment = ";";
   int sav = 0;
   long pieceStart = -1;  // stream offset of the last piece read: where its line number comes from
+  bool atStreamEnd = false;  // the last call found the end of the stream
   RefTok tok;
 };
 
@@ -168,9 +169,11 @@ inline bool RefFileTerm(const char* line, const char* key) {
 
 inline char* RefGetString(RefReader& r, FILE* f, char* line, int size) {
   RefSet(r.tok, nullptr);  // 1.
+  r.atStreamEnd = false;
   for (;;) {
     long start = std::ftell(f);
     if (!std::fgets(line, size, f)) {  // 2.
+      r.atStreamEnd = true;
       RefSet(r.tok, nullptr);
       return nullptr;
     }
