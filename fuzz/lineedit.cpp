@@ -1,6 +1,6 @@
 // Fuzz target for the keyboard line editor, compared with the model of its
 // key table (tests/textin/edit_model.h). The first byte is the buffer's
-// size (less 45 when bit 0 of the second is set, so sizes up to 300 come),
+// size (45 more when bit 0 of the second is set, so sizes up to 300 come),
 // the second also chooses the control strings and whether the keys reach
 // GetString through a pipe, as the codes the editor reads, or through a
 // pseudo-terminal, as the bytes a terminal sends (escape sequences and all);
