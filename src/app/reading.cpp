@@ -111,6 +111,11 @@ int CheckNotation(char* text)
 
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
+  ReadNumberAt(token, value, uncertainty, TextIn_LineNumber());
+}
+
+void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
+{
   *value = 0.0;
   *uncertainty = 0.0;
   if (token == nullptr)
@@ -128,6 +133,6 @@ void ReadNumber(char* token, double* value, double* uncertainty)
   const char* what = verdict == NotationNotANumber ? "is not a number"
                      : verdict == NotationUnclosed ? "has \"(\" without \")\""
                                                    : "is not read completely";
-  Warn(TextIn_LineNumber(), "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value,
+  Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value,
        *uncertainty);
 }

@@ -26,6 +26,10 @@ void TakeTokens(char* tokens[], int count);
 // token). A token not read completely gets a warning with the values used.
 void ReadNumber(char* token, double* value, double* uncertainty);
 
+// ReadNumber with its warnings naming `line` rather than the line just read:
+// for tokens kept from an earlier reading of the file.
+void ReadNumberAt(char* token, double* value, double* uncertainty, long line);
+
 // How much of a token the value(uncertainty) conversion reads.
 constexpr int NotationRead = 0;        // all of it
 constexpr int NotationNotANumber = 1;  // the value part holds no number at all
