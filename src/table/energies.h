@@ -1,0 +1,54 @@
+// Line energies: the file TARVELIN.LIN (made by tools/make_line_energies.py)
+// and the energy of every X-ray line, group and K Auger group of a nuclide.
+//
+// The file gives, per element, the energy of each line of the calculation
+// (pKAlpha1 ... pL3P1) and the range of the K Auger groups; a group of lines
+// (pKAlpha, pXL1, pXLBeta, ...) gets here the mean of its members' energies
+// weighted by the members' probabilities of the nuclide, and the lowest and
+// highest of them.
+#ifndef TARVELIN_TABLE_ENERGIES_H
+#define TARVELIN_TABLE_ENERGIES_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "quantities.h"
+
+namespace table {
+
+// The energy of one quantity, in keV. `hasMean` is false for a range alone
+// (the Auger groups, and a group whose members have no probability).
+struct Energy {
+  bool known = false;
+  bool hasMean = false;
+  double mean = 0;
+  double low = 0;
+  double high = 0;
+};
+
+class LineEnergies {
+ public:
+  // Reads the file; rows that are not "Z name energy low high" with a known
+  // name are reported in `problems` (one text each, naming the line) and
+  // passed over. False if the file cannot be read.
+  bool Load(const std::string& path, std::vector<std::string>& problems);
+
+  // The file's energy of `name` for element `z`; known is false if none.
+  Energy Of(int z, const std::string& name) const;
+
+ private:
+  std::map<int, std::map<std::string, Energy>> elements_;
+};
+
+// The energy of every result of `q` (indexed as Results()), from `lines`;
+// quantities without one (vacancies, L Auger electrons) are not known.
+std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines);
+
+// The members of each group of lines, by result name: the lines whose
+// probabilities make it up (for pEAK, the three Auger groups).
+const std::map<std::string, std::vector<std::string>>& GroupMembers();
+
+}  // namespace table
+
+#endif
