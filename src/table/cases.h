@@ -1,7 +1,7 @@
 // A case: one nuclide of the batch, from reading to writing.
 //
 // The input layer (input.h) turns each file named on the command line into
-// zero or more cases; the run layer (run.h) calculates each one; the writers
+// zero or more cases; the run layer (runner.h) calculates each one; the writers
 // (writers.h) write them. A reader of another format (a file of several
 // data sets) makes one case per data set and says in `notes` what rules it
 // used to make the program's inputs from it.

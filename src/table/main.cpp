@@ -4,7 +4,7 @@
 //
 // The run: the command line; the shell data found and read once; the line
 // energies beside them; then each file in turn becomes its cases (input.h),
-// each case is calculated (run.h) and handed to the writers (writers.h).
+// each case is calculated (runner.h) and handed to the writers (writers.h).
 // A file that cannot be read is named and passed over; the others are done.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +20,7 @@
 #include "input.h"
 #include "options.h"
 #include "quantity_list.h"
-#include "run.h"
+#include "runner.h"
 #include "writers.h"
 
 namespace {

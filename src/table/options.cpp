@@ -76,7 +76,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
   }
   longs.push_back({nullptr, 0, nullptr, 0});
   opterr = 0;
-  optind = 1;
+  optind = 0;  // glibc: start afresh, as for a second command line
   for (;;) {
     int key = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
     if (key == -1)

@@ -1,5 +1,5 @@
-// The run layer, see run.h.
-#include "run.h"
+// The run layer, see runner.h.
+#include "runner.h"
 
 #include <cerrno>
 #include <cstdio>

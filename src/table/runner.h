@@ -5,8 +5,8 @@
 // and finds the energies; a later stage of the program (an uncertainty
 // budget, a Monte Carlo check) takes the case after Run, on its own copy
 // of the quantities.
-#ifndef TARVELIN_TABLE_RUN_H
-#define TARVELIN_TABLE_RUN_H
+#ifndef TARVELIN_TABLE_RUNNER_H
+#define TARVELIN_TABLE_RUNNER_H
 
 #include <string>
 #include <vector>
