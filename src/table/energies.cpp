@@ -1,10 +1,11 @@
 // Line energies, see energies.h.
 #include "energies.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "quantity_list.h"
 
@@ -26,17 +27,78 @@ std::vector<std::string> Joined(std::initializer_list<const std::vector<std::str
   return all;
 }
 
-// "-" or a number that is read whole.
-bool ReadEnergy(const std::string& token, bool allowNone, double& value, bool& none)
+// Digits with at most one decimal point, as the file writes its energies,
+// at most 15 digits: the integer of the digits and the power of ten to
+// divide it by are exact doubles, so their quotient is the correctly
+// rounded value, the double strtod gives, at a fraction of its cost.
+bool ReadPlainDecimal(const char* token, double& value)
 {
-  none = token == "-";
+  static const double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  double digits = 0;
+  int count = 0, decimals = -1;
+  for (const char* c = token; *c != '\0'; ++c) {
+    if (*c == '.' && decimals < 0) {
+      decimals = 0;
+      continue;
+    }
+    if (*c < '0' || *c > '9' || ++count > 15)
+      return false;
+    digits = digits * 10 + (*c - '0');
+    if (decimals >= 0)
+      ++decimals;
+  }
+  if (count == 0)
+    return false;
+  value = digits / kPowers[decimals < 0 ? 0 : decimals];
+  return true;
+}
+
+// "-" or a number that is read whole.
+bool ReadEnergy(const char* token, bool allowNone, double& value, bool& none)
+{
+  none = std::strcmp(token, "-") == 0;
   if (none)
     return allowNone;
-  const char* start = token.c_str();
+  if (ReadPlainDecimal(token, value))
+    return true;
   char* end = nullptr;
   errno = 0;
-  value = std::strtod(start, &end);
-  return end != start && *end == '\0' && errno == 0 && value >= 0;
+  value = std::strtod(token, &end);
+  return end != token && *end == '\0' && errno == 0 && value >= 0;
+}
+
+// The result index of each name, made once.
+int IndexOf(const char* name)
+{
+  static const std::unordered_map<std::string, int> indices = [] {
+    std::unordered_map<std::string, int> made;
+    for (std::size_t i = 0; i < Results().size(); ++i)
+      made[Results()[i].pair.name] = static_cast<int>(i);
+    return made;
+  }();
+  auto found = indices.find(name);
+  return found == indices.end() ? -1 : found->second;
+}
+
+// The groups by result index: the group's and its members'.
+struct IndexedGroup {
+  int group;
+  std::vector<int> members;
+};
+
+const std::vector<IndexedGroup>& IndexedGroups()
+{
+  static const std::vector<IndexedGroup> groups = [] {
+    std::vector<IndexedGroup> made;
+    for (const auto& group : GroupMembers()) {
+      IndexedGroup g{IndexOf(group.first.c_str()), {}};
+      for (const std::string& member : group.second)
+        g.members.push_back(IndexOf(member.c_str()));
+      made.push_back(g);
+    }
+    return made;
+  }();
+  return groups;
 }
 
 }  // namespace
@@ -67,50 +129,59 @@ const std::map<std::string, std::vector<std::string>>& GroupMembers()
 
 bool LineEnergies::Load(const std::string& path, std::vector<std::string>& problems)
 {
-  std::ifstream in(path);
-  if (!in)
+  FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr)
     return false;
   elements_.clear();
-  std::string line;
-  for (long number = 1; std::getline(in, line); ++number) {
-    std::string data = line.substr(0, line.find(';'));
-    std::istringstream tokens(data);
-    std::vector<std::string> row;
-    for (std::string token; tokens >> token;)
-      row.push_back(token);
-    if (row.empty())
+  constexpr int kTokens = 6;  // one more than a row has, to tell a longer row
+  char line[512];             // rows are some 50 characters; a longer one is cut
+  for (long number = 1; std::fgets(line, sizeof line, in) != nullptr; ++number) {
+    char whole[sizeof line];  // the row as it was, for a message
+    std::memcpy(whole, line, sizeof line);
+    whole[std::strcspn(whole, "\n")] = '\0';
+    char* comment = std::strchr(line, ';');
+    if (comment != nullptr)
+      *comment = '\0';
+    char* row[kTokens];
+    int count = 0;
+    for (char* token = std::strtok(line, " \t\r\n"); token != nullptr && count < kTokens;
+         token = std::strtok(nullptr, " \t\r\n"))
+      row[count++] = token;
+    if (count == 0)
       continue;
-    std::string where = path + ", line " + std::to_string(number) + ": ";
-    if (row.size() != 5) {
-      problems.push_back(where + "not \"Z name energy low high\"; passed over");
+    auto where = [&] { return path + ", line " + std::to_string(number) + ": "; };
+    if (count != 5) {
+      problems.push_back(where() + "not \"Z name energy low high\"; passed over");
       continue;
     }
     char* end = nullptr;
-    long z = std::strtol(row[0].c_str(), &end, 10);
-    int index = ResultIndex(row[1]);
+    long z = std::strtol(row[0], &end, 10);
+    int index = IndexOf(row[1]);
     Energy energy;
     bool none = false, unused = false;
-    bool numbers = ReadEnergy(row[2], true, energy.mean, none) &&
-                   ReadEnergy(row[3], false, energy.low, unused) &&
+    bool numbers = ReadEnergy(row[2], true, energy.mean, none) && ReadEnergy(row[3], false, energy.low, unused) &&
                    ReadEnergy(row[4], false, energy.high, unused);
     if (*end != '\0' || z < 1 || z > 200 || index < 0 || !numbers || energy.low > energy.high) {
-      problems.push_back(where + "\"" + line + "\" is not read; passed over");
+      problems.push_back(where() + "\"" + whole + "\" is not read; passed over");
       continue;
     }
     energy.known = true;
     energy.hasMean = !none;
-    elements_[static_cast<int>(z)][row[1]] = energy;
+    std::vector<Energy>& element = elements_[static_cast<int>(z)];
+    element.resize(Results().size());
+    element[static_cast<std::size_t>(index)] = energy;
   }
-  return !in.bad();
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  return !failed;
 }
 
-Energy LineEnergies::Of(int z, const std::string& name) const
+Energy LineEnergies::Of(int z, int index) const
 {
   auto element = elements_.find(z);
-  if (element == elements_.end())
+  if (element == elements_.end() || index < 0)
     return Energy{};
-  auto found = element->second.find(name);
-  return found == element->second.end() ? Energy{} : found->second;
+  return element->second[static_cast<std::size_t>(index)];
 }
 
 std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines)
@@ -118,12 +189,11 @@ std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines)
   const std::vector<Result>& results = Results();
   std::vector<Energy> energies(results.size());
   for (std::size_t i = 0; i < results.size(); ++i)
-    energies[i] = lines.Of(q.Z, results[i].pair.name);
-  for (const auto& group : GroupMembers()) {
+    energies[i] = lines.Of(q.Z, static_cast<int>(i));
+  for (const IndexedGroup& group : IndexedGroups()) {
     Energy energy;
     double weight = 0, weighted = 0;
-    for (const std::string& name : group.second) {
-      int index = ResultIndex(name);
+    for (int index : group.members) {
       const Energy& member = energies[static_cast<std::size_t>(index)];
       if (!member.known)
         continue;
@@ -140,7 +210,7 @@ std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines)
       energy.hasMean = true;
       energy.mean = weighted / weight;
     }
-    energies[static_cast<std::size_t>(ResultIndex(group.first))] = energy;
+    energies[static_cast<std::size_t>(group.group)] = energy;
   }
   return energies;
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "quantities.h"
@@ -34,11 +35,12 @@ class LineEnergies {
   // passed over. False if the file cannot be read.
   bool Load(const std::string& path, std::vector<std::string>& problems);
 
-  // The file's energy of `name` for element `z`; known is false if none.
-  Energy Of(int z, const std::string& name) const;
+  // The file's energy of result `index` (as Results()) for element `z`;
+  // known is false if none.
+  Energy Of(int z, int index) const;
 
  private:
-  std::map<int, std::map<std::string, Energy>> elements_;
+  std::unordered_map<int, std::vector<Energy>> elements_;  // by Z, by result
 };
 
 // The energy of every result of `q` (indexed as Results()), from `lines`;

@@ -25,13 +25,8 @@ constexpr std::size_t kHeadSize = 4096;  // what a reader sees to tell its forma
 // The classic radionuclide data file: one nuclide.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
-bool ReadNuclideFile(const std::string& path, std::vector<Case>& cases, std::string& error)
+bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error)
 {
-  FILE* stream = std::fopen(path.c_str(), "r");
-  if (stream == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
   Case one;
   one.source = path;
   char line[LineSize];
@@ -40,11 +35,8 @@ bool ReadNuclideFile(const std::string& path, std::vector<Case>& cases, std::str
   CollectWarnings(nullptr);
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.
-  bool failed = std::ferror(stream) != 0;
-  int readErrno = errno;
-  std::fclose(stream);
-  if (failed) {
-    error = std::strerror(readErrno != 0 ? readErrno : EIO);
+  if (std::ferror(stream) != 0) {
+    error = std::strerror(errno != 0 ? errno : EIO);
     return false;
   }
   one.name = one.q->Nuklid;
@@ -52,14 +44,15 @@ bool ReadNuclideFile(const std::string& path, std::vector<Case>& cases, std::str
   return true;
 }
 
+// A format: whether it knows a file by its first bytes, and its reader,
+// given the file open at its start.
 struct Reader {
-  const char* format;
   bool (*knows)(const std::string& head);
-  bool (*read)(const std::string& path, std::vector<Case>& cases, std::string& error);
+  bool (*read)(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error);
 };
 
 const Reader kReaders[] = {
-    {"radionuclide data file", KnowsNuclideFile, ReadNuclideFile},
+    {KnowsNuclideFile, ReadNuclideFile},  // the classic file; takes any text, so last
 };
 
 }  // namespace
@@ -72,26 +65,35 @@ void CollectWarnings(std::vector<std::string>* into)
 
 bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error)
 {
-  std::string head;
-  if (FILE* peek = std::fopen(path.c_str(), "rb")) {
-    char bytes[kHeadSize];
-    head.assign(bytes, std::fread(bytes, 1, sizeof bytes, peek));
-    std::fclose(peek);
+  FILE* stream = std::fopen(path.c_str(), "r");
+  if (stream == nullptr) {
+    error = std::strerror(errno);
+    return false;
   }
+  char bytes[kHeadSize];
+  errno = 0;
+  std::string head(bytes, std::fread(bytes, 1, sizeof bytes, stream));
+  bool readable = std::ferror(stream) == 0;
+  if (!readable)
+    error = std::strerror(errno != 0 ? errno : EIO);  // a directory, an I/O fault
+  else
+    std::rewind(stream);
   std::size_t first = cases.size();
+  bool done = false;
   for (const Reader& reader : kReaders) {
-    if (!reader.knows(head))
+    if (!readable || !reader.knows(head))
       continue;
-    if (!reader.read(path, cases, error)) {
+    done = reader.read(path, stream, cases, error);
+    if (!done)
       cases.resize(first);
-      return false;
-    }
     for (std::size_t i = first; i < cases.size(); ++i)
       cases[i].index = static_cast<int>(i - first);
-    return true;
+    break;
   }
-  error = "not a format this program reads";
-  return false;
+  if (readable && !done && error.empty())
+    error = "not a format this program reads";
+  std::fclose(stream);
+  return done;
 }
 
 }  // namespace table

@@ -167,6 +167,9 @@ int main(int argc, char** argv)
       Message(problem);
   }
 
+  // Whole blocks to standard output, not lines: a batch writes much.
+  static char outBuffer[1 << 16];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   std::vector<std::unique_ptr<table::Writer>> writers;
   writers.push_back(table::MakeWriter(options.format, stdout));
   std::string picture;

@@ -1,6 +1,7 @@
 // Shared texts of the writers, see text_format.h.
 #include "text_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -9,14 +10,24 @@
 
 namespace table {
 
+void AppendNumber(std::string& out, double value)
+{
+  if (std::isnan(value)) {
+    out += "nan";
+  } else if (std::isinf(value)) {
+    out += value > 0 ? "inf" : "-inf";
+  } else {
+    // to_chars with a precision writes what printf's "%.17g" writes, and
+    // many times faster: a batch writes thousands of numbers.
+    char text[32];  // "-1.2345678901234567e-308"
+    out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
+  }
+}
+
 std::string FullNumber(double value)
 {
-  if (std::isnan(value))
-    return "nan";
-  if (std::isinf(value))
-    return value > 0 ? "inf" : "-inf";
-  char text[32];  // "-1.2345678901234567e-308" and the NUL
-  std::snprintf(text, sizeof text, "%.17g", value);
+  std::string text;
+  AppendNumber(text, value);
   return text;
 }
 
@@ -32,9 +43,9 @@ std::string Concise(double value, double uncertainty)
 
 std::string Kev(double energy)
 {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f", energy);
-  return text;
+  char text[400];  // "%.4f" of the largest double has 309 digits before the point
+  auto end = std::to_chars(text, text + sizeof text, energy, std::chars_format::fixed, 4).ptr;
+  return std::string(text, end);
 }
 
 std::string CsvField(const std::string& text)

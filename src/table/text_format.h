@@ -10,6 +10,7 @@ namespace table {
 // %.17g: read back, the same double. Non-finite values as "inf", "-inf",
 // "nan" (the sign of a NaN is not kept).
 std::string FullNumber(double value);
+void AppendNumber(std::string& out, double value);  // FullNumber(value) appended
 
 // The classic notation (16,57(27)) with a decimal point: 16.57(27).
 std::string Concise(double value, double uncertainty);

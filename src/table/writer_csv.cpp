@@ -28,10 +28,14 @@ class CsvWriter : public Writer {
     const std::string shell = CsvField(batch_.shellData);
     const std::string lines = CsvField(batch_.lineEnergies);
     const std::vector<Result>& results = Results();
-    for (const Result& r : results)
-      std::fprintf(out_, "%s,%s,%s,%s,%s,%s\n", name.c_str(), r.pair.name,
-                   FullNumber(q.*r.pair.value).c_str(), FullNumber(q.*r.pair.uncertainty).c_str(),
-                   kResultUnit, shell.c_str());
+    std::string rows;  // the nuclide's rows, written at once
+    for (const Result& r : results) {
+      rows.append(name).append(1, ',').append(r.pair.name).append(1, ',');
+      AppendNumber(rows, q.*r.pair.value);
+      rows.append(1, ',');
+      AppendNumber(rows, q.*r.pair.uncertainty);
+      rows.append(1, ',').append(kResultUnit).append(1, ',').append(shell).append(1, '\n');
+    }
     // The energies after the results, as rows of their own in keV; no
     // uncertainty is given for them.
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -39,23 +43,25 @@ class CsvWriter : public Writer {
       if (!e.known)
         continue;
       if (e.hasMean)
-        EnergyRow(name, results[i].pair.name, ".energy", e.mean, lines);
+        EnergyRow(rows, name, results[i].pair.name, ".energy", e.mean, lines);
       if (e.low != e.high) {
-        EnergyRow(name, results[i].pair.name, ".energy_low", e.low, lines);
-        EnergyRow(name, results[i].pair.name, ".energy_high", e.high, lines);
+        EnergyRow(rows, name, results[i].pair.name, ".energy_low", e.low, lines);
+        EnergyRow(rows, name, results[i].pair.name, ".energy_high", e.high, lines);
       }
     }
+    std::fwrite(rows.data(), 1, rows.size(), out_);
   }
 
   void Failure(const std::string&, const std::string&) override {}
   void End() override {}
 
  private:
-  void EnergyRow(const std::string& name, const char* quantity, const char* suffix, double keV,
-                 const std::string& file)
+  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity, const char* suffix,
+                        double keV, const std::string& file)
   {
-    std::fprintf(out_, "%s,%s%s,%s,,keV,%s\n", name.c_str(), quantity, suffix,
-                 FullNumber(keV).c_str(), file.c_str());
+    rows.append(name).append(1, ',').append(quantity).append(suffix).append(1, ',');
+    AppendNumber(rows, keV);
+    rows.append(",,keV,").append(file).append(1, '\n');
   }
 
   FILE* out_;

@@ -25,6 +25,7 @@ constexpr double kPer100 = 100.0;
 constexpr double kWidth = 900, kPanelHeight = 340;
 constexpr double kLeft = 80, kRight = 30, kTop = 50, kBottom = 55;
 constexpr int kLabelled = 6;          // the strongest lines named in each panel
+constexpr double kLabelWidth = 48, kLabelHeight = 13;  // room a label takes, in user units
 constexpr double kLogDecades = 8;     // at most this far below the top on the log scale
 
 // The lines of the spectrum and the names the picture gives them.
@@ -192,6 +193,8 @@ class SvgWriter : public Writer {
     if (strongest.size() > kLabelled)
       strongest.resize(kLabelled);
 
+    // Labels of lines close together are moved up until they do not overlap.
+    std::vector<std::pair<double, double>> placed;
     for (const Stick& s : panel.sticks) {
       const double x = X(s.energy);
       out_ += "<g class=\"stick\" data-quantity=\"" + std::string(s.quantity) + "\" data-energy=\"" +
@@ -205,9 +208,19 @@ class SvgWriter : public Writer {
                 " " + Num(low) + " H" + Num(x + 3) + " M" + Num(x - 3) + " " + Num(high) + " H" + Num(x + 3) +
                 "\" fill=\"none\" stroke=\"#c0392b\"/>";
       }
-      if (std::find(strongest.begin(), strongest.end(), &s) != strongest.end())
-        out_ += "<text x=\"" + Num(x + 4) + "\" y=\"" + Num(Y(s.value + s.uncertainty) - 4) + "\">" +
-                XmlText(s.label) + "</text>";
+      if (std::find(strongest.begin(), strongest.end(), &s) != strongest.end()) {
+        double y = Y(s.value + s.uncertainty) - 4;
+        for (bool moved = true; moved;) {
+          moved = false;
+          for (const auto& other : placed)
+            if (std::fabs(other.first - x) < kLabelWidth && std::fabs(other.second - y) < kLabelHeight) {
+              y = other.second - kLabelHeight;
+              moved = true;
+            }
+        }
+        placed.emplace_back(x, y);
+        out_ += "<text x=\"" + Num(x + 4) + "\" y=\"" + Num(y) + "\">" + XmlText(s.label) + "</text>";
+      }
       out_ += "</g>\n";
     }
     out_ += "</g>\n";

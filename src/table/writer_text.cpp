@@ -69,19 +69,20 @@ class TextWriter : public Writer {
     for (const Row& row : rows)
       for (int k = 0; k < kColumns; ++k)
         width[k] = std::max(width[k], row[k].size());
+    std::string table;  // written at once
     for (std::size_t n = 0; n < rows.size(); ++n) {
       if (std::find(stageStarts.begin(), stageStarts.end(), n) != stageStarts.end())
-        std::fputc('\n', out_);
-      std::string line;
+        table += '\n';
+      std::size_t start = table.size();
       for (int k = 0; k < kColumns; ++k) {
-        std::string cell = rows[n][k];
+        table += rows[n][k];
         if (k + 1 < kColumns)
-          cell.resize(width[k] + 2, ' ');
-        line += cell;
+          table.append(width[k] + 2 - rows[n][k].size(), ' ');
       }
-      line.erase(line.find_last_not_of(' ') + 1);
-      std::fprintf(out_, "%s\n", line.c_str());
+      table.erase(table.find_last_not_of(' ') + 1 < start ? start : table.find_last_not_of(' ') + 1);
+      table += '\n';
     }
+    std::fwrite(table.data(), 1, table.size(), out_);
   }
 
   void Failure(const std::string&, const std::string&) override {}

@@ -47,16 +47,16 @@ TEST(LineEnergies, RowsAreReadAndFaultyRowsNamed)
       named = named || p.find(", line " + std::to_string(line) + ": ") != std::string::npos;
     EXPECT_TRUE(named) << "line " << line;
   }
-  Energy a1 = lines.Of(30, "pKAlpha1");
+  Energy a1 = lines.Of(30, ResultIndex("pKAlpha1"));
   EXPECT_TRUE(a1.known && a1.hasMean);
   EXPECT_EQ(a1.mean, 8.6389);
-  Energy kll = lines.Of(30, "pKLL");
+  Energy kll = lines.Of(30, ResultIndex("pKLL"));
   EXPECT_TRUE(kll.known);
   EXPECT_FALSE(kll.hasMean);
   EXPECT_EQ(kll.low, 7.27);
   EXPECT_EQ(kll.high, 7.62);
-  EXPECT_FALSE(lines.Of(31, "pKAlpha1").known);
-  EXPECT_FALSE(lines.Of(30, "pKBeta1").known);
+  EXPECT_FALSE(lines.Of(31, ResultIndex("pKAlpha1")).known);
+  EXPECT_FALSE(lines.Of(30, ResultIndex("pKBeta1")).known);
   EXPECT_FALSE(LineEnergies().Load(dir.file("none.lin"), problems));
 }
 

@@ -53,6 +53,16 @@ TEST(JsonNumber, FullPrecisionAndNullForWhatJsonCannotWrite)
   // Read back, every full-precision text is the same double.
   for (double x : {0.1, 1.0 / 3, 2.2250738585072014e-308, 4.9e-324, 1.7976931348623157e308, 0.8853})
     EXPECT_EQ(std::strtod(FullNumber(x).c_str(), nullptr), x) << FullNumber(x);
+  // The same text as "%.17g" (and "%.4f" for energies), on doubles of every size.
+  std::srand(13);
+  for (int i = 0; i < 100000; ++i) {
+    double x = std::ldexp(static_cast<double>(std::rand()) / RAND_MAX, std::rand() % 2100 - 1050);
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.17g", x);
+    ASSERT_EQ(FullNumber(x), printed);
+    std::snprintf(printed, sizeof printed, "%.4f", x);
+    ASSERT_EQ(Kev(x), printed);
+  }
   EXPECT_EQ(FullNumber(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(FullNumber(-std::nan("")), "nan");
 }
