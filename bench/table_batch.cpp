@@ -5,6 +5,7 @@
 // the baseline's, and `per_file_us`, its time per file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,11 +42,23 @@ void WriteAll(const std::string& path, const std::string& bytes)
   }
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+// A directory removed with all it holds when the program ends.
+struct Directory {
+  std::string path;
+  ~Directory()
+  {
+    if (path != "/tmp")
+      nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+};
+
 // A directory with the shipped data and kMostFiles nuclide files n0000.dat
 // on, made once for the whole program.
 const std::string& Work()
 {
-  static const std::string dir = [] {
+  static const Directory dir{[] {
     char pattern[] = "/tmp/tarvelin-bench-XXXXXX";
     std::string made = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
     for (const char* name : {"TARVELIN.101", "TARVELIN.LIN"})
@@ -58,8 +71,8 @@ const std::string& Work()
       WriteAll(made + name, ReadAll(std::string(TARVELIN_DATA) + "/" + kExamples[i % 7]));
     }
     return made;
-  }();
-  return dir;
+  }()};
+  return dir.path;
 }
 
 // Runs `argv` in the work directory with its output discarded; false unless

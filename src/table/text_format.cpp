@@ -95,42 +95,54 @@ std::size_t Utf8Length(const std::string& text, std::size_t at)
   return length;
 }
 
-std::string JsonString(const std::string& text)
+namespace {
+
+// `text` with each well-formed UTF-8 sequence of two or more bytes kept,
+// each byte that is not part of a well-formed sequence written as
+// `invalid`, and each ASCII byte handed to `ascii`, which appends it as
+// the format needs.
+template <typename Ascii>
+std::string Recode(const std::string& text, const char* invalid, Ascii ascii)
 {
-  std::string out = "\"";
+  std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
     std::size_t length = Utf8Length(text, i);
     if (length == 0) {
-      out += "\\ufffd";
+      out += invalid;
       ++i;
-      continue;
-    }
-    if (length > 1) {
+    } else if (length > 1) {
       out.append(text, i, length);
       i += length;
-      continue;
+    } else {
+      ascii(out, static_cast<unsigned char>(text[i++]));
     }
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-    ++i;
   }
-  return out + "\"";
+  return out;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text)
+{
+  return "\"" + Recode(text, "\\ufffd", [](std::string& out, unsigned char c) {
+           switch (c) {
+             case '"': out += "\\\""; break;
+             case '\\': out += "\\\\"; break;
+             case '\b': out += "\\b"; break;
+             case '\f': out += "\\f"; break;
+             case '\n': out += "\\n"; break;
+             case '\r': out += "\\r"; break;
+             case '\t': out += "\\t"; break;
+             default:
+               if (c < 0x20 || c == 0x7f) {
+                 char escape[8];
+                 std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                 out += escape;
+               } else {
+                 out += static_cast<char>(c);
+               }
+           }
+         }) + "\"";
 }
 
 std::string JsonNumber(double value)
@@ -140,20 +152,7 @@ std::string JsonNumber(double value)
 
 std::string XmlText(const std::string& text)
 {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = Utf8Length(text, i);
-    if (length == 0) {
-      out += "&#xfffd;";
-      ++i;
-      continue;
-    }
-    if (length > 1) {
-      out.append(text, i, length);
-      i += length;
-      continue;
-    }
+  return Recode(text, "&#xfffd;", [](std::string& out, unsigned char c) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -161,11 +160,10 @@ std::string XmlText(const std::string& text)
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
       default:
-        out += (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f ? '?' : static_cast<char>(c);
+        bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
+        out += forbidden ? '?' : static_cast<char>(c);
     }
-    ++i;
-  }
-  return out;
+  });
 }
 
 }  // namespace table

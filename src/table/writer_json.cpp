@@ -1,6 +1,7 @@
 // The JSON writer: one document, an object naming the program and the data
 // files, with one object per nuclide (its inputs as read, its results with
 // their energies, its warnings and notes) and the files that failed.
+#include <cmath>
 #include <vector>
 
 #include "quantity_list.h"
@@ -27,41 +28,48 @@ class JsonWriter : public Writer {
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    std::fprintf(out_, "%s\n    {\n", written_++ > 0 ? "," : "");
-    std::fprintf(out_, "      \"nuclide\": %s,\n", JsonString(c.name).c_str());
-    std::fprintf(out_, "      \"file\": %s,\n", JsonString(c.source).c_str());
-    std::fprintf(out_, "      \"index_in_file\": %d,\n", c.index);
-    std::fprintf(out_, "      \"Z\": %d,\n", q.Z);
-    std::fputs("      \"inputs\": {\n", out_);
-    Table("branches", BranchColumns(), q.NumEC, q);
-    std::fputs(",\n", out_);
-    Table("transitions", TransitionColumns(), q.NumGamma, q);
-    std::fputs(",\n        \"shell_data\": {", out_);
+    std::string o = written_++ > 0 ? ",\n    {\n" : "\n    {\n";  // the nuclide's object, written at once
+    o += "      \"nuclide\": " + JsonString(c.name) + ",\n";
+    o += "      \"file\": " + JsonString(c.source) + ",\n";
+    o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
+    o += "      \"Z\": " + std::to_string(q.Z) + ",\n";
+    o += "      \"inputs\": {\n";
+    Table(o, "branches", BranchColumns(), q.NumEC, q);
+    o += ",\n";
+    Table(o, "transitions", TransitionColumns(), q.NumGamma, q);
+    o += ",\n        \"shell_data\": {";
     const char* separator = "\n";
     for (const Pair& p : ShellPairs()) {
-      std::fprintf(out_, "%s          \"%s\": %s", separator, p.name, Value(q.*p.value, q.*p.uncertainty).c_str());
+      o.append(separator).append("          \"").append(p.name).append("\": ");
+      Value(o, q.*p.value, q.*p.uncertainty);
+      o += '}';
       separator = ",\n";
     }
-    std::fputs("\n        }\n      },\n      \"results\": {", out_);
+    o += "\n        }\n      },\n      \"results\": {";
     const std::vector<Result>& results = Results();
     for (std::size_t i = 0; i < results.size(); ++i) {
       const Result& r = results[i];
-      std::string value = Value(q.*r.pair.value, q.*r.pair.uncertainty);
+      o.append(i > 0 ? ",\n        \"" : "\n        \"").append(r.pair.name).append("\": ");
+      Value(o, q.*r.pair.value, q.*r.pair.uncertainty);
       const Energy& e = c.energies[i];
       if (e.known) {
-        value.pop_back();  // the closing brace: the energies go inside
-        value += ", \"energy\": " + (e.hasMean ? JsonNumber(e.mean) : std::string("null"));
-        if (e.low != e.high)
-          value += ", \"energy_low\": " + JsonNumber(e.low) + ", \"energy_high\": " + JsonNumber(e.high);
-        value += "}";
+        o += ", \"energy\": ";
+        Number(o, e.hasMean, e.mean);
+        if (e.low != e.high) {
+          o += ", \"energy_low\": ";
+          Number(o, true, e.low);
+          o += ", \"energy_high\": ";
+          Number(o, true, e.high);
+        }
       }
-      std::fprintf(out_, "%s\n        \"%s\": %s", i > 0 ? "," : "", r.pair.name, value.c_str());
+      o += '}';
     }
-    std::fputs("\n      },\n", out_);
-    Strings("warnings", c.warnings);
-    std::fputs(",\n", out_);
-    Strings("notes", c.notes);
-    std::fputs("\n    }", out_);
+    o += "\n      },\n";
+    Strings(o, "warnings", c.warnings);
+    o += ",\n";
+    Strings(o, "notes", c.notes);
+    o += "\n    }";
+    std::fwrite(o.data(), 1, o.size(), out_);
   }
 
   void Failure(const std::string& file, const std::string& message) override
@@ -78,30 +86,46 @@ class JsonWriter : public Writer {
   }
 
  private:
-  static std::string Value(double value, double uncertainty)
+  // A JSON number, or null where there is none or it is not finite.
+  static void Number(std::string& o, bool present, double value)
   {
-    return "{\"value\": " + JsonNumber(value) + ", \"uncertainty\": " + JsonNumber(uncertainty) + "}";
+    if (present && std::isfinite(value))
+      AppendNumber(o, value);
+    else
+      o += "null";
   }
 
-  void Table(const char* name, const std::vector<Column>& columns, int count, const Quantities& q)
+  // {"value": V, "uncertainty": U, without the closing brace.
+  static void Value(std::string& o, double value, double uncertainty)
   {
-    std::fprintf(out_, "        \"%s\": [", name);
+    o += "{\"value\": ";
+    Number(o, true, value);
+    o += ", \"uncertainty\": ";
+    Number(o, true, uncertainty);
+  }
+
+  static void Table(std::string& o, const char* name, const std::vector<Column>& columns, int count,
+                    const Quantities& q)
+  {
+    o.append("        \"").append(name).append("\": [");
     for (int i = 0; i < count && i < MaxEntries; ++i) {
-      std::fputs(i > 0 ? ",\n          {" : "\n          {", out_);
-      for (std::size_t k = 0; k < columns.size(); ++k)
-        std::fprintf(out_, "%s\"%s\": %s", k > 0 ? ", " : "", columns[k].name,
-                     Value((q.*columns[k].value)[i], (q.*columns[k].uncertainty)[i]).c_str());
-      std::fputs("}", out_);
+      o += i > 0 ? ",\n          {" : "\n          {";
+      for (std::size_t k = 0; k < columns.size(); ++k) {
+        o.append(k > 0 ? ", \"" : "\"").append(columns[k].name).append("\": ");
+        Value(o, (q.*columns[k].value)[i], (q.*columns[k].uncertainty)[i]);
+        o += '}';
+      }
+      o += '}';
     }
-    std::fputs(count > 0 ? "\n        ]" : "]", out_);
+    o += count > 0 ? "\n        ]" : "]";
   }
 
-  void Strings(const char* name, const std::vector<std::string>& texts)
+  static void Strings(std::string& o, const char* name, const std::vector<std::string>& texts)
   {
-    std::fprintf(out_, "      \"%s\": [", name);
+    o.append("      \"").append(name).append("\": [");
     for (std::size_t i = 0; i < texts.size(); ++i)
-      std::fprintf(out_, "%s\n        %s", i > 0 ? "," : "", JsonString(texts[i]).c_str());
-    std::fputs(texts.empty() ? "]" : "\n      ]", out_);
+      o.append(i > 0 ? ",\n        " : "\n        ").append(JsonString(texts[i]));
+    o += texts.empty() ? "]" : "\n      ]";
   }
 
   FILE* out_;
