@@ -5,6 +5,7 @@
 // after `cmake --install`, run from a directory of their own.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -129,6 +130,51 @@ TEST(Search, EachPlaceInItsTurn)
                 std::string::npos)
           << c.name << classic.out;
     }
+  }
+}
+
+// The classic report of every example and fixture with the shell data from
+// the working directory names "TARVELIN.101" as before; from the variable,
+// it names that file and is otherwise the same, byte for byte, warnings
+// included but for the file name they give.
+TEST(Search, ClassicReportDiffersOnlyInTheShellFileNamed)
+{
+  std::vector<std::string> inputs;
+  for (const std::string& dir : {std::string(TARVELIN_DATA), std::string(TARVELIN_FIXTURES)}) {
+    DIR* d = ::opendir(dir.c_str());
+    for (dirent* e; d != nullptr && (e = ::readdir(d)) != nullptr;) {
+      std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0)
+        inputs.push_back(dir + "/" + name);
+    }
+    if (d != nullptr)
+      ::closedir(d);
+  }
+  ASSERT_GT(inputs.size(), 20u);
+  TempDir working, other;
+  const std::string shell = ReadFile(std::string(TARVELIN_DATA) + "/TARVELIN.101");
+  WriteFile(working.file("TARVELIN.101"), shell);
+  WriteFile(other.file("S.101"), shell);
+  const std::string header = "\nAtomic shell data from file .........: ";
+  for (const std::string& input : inputs) {
+    WriteFile(working.file("in.dat"), ReadFile(input));
+    WriteFile(other.file("in.dat"), ReadFile(input));
+    RunResult here = RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, working.path(), {"TARVELIN_SHELL_DATA"});
+    RunResult there =
+        RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, other.path(), {"TARVELIN_SHELL_DATA=" + other.file("S.101")});
+    ASSERT_NE(here.out.find(header + "TARVELIN.101\n"), std::string::npos) << input;
+    std::string expected = here.out, expectedErr = here.err;
+    expected.replace(expected.find(header) + header.size(), 12, other.file("S.101"));
+    for (std::size_t at = 0; (at = expectedErr.find("Warning: TARVELIN.101", at)) != std::string::npos;)
+      expectedErr.replace(at + 9, 12, other.file("S.101"));
+    // The date line may turn a minute between the runs.
+    auto withoutDate = [](std::string report) {
+      std::size_t at = report.find("\nDate of calculation");
+      return at == std::string::npos ? report : report.erase(at, report.find('\n', at + 1) - at);
+    };
+    EXPECT_EQ(withoutDate(there.out), withoutDate(expected)) << input;
+    EXPECT_EQ(there.err, expectedErr) << input;
+    EXPECT_EQ(there.status, here.status) << input;
   }
 }
 
