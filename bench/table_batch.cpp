@@ -1,15 +1,16 @@
 // tarvelin-table on a batch of nuclide files in one run, against one run of
-// the classic program on one of them (the baseline, measured in the same
-// program): 1, 10, 100 and 1000 files, copies of the shipped examples in
-// turn, output to /dev/null. Each batch reports `x_classic`, its time over
-// the baseline's, and `per_file_us`, its time per file.
+// the classic program on one of them (the baseline): 1, 10, 100 and 1000
+// files, copies of the shipped examples in turn, output to /dev/null. Each
+// iteration runs the classic program once and then the batch, so that both
+// meet the same load of the machine; the time reported is the batch's, and
+// `x_classic` is the batch's total time over the classic runs' total,
+// `per_file_us` the batch's time per file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,19 +109,6 @@ double Seconds(const std::vector<std::string>& args)
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// One classic run on Fe-55: the median of 31, measured once.
-double Baseline()
-{
-  static const double seconds = [] {
-    std::vector<double> times;
-    for (int i = 0; i < 31; ++i)
-      times.push_back(Seconds({TARVELIN_BIN, "Fe-55.dat"}));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }();
-  return seconds;
-}
-
 void BM_ClassicOneRun(benchmark::State& state)
 {
   Work();
@@ -138,17 +126,20 @@ void Batch(benchmark::State& state, const char* format)
     std::snprintf(name, sizeof name, "n%04d.dat", i);
     args.push_back(name);
   }
-  const double baseline = Baseline();
-  double total = 0;
+  double total = 0, baseline = 0;
   for (auto _ : state) {
+    double classic = Seconds({TARVELIN_BIN, "Fe-55.dat"});
     double seconds = Seconds(args);
-    if (seconds < 0)
-      state.SkipWithError("tarvelin-table failed");
+    if (seconds < 0 || classic < 0) {
+      state.SkipWithError("a run failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
     total += seconds;
+    baseline += classic;
   }
-  double each = total / static_cast<double>(state.iterations());
-  state.counters["x_classic"] = each / baseline;
-  state.counters["per_file_us"] = each / files * 1e6;
+  state.counters["x_classic"] = total / baseline;
+  state.counters["per_file_us"] = total / static_cast<double>(state.iterations()) / files * 1e6;
 }
 
 void BM_TableBatchText(benchmark::State& state) { Batch(state, "text"); }
@@ -156,8 +147,8 @@ void BM_TableBatchCsv(benchmark::State& state) { Batch(state, "csv"); }
 void BM_TableBatchJson(benchmark::State& state) { Batch(state, "json"); }
 
 BENCHMARK(BM_ClassicOneRun)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableBatchText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableBatchJson)->Arg(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchJson)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

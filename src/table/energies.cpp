@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "quantity_list.h"
 
@@ -67,17 +69,36 @@ bool ReadEnergy(const char* token, bool allowNone, double& value, bool& none)
   return end != token && *end == '\0' && errno == 0 && value >= 0;
 }
 
-// The result index of each name, made once.
+// The result index of each name, made once; looked up without a copy of
+// the name (the file has some 2000 rows).
 int IndexOf(const char* name)
 {
-  static const std::unordered_map<std::string, int> indices = [] {
-    std::unordered_map<std::string, int> made;
+  static const std::unordered_map<std::string_view, int> indices = [] {
+    std::unordered_map<std::string_view, int> made;
     for (std::size_t i = 0; i < Results().size(); ++i)
       made[Results()[i].pair.name] = static_cast<int>(i);
     return made;
   }();
-  auto found = indices.find(name);
+  auto found = indices.find(std::string_view(name));
   return found == indices.end() ? -1 : found->second;
+}
+
+// Cuts `line` at blanks and tabs into at most `most` tokens; their count.
+int Split(char* line, char* tokens[], int most)
+{
+  int count = 0;
+  for (char* c = line; *c != '\0' && count < most;) {
+    while (*c == ' ' || *c == '\t' || *c == '\r' || *c == '\n')
+      ++c;
+    if (*c == '\0')
+      break;
+    tokens[count++] = c;
+    while (*c != '\0' && *c != ' ' && *c != '\t' && *c != '\r' && *c != '\n')
+      ++c;
+    if (*c != '\0')
+      *c++ = '\0';
+  }
+  return count;
 }
 
 // The groups by result index: the group's and its members'.
@@ -132,64 +153,67 @@ bool LineEnergies::Load(const std::string& path, std::vector<std::string>& probl
   FILE* in = std::fopen(path.c_str(), "r");
   if (in == nullptr)
     return false;
+  path_ = path;
+  rows_.clear();
   elements_.clear();
-  constexpr int kTokens = 6;  // one more than a row has, to tell a longer row
-  char line[512];             // rows are some 50 characters; a longer one is cut
+  char line[512];  // rows are some 50 characters; a longer one is cut
   for (long number = 1; std::fgets(line, sizeof line, in) != nullptr; ++number) {
-    char whole[sizeof line];  // the row as it was, for a message
-    std::memcpy(whole, line, sizeof line);
-    whole[std::strcspn(whole, "\n")] = '\0';
     char* comment = std::strchr(line, ';');
     if (comment != nullptr)
       *comment = '\0';
-    char* row[kTokens];
-    int count = 0;
-    for (char* token = std::strtok(line, " \t\r\n"); token != nullptr && count < kTokens;
-         token = std::strtok(nullptr, " \t\r\n"))
-      row[count++] = token;
-    if (count == 0)
+    const char* start = line + std::strspn(line, " \t\r\n");
+    if (*start == '\0')
       continue;
-    auto where = [&] { return path + ", line " + std::to_string(number) + ": "; };
-    if (count != 5) {
-      problems.push_back(where() + "not \"Z name energy low high\"; passed over");
-      continue;
-    }
     char* end = nullptr;
-    long z = std::strtol(row[0], &end, 10);
-    int index = IndexOf(row[1]);
-    Energy energy;
-    bool none = false, unused = false;
-    bool numbers = ReadEnergy(row[2], true, energy.mean, none) && ReadEnergy(row[3], false, energy.low, unused) &&
-                   ReadEnergy(row[4], false, energy.high, unused);
-    if (*end != '\0' || z < 1 || z > 200 || index < 0 || !numbers || energy.low > energy.high) {
-      problems.push_back(where() + "\"" + whole + "\" is not read; passed over");
+    long z = std::strtol(start, &end, 10);
+    if (end == start || (*end != ' ' && *end != '\t') || z < 1 || z > 200) {
+      std::string text = start;
+      problems.push_back(path + ", line " + std::to_string(number) + ": \"" +
+                         text.substr(0, text.find_last_not_of(" \t\r\n") + 1) + "\" is not read; passed over");
       continue;
     }
-    energy.known = true;
-    energy.hasMean = !none;
-    std::vector<Energy>& element = elements_[static_cast<int>(z)];
-    element.resize(Results().size());
-    element[static_cast<std::size_t>(index)] = energy;
+    rows_[static_cast<int>(z)].push_back({number, start});
   }
   bool failed = std::ferror(in) != 0;
   std::fclose(in);
   return !failed;
 }
 
-Energy LineEnergies::Of(int z, int index) const
+const std::vector<Energy>& LineEnergies::Element(int z, std::vector<std::string>& problems) const
 {
-  auto element = elements_.find(z);
-  if (element == elements_.end() || index < 0)
-    return Energy{};
-  return element->second[static_cast<std::size_t>(index)];
+  auto known = elements_.find(z);
+  if (known != elements_.end())
+    return known->second;
+  std::vector<Energy>& element = elements_[z];
+  element.resize(Results().size());
+  constexpr int kTokens = 6;  // one more than a row has, to tell a longer row
+  for (Row& row : rows_[z]) {
+    std::string text = row.text.substr(0, row.text.find_last_not_of(" \t\r\n") + 1);
+    char* tokens[kTokens];
+    int count = Split(&row.text[0], tokens, kTokens);
+    int index = count == 5 ? IndexOf(tokens[1]) : -1;
+    Energy energy;
+    bool none = false, unused = false;
+    bool numbers = count == 5 && ReadEnergy(tokens[2], true, energy.mean, none) &&
+                   ReadEnergy(tokens[3], false, energy.low, unused) && ReadEnergy(tokens[4], false, energy.high, unused);
+    if (index < 0 || !numbers || energy.low > energy.high) {
+      problems.push_back(path_ + ", line " + std::to_string(row.line) + ": \"" + text +
+                         "\" is not \"Z name energy low high\"; passed over");
+      continue;
+    }
+    energy.known = true;
+    energy.hasMean = !none;
+    element[static_cast<std::size_t>(index)] = energy;
+  }
+  rows_.erase(z);
+  return element;
 }
 
-std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines)
+std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
+                               std::vector<std::string>& problems)
 {
   const std::vector<Result>& results = Results();
-  std::vector<Energy> energies(results.size());
-  for (std::size_t i = 0; i < results.size(); ++i)
-    energies[i] = lines.Of(q.Z, static_cast<int>(i));
+  std::vector<Energy> energies = lines.Element(q.Z, problems);
   for (const IndexedGroup& group : IndexedGroups()) {
     Energy energy;
     double weight = 0, weighted = 0;

@@ -28,24 +28,36 @@ struct Energy {
   double high = 0;
 };
 
+// The file is read whole at once, but the rows of an element are taken
+// apart only when a nuclide of that element needs them: a batch needs a few
+// elements of a hundred.
 class LineEnergies {
  public:
-  // Reads the file; rows that are not "Z name energy low high" with a known
-  // name are reported in `problems` (one text each, naming the line) and
-  // passed over. False if the file cannot be read.
+  // Reads the file; false if it cannot be read. A row whose first token is
+  // not an atomic number is named in `problems` (one text each, naming the
+  // line) and passed over.
   bool Load(const std::string& path, std::vector<std::string>& problems);
 
-  // The file's energy of result `index` (as Results()) for element `z`;
-  // known is false if none.
-  Energy Of(int z, int index) const;
+  // The energies of element `z` by result (as Results()); rows of it that
+  // are not "Z name energy low high" with a known name are named in
+  // `problems` the first time and passed over.
+  const std::vector<Energy>& Element(int z, std::vector<std::string>& problems) const;
 
  private:
-  std::unordered_map<int, std::vector<Energy>> elements_;  // by Z, by result
+  struct Row {
+    long line;
+    std::string text;
+  };
+  std::string path_;
+  mutable std::unordered_map<int, std::vector<Row>> rows_;         // not yet taken apart, by Z
+  mutable std::unordered_map<int, std::vector<Energy>> elements_;  // by Z, by result
 };
 
 // The energy of every result of `q` (indexed as Results()), from `lines`;
 // quantities without one (vacancies, L Auger electrons) are not known.
-std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines);
+// Faulty rows of the element met for the first time go to `problems`.
+std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
+                               std::vector<std::string>& problems);
 
 // The members of each group of lines, by result name: the lines whose
 // probabilities make it up (for pEAK, the three Auger groups).

@@ -164,7 +164,7 @@ int main(int argc, char** argv)
       batch.lineEnergies.clear();
     }
     for (const std::string& problem : problems)
-      Message(problem);
+      std::fprintf(stderr, "Warning: %s\n", problem.c_str());
   }
 
   // Whole blocks to standard output, not lines: a batch writes much.

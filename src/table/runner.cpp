@@ -73,10 +73,18 @@ bool AtomicData::Run(Case& c, std::string& error) const
   if (!ok)
     return false;
   Calculate(*c.q);
-  if (hasLines_)
-    c.energies = EnergiesOf(*c.q, lines_);
-  else
+  if (hasLines_) {
+    // A faulty row of the line energies is said once, with the first
+    // nuclide of its element, on standard error and among its warnings.
+    std::vector<std::string> problems;
+    c.energies = EnergiesOf(*c.q, lines_, problems);
+    for (const std::string& problem : problems) {
+      std::fprintf(stderr, "Warning: %s\n", problem.c_str());
+      c.warnings.push_back("Warning: " + problem);
+    }
+  } else {
     c.energies.assign(Results().size(), Energy{});
+  }
   return true;
 }
 

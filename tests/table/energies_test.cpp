@@ -36,27 +36,34 @@ TEST(LineEnergies, RowsAreReadAndFaultyRowsNamed)
             " 30 pNoSuch 1 1 1\n"
             " 30 pKBeta1 9.57\n"
             " 30 pKBeta2 x 1 2\n"
-            " 30 pL3M5 1.0116 1.2 1.1\n");
+            " 30 pL3M5 1.0116 1.2 1.1\n"
+            " Zn pL3M4 1 1 1\n"
+            " 31 pKAlpha1 1.5e0 1.5 1.5\n");
   LineEnergies lines;
   std::vector<std::string> problems;
   ASSERT_TRUE(lines.Load(dir.file("e.lin"), problems));
-  EXPECT_EQ(problems.size(), 4u);
-  for (int line : {5, 6, 7, 8}) {
-    bool named = false;
-    for (const std::string& p : problems)
-      named = named || p.find(", line " + std::to_string(line) + ": ") != std::string::npos;
-    EXPECT_TRUE(named) << "line " << line;
-  }
-  Energy a1 = lines.Of(30, ResultIndex("pKAlpha1"));
+  ASSERT_EQ(problems.size(), 1u) << "a row without an atomic number, at once";
+  EXPECT_NE(problems[0].find(", line 9: \"Zn pL3M4 1 1 1\" is not read"), std::string::npos) << problems[0];
+  problems.clear();
+  const std::vector<Energy>& zn = lines.Element(30, problems);
+  ASSERT_EQ(problems.size(), 4u) << "the rows of Z 30, when it is used";
+  for (std::size_t i = 0; i < problems.size(); ++i)
+    EXPECT_NE(problems[i].find(", line " + std::to_string(5 + i) + ": "), std::string::npos) << problems[i];
+  EXPECT_NE(problems[1].find("\"30 pKBeta1 9.57\" is not \"Z name energy low high\""), std::string::npos);
+  const Energy& a1 = zn[static_cast<std::size_t>(ResultIndex("pKAlpha1"))];
   EXPECT_TRUE(a1.known && a1.hasMean);
   EXPECT_EQ(a1.mean, 8.6389);
-  Energy kll = lines.Of(30, ResultIndex("pKLL"));
+  const Energy& kll = zn[static_cast<std::size_t>(ResultIndex("pKLL"))];
   EXPECT_TRUE(kll.known);
   EXPECT_FALSE(kll.hasMean);
   EXPECT_EQ(kll.low, 7.27);
   EXPECT_EQ(kll.high, 7.62);
-  EXPECT_FALSE(lines.Of(31, ResultIndex("pKAlpha1")).known);
-  EXPECT_FALSE(lines.Of(30, ResultIndex("pKBeta1")).known);
+  EXPECT_FALSE(zn[static_cast<std::size_t>(ResultIndex("pKBeta1"))].known);
+  problems.clear();
+  lines.Element(30, problems);
+  EXPECT_TRUE(problems.empty()) << "said once";
+  EXPECT_EQ(lines.Element(31, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].mean, 1.5);
+  EXPECT_FALSE(lines.Element(32, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].known);
   EXPECT_FALSE(LineEnergies().Load(dir.file("none.lin"), problems));
 }
 
@@ -79,7 +86,7 @@ TEST(LineEnergies, GroupIsTheProbabilityWeightedMeanOfItsMembers)
   Value("pKBeta1") = 0.2;
   Value("pL3M5") = 0;  // no weight: the mean is the other member's
   Value("pL3M4") = 0.05;
-  std::vector<Energy> e = EnergiesOf(q, lines);
+  std::vector<Energy> e = EnergiesOf(q, lines, problems);
   EXPECT_DOUBLE_EQ(EnergyOf(e, "pKAlpha").mean, (0.3 * 8.6 + 0.1 * 8.5) / 0.4);
   EXPECT_EQ(EnergyOf(e, "pKAlpha").low, 8.5);
   EXPECT_EQ(EnergyOf(e, "pKAlpha").high, 8.6);
