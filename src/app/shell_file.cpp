@@ -130,20 +130,26 @@ static void RecordWarning(void* context, long line, const char* text)
 }
 
 // One row of table `t`: its tokens kept before the atomic number is
-// converted (the conversion cuts the token it reads).
+// converted (the conversion cuts the token it reads), the item after it, so
+// that a warning about the atomic number comes before those of the row's
+// other tokens, as the reader gives them.
 static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
 {
-  ShellStoreItem* item = NewItem(store, ItemRow, t, TextIn_LineNumber());
-  if (item == nullptr)
-    return;
-  item->text = store.textUsed;
-  for (int i = 0; i < count && tokens[i] != nullptr; ++i, ++item->tokens)
-    if (KeepText(store, tokens[i]) < 0) {
+  const int first = store.textUsed;
+  int kept = 0;
+  for (; kept < count && tokens[kept] != nullptr; ++kept)
+    if (KeepText(store, tokens[kept]) < 0) {
       store.full = true;
       return;
     }
-  double unused;
-  ReadNumber(tokens[0], &item->atomicNumber, &unused);
+  double atomicNumber, unused;
+  ReadNumber(tokens[0], &atomicNumber, &unused);
+  ShellStoreItem* item = NewItem(store, ItemRow, t, TextIn_LineNumber());
+  if (item == nullptr)
+    return;
+  item->text = first;
+  item->tokens = kept;
+  item->atomicNumber = atomicNumber;
 }
 
 bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size)
