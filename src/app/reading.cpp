@@ -7,6 +7,7 @@
 #include "reading.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "cvt.h"
 #include "quantities.h"
@@ -15,24 +16,112 @@
 #include "warnings.h"
 
 static long LastSplitLine = 0;  // physical line already warned about as split
+static long LastNulLine = 0;    // physical line already warned about for a NUL byte
+
+// The end keyword of the program's data files, as the line reader is set.
+static const char EndKeyword[] = "END";
+
+// The UTF-8 byte-order mark some editors write at the start of a file.
+static const char ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr int ByteOrderMarkLength = sizeof ByteOrderMark - 1;
 
 void Reading_Begin(const char* name)
 {
   TextIn_ResetLineNumber();
   Warn_Begin(name);
   LastSplitLine = 0;
+  LastNulLine = 0;
 }
 
 void Reading_End() { Warn_End(); }
 
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A NUL byte ends a line for every string function: what follows it up to
+// the line end is never seen.
+static void NoteNulByte()
+{
+  long at = TextIn_NulLine();
+  if (at != 0 && at != LastNulLine) {
+    LastNulLine = at;
+    Warn(at, "NUL byte in the line; the rest of the line is not read");
+  }
+}
+
+// An end line is any line that begins with END, so a header line such as
+// "Endpoint energy ..." ends the header. Its first word is named when it is
+// longer than END. `line` holds the end line as the reader left it.
+static void NoteEndLine(const char* line)
+{
+  while (IsBlank(*line))
+    ++line;
+  int length = 0;
+  while (line[length] != '\0' && !IsBlank(line[length]) && line[length] != ';')
+    ++length;
+  if (length <= Str_Leng(EndKeyword))
+    return;
+  char word[QuoteSize];
+  char quoted[QuoteSize];
+  Str_CopyMax(line, word, length + 1 < QuoteSize ? length + 1 : QuoteSize);
+  Warn(TextIn_LineNumber(), "first word \"%s\" begins with %s: the line is taken as an END line",
+       Warn_Quote(word, quoted), EndKeyword);
+}
+
+// The first line of a file with a byte-order mark: the mark goes, and what
+// is left is taken as the line reader takes a line. Returns the line, or
+// null when nothing is left (to be skipped) or it is an end line (*end).
+static char* WithoutByteOrderMark(char* line, bool* end)
+{
+  *end = false;
+  int length = Str_Leng(line);
+  std::memmove(line, line + ByteOrderMarkLength,
+               static_cast<size_t>(length - ByteOrderMarkLength) + 1);
+  const char* rest = line;
+  while (IsBlank(*rest))
+    ++rest;
+  if (*rest == '\0') {
+    SetPointers(nullptr);
+    return nullptr;
+  }
+  if (CheckFileTerm(line, EndKeyword) != 0) {
+    NoteEndLine(line);
+    SetPointers(nullptr);
+    *end = true;
+    return nullptr;
+  }
+  return SetPointers(line);
+}
+
 char* NextLine(FILE* stream, char* line, int size)
 {
-  char* text = GetString(stream, line, size);
-  if (text != nullptr && TextIn_LineSplit() != 0 && TextIn_LineNumber() != LastSplitLine) {
-    LastSplitLine = TextIn_LineNumber();
-    Warn(LastSplitLine, "line longer than %d characters, read as several lines", size - 1);
+  for (;;) {
+    const long before = TextIn_LineNumber();
+    char* text = GetString(stream, line, size);
+    NoteNulByte();
+    if (text == nullptr) {
+      const bool atEnd = std::feof(stream) != 0 || std::ferror(stream) != 0;
+      if (TextIn_LineContinued() != 0 && !atEnd)
+        continue;  // the rest of a long line, which happens to begin with END
+      if (TextIn_LineNumber() != before && TextIn_LineContinued() == 0)
+        NoteEndLine(line);  // an end line; at the end of the stream the number stays
+      return nullptr;
+    }
+    if (TextIn_LineSplit() != 0 && TextIn_LineNumber() != LastSplitLine) {
+      LastSplitLine = TextIn_LineNumber();
+      Warn(LastSplitLine, "line longer than %d characters; its rest is ignored", size - 1);
+    }
+    if (TextIn_LineContinued() != 0)
+      continue;  // the rest of a long line: read and passed over
+    if (TextIn_LineNumber() == 1 && std::strncmp(text, ByteOrderMark, ByteOrderMarkLength) == 0) {
+      bool end;
+      text = WithoutByteOrderMark(text, &end);
+      if (end)
+        return nullptr;
+      if (text == nullptr)
+        continue;
+    }
+    return text;
   }
-  return text;
 }
 
 void TakeTokens(char* tokens[], int count)
@@ -44,8 +133,6 @@ void TakeTokens(char* tokens[], int count)
       token = GetToken(nullptr, nullptr);
   }
 }
-
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // What "%d" must read whole for the exponent: a sign, then digits only.
 static bool IsInteger(const char* s)
