@@ -130,7 +130,11 @@ void TakeTokens(char* tokens[], int count)
 // Takes the first word of the token as Cvt_tValUnc does (the tokenizer's
 // rules: quotes), reads it with the library's own parser and warns when the
 // token is not read completely: not a number, an unclosed "(", or text left
-// over, a second word of a quoted token included.
+// over, a second word of a quoted token included. Then, each on a line of
+// its own, what is read but cannot be meant: a negative uncertainty, an
+// uncertainty with a decimal point (the digits in parentheses count units
+// of the value's last digit, so "0.8896(0.0016)" is +- 1.6E-07), and a
+// value or uncertainty that is infinite or not a number.
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
   *value = 0.0;
@@ -153,7 +157,17 @@ void ReadNumber(char* token, double* value, double* uncertainty)
                      : (how & Cvt_ReadNotANumber) != 0 ? "is not a number"
                      : (how & Cvt_ReadPartly) != 0     ? "is not read completely"
                                                        : nullptr;
+  const long line = TextIn_LineNumber();
   if (what != nullptr)
-    Warn(TextIn_LineNumber(), "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value,
+    Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value, *uncertainty);
+  if ((how & Cvt_ReadNegativeUnc) != 0)
+    Warn(line, "\"%s\" has a negative uncertainty; read as %.15g +- %.15g", quoted, *value,
          *uncertainty);
+  if ((how & Cvt_ReadUncDecimals) != 0)
+    Warn(line,
+         "\"%s\" has a decimal point or comma in its uncertainty, which counts units "
+         "of the value's last digit; read as %.15g +- %.15g",
+         quoted, *value, *uncertainty);
+  if ((how & Cvt_ReadNotFinite) != 0)
+    Warn(line, "\"%s\" is not finite; read as %.15g +- %.15g", quoted, *value, *uncertainty);
 }

@@ -3,6 +3,7 @@
 // atomic number equals Z fills that table's quantities. Every row is read,
 // so of two rows for the element the later wins, column by column.
 #include "phases.h"
+#include "plausibility.h"
 #include "quantities.h"
 #include "reading.h"
 #include "textin.h"
@@ -48,7 +49,7 @@ static const char* const Names[TableCount] = {
 static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
 {
   const double key = static_cast<double>(q.Z);
-  bool found = false;
+  long used = 0;  // the line of the row that gives the table's values: the last for Z
   while (NextLine(stream, line, size) != nullptr) {
     char* tokens[MaxTokens];
     TakeTokens(tokens, Columns[t] + 1);
@@ -56,13 +57,15 @@ static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
     ReadNumber(tokens[0], &atomicNumber, &unused);
     if (atomicNumber != key)
       continue;  // another element: its numbers are not converted
-    found = true;
+    used = TextIn_LineNumber();
     for (int i = 0; i < Columns[t]; ++i)
       ReadNumber(tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
   }
   if (std::ferror(stream) != 0)
     return false;
-  if (!found)
+  if (used != 0)
+    CheckShellTable(q, t, used);
+  else
     Warn(TextIn_LineNumber(), "table %d ends without a row for Z = %d;%s stay 0", t + 1, q.Z,
          Names[t]);
   return true;

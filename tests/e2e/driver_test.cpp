@@ -3,6 +3,7 @@
 // inputs were read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "run.h"
 
@@ -53,22 +54,25 @@ TEST(Driver, MissingNuclideFileLeavesResultFileUntouched)
   WriteFile(dir.file("TARVELIN.101"), kShell);
   RunResult r = RunProgram(TARVELIN_BIN, {"missing.dat", "out.txt", "extra"}, dir.path());
   EXPECT_EQ(r.out, kBanner + "\nError opening missing.dat for input. File not found.");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "\nmissing.dat: No such file or directory");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(FileExists(dir.file("out.txt")));
 }
 
+// The result file, an earlier report, is left as it was.
 TEST(Driver, MissingShellFileNamesItAndTheWorkingDirectory)
 {
   TempDir dir;
   WriteFile(dir.file("n.dat"), kNuclide);
-  WriteFile(dir.file("out.txt"), "keep me");
+  const std::string earlier = kBanner + "\nkeep me";
+  WriteFile(dir.file("out.txt"), earlier);
   RunResult r = RunProgram(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path());
   EXPECT_EQ(r.out, kBanner +
                        "\nError opening TARVELIN.101 for input. File not found."
                        "\nBe sure that this file is in your working directory.");
+  EXPECT_EQ(r.err, "\nTARVELIN.101: No such file or directory");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(ReadFile(dir.file("out.txt")), "keep me");
+  EXPECT_EQ(ReadFile(dir.file("out.txt")), earlier);
 }
 
 TEST(Driver, OptionLikeArgumentIsAFileName)
@@ -79,25 +83,47 @@ TEST(Driver, OptionLikeArgumentIsAFileName)
   EXPECT_EQ(r.status, 1);
 }
 
-// A directory opens for reading on POSIX systems but cannot be read; taking
-// the read error for an empty file would print a report of zeros.
-TEST(Driver, UnreadableInputsGiveTheInputMessage)
+// An input that cannot be opened or read keeps the documented message on
+// standard output; standard error says why. A directory opens for reading
+// on POSIX systems but cannot be read; taking the read error for an empty
+// file would print a report of zeros.
+TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
 {
-  TempDir dir;
-  ::mkdir(dir.file("adir").c_str(), 0700);
-  RunResult r = RunProgram(TARVELIN_BIN, {"adir", "out.txt"}, dir.path());
-  EXPECT_EQ(r.out, kBanner + "\nError opening adir for input. File not found.");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(FileExists(dir.file("out.txt")));
-
-  WriteFile(dir.file("n.dat"), kNuclide);
-  ::mkdir(dir.file("TARVELIN.101").c_str(), 0700);
-  r = RunProgram(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path());
-  EXPECT_EQ(r.out, kBanner +
-                       "\nError opening TARVELIN.101 for input. File not found."
-                       "\nBe sure that this file is in your working directory.");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(FileExists(dir.file("out.txt")));
+  struct Case {
+    const char* what;
+    const char* nuclide;  // the first argument
+    bool shellIsTheFault;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a directory", "adir", false, "\nadir: Is a directory"},
+      {"a loop of symbolic links", "loop.dat", false, "\nloop.dat: Too many levels of symbolic links"},
+      {"a file without read permission", "locked.dat", false, "\nlocked.dat: Permission denied"},
+      {"TARVELIN.101 a directory", "n.dat", true, "\nTARVELIN.101: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.nuclide) == "locked.dat" && ::geteuid() == 0)
+      continue;  // permissions do not hold for the superuser
+    TempDir dir;
+    ::mkdir(dir.file("adir").c_str(), 0700);
+    ::symlink("loop.dat", dir.file("loop.dat").c_str());
+    WriteFile(dir.file("locked.dat"), kNuclide);
+    ::chmod(dir.file("locked.dat").c_str(), 0200);
+    WriteFile(dir.file("n.dat"), kNuclide);
+    if (c.shellIsTheFault)
+      ::mkdir(dir.file("TARVELIN.101").c_str(), 0700);
+    else
+      WriteFile(dir.file("TARVELIN.101"), kShell);
+    RunResult r = RunProgram(TARVELIN_BIN, {c.nuclide, "out.txt"}, dir.path());
+    const std::string message =
+        c.shellIsTheFault ? "\nError opening TARVELIN.101 for input. File not found."
+                            "\nBe sure that this file is in your working directory."
+                          : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
+    EXPECT_EQ(r.out, kBanner + message) << c.what;
+    EXPECT_EQ(r.err, c.reason) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_FALSE(FileExists(dir.file("out.txt"))) << c.what;
+  }
 }
 
 TEST(Driver, ResultFileThatCannotBeCreatedSendsReportToStandardOutput)
