@@ -287,6 +287,56 @@ TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
   EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
 }
 
+// A UTF-8 byte-order mark at the start of a file goes before the line is
+// looked at: what follows it is a line like any other, a comment, a blank,
+// an end line or data. Only the start of the file is looked at.
+TEST(Readers, ByteOrderMarkAtTheStartIsSkipped)
+{
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;  // the nuclide name read
+  };
+  const Case cases[] = {
+      {"before the name", bom + "Fe-55\n25\n", "Fe-55"},
+      {"before a comment line", bom + "; a comment\nFe-55\n25\n", "Fe-55"},
+      {"before an empty line", bom + "\nFe-55\n25\n", "Fe-55"},
+      {"before blanks and a comment", bom + "  ; c\nFe-55\n25\n", "Fe-55"},
+      {"only at the start", "Fe-55\n" + bom + "25\n", "Fe-55"},
+  };
+  for (const Case& c : cases) {
+    q = Quantities{};
+    FILE* in = std::tmpfile();
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), in);
+    std::rewind(in);
+    FILE* warnings = std::tmpfile();
+    Warn_SetStream(warnings);
+    char line[LineSize];
+    ReadNuclideFile(q, in, "n.dat", line, LineSize);
+    std::fclose(in);
+    Written(warnings);
+    EXPECT_STREQ(q.Nuklid, c.name) << c.what;
+    EXPECT_EQ(q.Z, c.what == std::string("only at the start") ? 0 : 25) << c.what;
+  }
+
+  // An end line after the mark closes the first table of TARVELIN.101.
+  q = Quantities{};
+  q.Z = 26;
+  const std::string shell = bom + "END\n26 0.5\nEND\n";
+  FILE* in = std::tmpfile();
+  std::fwrite(shell.data(), 1, shell.size(), in);
+  std::rewind(in);
+  FILE* warnings = std::tmpfile();
+  Warn_SetStream(warnings);
+  char line[LineSize];
+  ReadShellFile(q, in, "TARVELIN.101", line, LineSize);
+  std::fclose(in);
+  Written(warnings);
+  EXPECT_EQ(q.OmegaK, 0.0);
+  EXPECT_EQ(q.nKL1, 0.5);
+}
+
 // The reader's warning follows the library's reading of the token; tokens
 // come from the tokenizer, so a blank inside one was quoted, and only its
 // first word is converted. Uncertainties written negative or with a point
