@@ -9,6 +9,7 @@
 
 #include "plausibility.h"
 #include "quantities.h"
+#include "run.h"
 #include "warnings.h"
 
 namespace {
@@ -23,12 +24,7 @@ std::string Warnings(void (*check)())
   check();
   Warn_End();
   Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(out);
-  for (int c; (c = std::fgetc(out)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(out);
-  return text;
+  return testsupport::ReadStream(out);
 }
 
 TEST(Plausibility, SumsAboveOneByMoreThanRounding)

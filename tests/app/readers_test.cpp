@@ -25,42 +25,48 @@ Quantities q{};
 std::string Written(FILE* stream)
 {
   Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(stream);
-  for (int c; (c = std::fgetc(stream)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(stream);
-  return text;
+  return testsupport::ReadStream(stream);
 }
 
-// Runs `reader` on a fixture into q, its warnings naming the file `name`,
-// and returns the warnings it wrote.
+// Runs `reader` on a file of `bytes` into q, its warnings naming the file
+// `name`, and returns the warnings it wrote.
 std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
-                 const std::string& fixture)
+                 const std::string& bytes)
 {
   FILE* warnings = std::tmpfile();
   Warn_SetStream(warnings);
-  FILE* in = std::fopen(Fixture(fixture).c_str(), "r");
-  EXPECT_NE(in, nullptr) << fixture;
+  FILE* in = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), in);
+  std::rewind(in);
   char line[LineSize];
-  if (in != nullptr) {
-    reader(q, in, name, line, LineSize);
-    std::fclose(in);
-  }
+  reader(q, in, name, line, LineSize);
+  std::fclose(in);
   return Written(warnings);
+}
+
+std::string ReadNuclideText(const std::string& bytes)
+{
+  q = Quantities{};
+  return Read(ReadNuclideFile, "n.dat", bytes);
+}
+
+std::string ReadShellText(const std::string& bytes, int z)
+{
+  q = Quantities{};
+  q.Z = z;
+  return Read(ReadShellFile, "TARVELIN.101", bytes);
 }
 
 std::string ReadNuclide(const std::string& fixture)
 {
-  q = Quantities{};
-  return Read(ReadNuclideFile, "n.dat", fixture);
+  EXPECT_TRUE(testsupport::FileExists(Fixture(fixture))) << fixture;
+  return ReadNuclideText(testsupport::FixtureText(fixture));
 }
 
 std::string ReadShell(const std::string& fixture, int z)
 {
-  q = Quantities{};
-  q.Z = z;
-  return Read(ReadShellFile, "TARVELIN.101", fixture);
+  EXPECT_TRUE(testsupport::FileExists(Fixture(fixture))) << fixture;
+  return ReadShellText(testsupport::FixtureText(fixture), z);
 }
 
 TEST(NuclideFile, CommentsBlankLinesAndDataLineCommentsChangeNothing)
@@ -306,33 +312,13 @@ TEST(Readers, ByteOrderMarkAtTheStartIsSkipped)
       {"only at the start", "Fe-55\n" + bom + "25\n", "Fe-55"},
   };
   for (const Case& c : cases) {
-    q = Quantities{};
-    FILE* in = std::tmpfile();
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), in);
-    std::rewind(in);
-    FILE* warnings = std::tmpfile();
-    Warn_SetStream(warnings);
-    char line[LineSize];
-    ReadNuclideFile(q, in, "n.dat", line, LineSize);
-    std::fclose(in);
-    Written(warnings);
+    ReadNuclideText(c.bytes);
     EXPECT_STREQ(q.Nuklid, c.name) << c.what;
     EXPECT_EQ(q.Z, c.what == std::string("only at the start") ? 0 : 25) << c.what;
   }
 
   // An end line after the mark closes the first table of TARVELIN.101.
-  q = Quantities{};
-  q.Z = 26;
-  const std::string shell = bom + "END\n26 0.5\nEND\n";
-  FILE* in = std::tmpfile();
-  std::fwrite(shell.data(), 1, shell.size(), in);
-  std::rewind(in);
-  FILE* warnings = std::tmpfile();
-  Warn_SetStream(warnings);
-  char line[LineSize];
-  ReadShellFile(q, in, "TARVELIN.101", line, LineSize);
-  std::fclose(in);
-  Written(warnings);
+  ReadShellText(bom + "END\n26 0.5\nEND\n", 26);
   EXPECT_EQ(q.OmegaK, 0.0);
   EXPECT_EQ(q.nKL1, 0.5);
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -256,76 +255,68 @@ struct Stop {
   bool xfszIgnored;    // SIGXFSZ ignored, so that a write beyond the limit fails
 };
 
+// In the new process: the limit and the signals of `stop`, and the trace.
+void PrepareStop(const void* context)
+{
+  const Stop& stop = *static_cast<const Stop*>(context);
+  if (stop.ignoredAtStart)
+    ::signal(stop.signal, SIG_IGN);
+  if (stop.xfszIgnored)
+    ::signal(SIGXFSZ, SIG_IGN);
+  if (stop.fileSizeLimit > 0) {
+    struct rlimit limit = {static_cast<rlim_t>(stop.fileSizeLimit),
+                           static_cast<rlim_t>(stop.fileSizeLimit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (stop.signal != 0)
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+}
+
+// Holds the traced program at the entry of its first write to a file other
+// than standard output and error (the report's first bytes, which go to
+// the temporary file), sends it `signal` there and lets it go on; the
+// status waitpid gives at its end.
+int StopAtFirstWrite(pid_t pid, int signal)
+{
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);  // the stop after exec
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int pass = 0;  // a signal of the program's own, passed on
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
+    ::waitpid(pid, &raw, 0);
+    if (!WIFSTOPPED(raw))
+      return raw;
+    pass = 0;
+    if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(raw) == SIGTRAP ? 0 : WSTOPSIG(raw);
+      continue;
+    }
+    struct __ptrace_syscall_info info;
+    long size = ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info);
+    if (size > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+        info.entry.args[0] > 2) {
+      ::kill(pid, signal);
+      ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+      ::waitpid(pid, &raw, 0);
+      return raw;
+    }
+  }
+}
+
 // Runs the program in `cwd` as RunProgram does, stopped as `stop` says.
-// The signal is sent while the program is held (by ptrace) at the entry of
-// its first write to a file other than standard output and error: the
-// report's first bytes, which go to the temporary file.
 RunResult RunStopped(const std::vector<std::string>& args, const std::string& cwd, Stop stop)
 {
   TempDir capture;
   const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    int in = ::open("/dev/null", O_RDONLY);
-    int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(cwd.c_str()) != 0)
-      ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (stop.ignoredAtStart)
-      ::signal(stop.signal, SIG_IGN);
-    if (stop.xfszIgnored)
-      ::signal(SIGXFSZ, SIG_IGN);
-    if (stop.fileSizeLimit > 0) {
-      struct rlimit limit = {static_cast<rlim_t>(stop.fileSizeLimit),
-                             static_cast<rlim_t>(stop.fileSizeLimit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (stop.signal != 0)
-      ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(TARVELIN_BIN));
-    for (const std::string& a : args)
-      argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(TARVELIN_BIN, argv.data());
-    ::_exit(127);
-  }
+  pid_t pid = StartProgram(TARVELIN_BIN, args, cwd, "/dev/null", outPath, errPath, PrepareStop,
+                           &stop);
   int raw = 0;
-  if (stop.signal != 0) {
-    ::waitpid(pid, &raw, 0);  // the stop after exec
-    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    int pass = 0;  // a signal of the program's own, passed on
-    for (;;) {
-      ::ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pass)));
-      ::waitpid(pid, &raw, 0);
-      if (!WIFSTOPPED(raw))
-        break;
-      pass = 0;
-      if (WSTOPSIG(raw) != (SIGTRAP | 0x80)) {
-        pass = WSTOPSIG(raw) == SIGTRAP ? 0 : WSTOPSIG(raw);
-        continue;
-      }
-      struct __ptrace_syscall_info info;
-      long size = ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info);
-      if (size > 0 && info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
-          info.entry.args[0] > 2) {
-        ::kill(pid, stop.signal);
-        ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-        ::waitpid(pid, &raw, 0);
-        break;
-      }
-    }
-  } else {
+  if (stop.signal != 0)
+    raw = StopAtFirstWrite(pid, stop.signal);
+  else
     ::waitpid(pid, &raw, 0);
-  }
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
-  result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
-  return result;
+  return Collect(raw, outPath, errPath);
 }
 
 TEST(ResultFile, RunStoppedWhileWritingLeavesTheEarlierReport)
