@@ -117,6 +117,9 @@ TEST(Reader, LongLinesComeInPieces) {
        "[" + std::string(46, 'a') + "] t10 n1sc\n[x] t10 n2\n"},
       {"the rest may be an end keyword line", std::string(255, ' ') + "END\nx\n", 2,
        "null t10 n1sc\n[x] t10 n2\n"},
+      // One character of look-ahead: a CR after 255 may be a CR LF.
+      {"CR after 255, split from the next full piece", b255 + "\r" + a300 + "\n", 2,
+       "[" + b255 + "] t0 n1\n[" + std::string(46, 'a') + "] t10 n1sc\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(ReadAll(c.bytes, c.calls)), c.want) << c.name;
