@@ -43,7 +43,7 @@ bool Caught[SignalCount];
 
 // Removes the temporary file and ends the program by the same signal, as it
 // would have ended without the handler. Only async-signal-safe calls.
-extern "C" void RemoveAndRaise(int signal)
+extern "C" void RemoveAndRaise(int number)
 {
   if (TempExists != 0)
     unlink(TempPath);
@@ -52,8 +52,8 @@ extern "C" void RemoveAndRaise(int signal)
   std::memset(&fallback, 0, sizeof fallback);
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
-  raise(signal);  // blocked while the handler runs: delivered on its return
+  sigaction(number, &fallback, nullptr);
+  raise(number);  // blocked while the handler runs: delivered on its return
 }
 
 void BlockSignals(sigset_t* old)
