@@ -146,7 +146,8 @@ bool ChunkFilled = false;
 
 // One fgets of at most size - 1 bytes (size <= kChunkSize) into Chunk;
 // the number of bytes it stored before its NUL, or -1 when it read nothing.
-int ReadChunk(FILE* stream, int size) {
+// *nul tells whether a NUL byte came in with them.
+int ReadChunk(FILE* stream, int size, bool* nul) {
   if (!ChunkFilled) {
     std::memset(Chunk, kFill, sizeof Chunk);
     ChunkFilled = true;
@@ -156,14 +157,18 @@ int ReadChunk(FILE* stream, int size) {
     return -1;
   }
   int n = static_cast<int>(std::strlen(Chunk));
-  if (!(n > 0 && Chunk[n - 1] == '\n') && Chunk[size - 1] != '\0') {
-    // Neither a whole line nor a full chunk: a NUL byte came in, or the
-    // stream ended. The last NUL is fgets's own.
-    n = size - 1;
-    while (Chunk[n] != '\0') --n;
-  } else if (Chunk[size - 1] == '\0') {
-    n = size - 1;  // full, whether or not a NUL byte came in
+  *nul = false;
+  if (n > 0 && Chunk[n - 1] == '\n') return n;  // a whole line: no NUL before its newline
+  if (Chunk[size - 1] == '\0') {
+    *nul = n < size - 1;  // full
+    return size - 1;
   }
+  // Neither a whole line nor a full chunk: a NUL byte came in, or the
+  // stream ended. The last NUL is fgets's own.
+  const int first = n;
+  n = size - 1;
+  while (Chunk[n] != '\0') --n;
+  *nul = n > first;
   return n;
 }
 
@@ -178,7 +183,8 @@ bool ReadPiece(FILE* stream, char* line, int size) {
   bool ended = false;  // by a newline or by the end of the stream
   while (!ended && n < size - 1) {
     const int room = size - n < kChunkSize ? size - n : kChunkSize;
-    const int got = ReadChunk(stream, room);
+    bool nul = false;
+    const int got = ReadChunk(stream, room, &nul);
     if (got < 0) {
       // Nothing more: fgets would give what came so far, or null after a
       // read error.
@@ -186,7 +192,11 @@ bool ReadPiece(FILE* stream, char* line, int size) {
       break;
     }
     std::memcpy(line + n, Chunk, static_cast<size_t>(got));
-    std::memset(Chunk, kFill, static_cast<size_t>(got) + 1);
+    // Back to no NUL but where the next fgets writes: its own, and any of
+    // the line's.
+    if (nul)
+      std::memset(Chunk, kFill, static_cast<size_t>(got));
+    Chunk[got] = kFill;
     n += got;
     ended = got < room - 1 || line[n - 1] == '\n';
   }

@@ -243,6 +243,8 @@ TEST(Reader, NulBytesInLines) {
       {"a buffer larger than one read", string(2000, 'a') + '\0' + "b\nc\n", 2, 3000,
        "[" + string(2000, 'a') + "] t0 n1 z1\n[c] t10 n2\n"},
       {"none", "a\nb", 3, kLine, "[a] t10 n1\n[b] t0 n2\nnull t0 n2\n"},
+      {"after a longer line and after one with a NUL byte", string("abcdefgh\nx\0yz\nq\nr\0", 18),
+       4, kLine, "[abcdefgh] t10 n1\n[x] t0 n2 z2\n[q] t10 n3\n[r] t0 n4 z4\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(ReadAll(c.bytes, c.calls, c.size)), c.want) << c.name;
