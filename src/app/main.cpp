@@ -11,13 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "datafiles.h"
 #include "phases.h"
 #include "quantities.h"
 #include "result_file.h"
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
-static const char* HuellenDaten = "TARVELIN.101";  // atomic shell data, working directory
+static const char* HuellenDaten = ShellDataName;   // atomic shell data, as the search found it
 static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
 
@@ -30,6 +31,10 @@ int Tarvelin_Help()
   std::fprintf(stderr, "\nradionuclide with electron capture and gamma transitions.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nUsage: TARVELIN InpFile [OutpFile]");
+  std::fprintf(stderr, "\n");
+  std::fprintf(stderr, "\nTARVELIN.101 is read from the working directory, else from the file");
+  std::fprintf(stderr, "\nnamed by TARVELIN_SHELL_DATA, else from the installed copy.");
+  std::fprintf(stderr, "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nFor more information see file TARVELIN.TXT");
   std::fprintf(stderr, "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
@@ -105,6 +110,16 @@ int main(int argc, char** argv)
   int error = 0;
   if (!ReadInput(q, NuklidDaten, ReadNuclideFile, line, &error))
     return InputFailure(NuklidDaten, false, error);
+  static DataSearch search;  // some 20 KB of paths
+  if (!Search_ShellData(nullptr, &search)) {
+    // The reason given is the working directory's, the place the message
+    // names; the places tried follow, each with its own.
+    int failure = InputFailure(HuellenDaten, true, search.count > 0 ? search.tried[0].error : 0);
+    std::fprintf(stderr, "\n%s was looked for in:\n", HuellenDaten);
+    Search_WriteTried(stderr, &search);
+    return failure;
+  }
+  HuellenDaten = search.path;
   if (!ReadInput(q, HuellenDaten, ReadShellFile, line, &error))
     return InputFailure(HuellenDaten, true, error);
 

@@ -137,6 +137,11 @@ void TakeTokens(char* tokens[], int count)
 // value or uncertainty that is infinite or not a number.
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
+  ReadNumberAt(token, value, uncertainty, TextIn_LineNumber());
+}
+
+void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
+{
   *value = 0.0;
   *uncertainty = 0.0;
   if (token == nullptr)
@@ -157,7 +162,6 @@ void ReadNumber(char* token, double* value, double* uncertainty)
                      : (how & Cvt_ReadNotANumber) != 0 ? "is not a number"
                      : (how & Cvt_ReadPartly) != 0     ? "is not read completely"
                                                        : nullptr;
-  const long line = TextIn_LineNumber();
   if (what != nullptr)
     Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value, *uncertainty);
   if ((how & Cvt_ReadNegativeUnc) != 0)

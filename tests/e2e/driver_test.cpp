@@ -20,6 +20,10 @@ const std::string kHelp = kBanner +
     "\n"
     "\nUsage: TARVELIN InpFile [OutpFile]"
     "\n"
+    "\nTARVELIN.101 is read from the working directory, else from the file"
+    "\nnamed by TARVELIN_SHELL_DATA, else from the installed copy."
+    "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table."
+    "\n"
     "\nFor more information see file TARVELIN.TXT"
     "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown"
     "\nE-mail: tarvelin@example.org"
@@ -66,11 +70,17 @@ TEST(Driver, MissingShellFileNamesItAndTheWorkingDirectory)
   WriteFile(dir.file("n.dat"), kNuclide);
   const std::string earlier = kBanner + "\nkeep me";
   WriteFile(dir.file("out.txt"), earlier);
-  RunResult r = RunProgram(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path());
+  RunResult r = RunProgramWithEnv(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path(), {"TARVELIN_SHELL_DATA"});
   EXPECT_EQ(r.out, kBanner +
                        "\nError opening TARVELIN.101 for input. File not found."
                        "\nBe sure that this file is in your working directory.");
-  EXPECT_EQ(r.err, "\nTARVELIN.101: No such file or directory");
+  // The reason for the name in the message, then every place looked at.
+  const std::string reason =
+      "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
+      "  working directory: TARVELIN.101 (No such file or directory)\n"
+      "  TARVELIN_SHELL_DATA: not set\n"
+      "  installed copy: ";
+  EXPECT_EQ(r.err.compare(0, reason.size(), reason), 0) << r.err;
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(ReadFile(dir.file("out.txt")), earlier);
 }
@@ -84,25 +94,30 @@ TEST(Driver, OptionLikeArgumentIsAFileName)
 }
 
 // An input that cannot be opened or read keeps the documented message on
-// standard output; standard error says why. A directory opens for reading
-// on POSIX systems but cannot be read; taking the read error for an empty
-// file would print a report of zeros.
+// standard output; standard error says why, for shell data found by the
+// search as well (named as found). A directory opens for reading on POSIX
+// systems but cannot be read; taking the read error for an empty file would
+// print a report of zeros.
 TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
 {
   struct Case {
     const char* what;
-    const char* nuclide;  // the first argument
-    bool shellIsTheFault;
+    const char* nuclide;        // the first argument
+    const char* shellFault;     // the shell data file at fault, else null
+    const char* shellVariable;  // TARVELIN_SHELL_DATA, else null: TARVELIN.101 is in place
     std::string reason;
   };
   const Case cases[] = {
-      {"a directory", "adir", false, "\nadir: Is a directory"},
-      {"a loop of symbolic links", "loop.dat", false, "\nloop.dat: Too many levels of symbolic links"},
-      {"a file without read permission", "locked.dat", false, "\nlocked.dat: Permission denied"},
-      {"TARVELIN.101 a directory", "n.dat", true, "\nTARVELIN.101: Is a directory"},
+      {"a directory", "adir", nullptr, nullptr, "\nadir: Is a directory"},
+      {"a loop of symbolic links", "loop.dat", nullptr, nullptr, "\nloop.dat: Too many levels of symbolic links"},
+      {"a file without read permission", "locked.dat", nullptr, nullptr, "\nlocked.dat: Permission denied"},
+      {"TARVELIN.101 a directory", "n.dat", "TARVELIN.101", nullptr, "\nTARVELIN.101: Is a directory"},
+      {"the variable's file a directory", "n.dat", "adir", "adir", "\nadir: Is a directory"},
+      {"the variable's file without read permission", "n.dat", "locked.dat", "locked.dat",
+       "\nlocked.dat: Permission denied"},
   };
   for (const Case& c : cases) {
-    if (std::string(c.nuclide) == "locked.dat" && ::geteuid() == 0)
+    if (std::string(c.reason).find("Permission") != std::string::npos && ::geteuid() == 0)
       continue;  // permissions do not hold for the superuser
     TempDir dir;
     ::mkdir(dir.file("adir").c_str(), 0700);
@@ -110,15 +125,19 @@ TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
     WriteFile(dir.file("locked.dat"), kNuclide);
     ::chmod(dir.file("locked.dat").c_str(), 0200);
     WriteFile(dir.file("n.dat"), kNuclide);
-    if (c.shellIsTheFault)
+    if (c.shellFault != nullptr && std::string(c.shellFault) == "TARVELIN.101")
       ::mkdir(dir.file("TARVELIN.101").c_str(), 0700);
-    else
+    else if (c.shellVariable == nullptr)
       WriteFile(dir.file("TARVELIN.101"), kShell);
-    RunResult r = RunProgram(TARVELIN_BIN, {c.nuclide, "out.txt"}, dir.path());
+    std::string variable = "TARVELIN_SHELL_DATA";
+    if (c.shellVariable != nullptr)
+      variable += std::string("=") + c.shellVariable;
+    RunResult r = RunProgramWithEnv(TARVELIN_BIN, {c.nuclide, "out.txt"}, dir.path(), {variable});
     const std::string message =
-        c.shellIsTheFault ? "\nError opening TARVELIN.101 for input. File not found."
-                            "\nBe sure that this file is in your working directory."
-                          : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
+        c.shellFault != nullptr ? "\nError opening " + std::string(c.shellFault) +
+                                      " for input. File not found."
+                                      "\nBe sure that this file is in your working directory."
+                                : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
     EXPECT_EQ(r.out, kBanner + message) << c.what;
     EXPECT_EQ(r.err, c.reason) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;

@@ -309,7 +309,7 @@ RunResult RunStopped(const std::vector<std::string>& args, const std::string& cw
 {
   TempDir capture;
   const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  pid_t pid = StartProgram(TARVELIN_BIN, args, cwd, "/dev/null", outPath, errPath, PrepareStop,
+  pid_t pid = StartProgram(TARVELIN_BIN, args, cwd, {}, "/dev/null", outPath, errPath, PrepareStop,
                            &stop);
   int raw = 0;
   if (stop.signal != 0)

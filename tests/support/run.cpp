@@ -76,7 +76,8 @@ static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 TempDir::~TempDir() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& cwd, const std::string& inPath, const std::string& outPath,
+                   const std::string& cwd, const std::vector<std::string>& env,
+                   const std::string& inPath, const std::string& outPath,
                    const std::string& errPath, void (*inChild)(const void*), const void* context)
 {
   pid_t pid = ::fork();
@@ -91,6 +92,13 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const std::string& change : env) {
+      std::size_t equals = change.find('=');
+      if (equals == std::string::npos)
+        ::unsetenv(change.c_str());
+      else
+        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)
@@ -116,6 +124,13 @@ RunResult Collect(int raw, const std::string& outPath, const std::string& errPat
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::string& input)
 {
+  return RunProgramWithEnv(program, args, cwd, {}, input);
+}
+
+RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd, const std::vector<std::string>& env,
+                            const std::string& input)
+{
   TempDir capture;
   std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
   std::string inPath = "/dev/null";
@@ -123,7 +138,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     inPath = capture.file("stdin");
     WriteFile(inPath, input);
   }
-  pid_t pid = StartProgram(program, args, cwd, inPath, outPath, errPath);
+  pid_t pid = StartProgram(program, args, cwd, env, inPath, outPath, errPath);
   int raw = 0;
   ::waitpid(pid, &raw, 0);
   return Collect(raw, outPath, errPath);

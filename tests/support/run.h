@@ -23,14 +23,21 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::string& input = "");
 
-// The pieces of RunProgram, for a test that must act on the program while
-// it runs: starts `program` as RunProgram does, standard input, output and
-// error from and to the files named, and calls `inChild(context)` in the
-// new process just before the program replaces it (to change a limit or a
-// signal, or to be traced). Collect makes the result of the status that
-// waitpid gave and of the two files.
+// The same with changes to the environment: "NAME=value" sets NAME,
+// "NAME" alone removes it.
+RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd, const std::vector<std::string>& env,
+                            const std::string& input = "");
+
+// The pieces of RunProgramWithEnv, for a test that must act on the program
+// while it runs: starts `program` as RunProgramWithEnv does, standard input,
+// output and error from and to the files named, and calls
+// `inChild(context)` in the new process just before the program replaces it
+// (to change a limit or a signal, or to be traced). Collect makes the
+// result of the status that waitpid gave and of the two files.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& cwd, const std::string& inPath, const std::string& outPath,
+                   const std::string& cwd, const std::vector<std::string>& env,
+                   const std::string& inPath, const std::string& outPath,
                    const std::string& errPath, void (*inChild)(const void*) = nullptr,
                    const void* context = nullptr);
 RunResult Collect(int raw, const std::string& outPath, const std::string& errPath);
