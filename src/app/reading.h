@@ -30,7 +30,9 @@ void TakeTokens(char* tokens[], int count);
 // Converts `token` as Cvt_tValUnc does, cutting it in place. A null token
 // is 0 +- 0 and is never handed on (with a null text Cvt_tValUnc would take
 // the tokenizer's next token). A token not read completely (not a number,
-// "(" without ")", text left over) gets a warning with the values used.
+// "(" without ")", text left over) gets a warning with the values used, as
+// do a negative uncertainty, one with a decimal point or comma, and a value
+// or uncertainty that is not finite.
 // Restarts the tokenizer, as every conversion does.
 void ReadNumber(char* token, double* value, double* uncertainty);
 

@@ -92,10 +92,11 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 
 // The store keeps, in file order, what the reader above meets: each row with
 // its tokens as text and its atomic number converted, each table's end, and
-// each warning that does not depend on Z (split lines, an atomic number that
-// is not read completely). A fill walks these items as the reader walks the
-// file, converting the tokens of the rows of element Z with the same
-// conversion, so values and warnings come out as that reader's.
+// each warning that does not depend on Z (the line reader's: long lines, NUL
+// bytes, long END words; those of the atomic number's token). A fill walks
+// these items as the reader walks the file, converting the tokens of the
+// rows of element Z with the same conversion and ending each table with the
+// same EndTable, so values and warnings come out as that reader's.
 constexpr int ItemWarning = 0;
 constexpr int ItemRow = 1;
 constexpr int ItemTableEnd = 2;
