@@ -51,8 +51,10 @@ long Offset(const char* p, const char* base) { return p ? static_cast<long>(p - 
 // Where the reader stands for a piece that begins at `start`: the physical
 // line is 1 + the newlines before it; the line is split as soon as one of
 // its pieces up to this one filled the buffer (size - 1 bytes, no LF) and a
-// byte other than LF and CR follows (the reader looks one byte ahead).
-void LineOf(const std::string& file, long start, int size, long* line, int* split) {
+// byte other than LF and CR follows (the reader looks one byte ahead); the
+// piece is continued when it does not begin its physical line.
+void LineOf(const std::string& file, long start, int size, long* line, int* split,
+            int* continued) {
   size_t from = 0;
   *line = 1;
   for (long i = 0; i < start; ++i) {
@@ -62,6 +64,7 @@ void LineOf(const std::string& file, long start, int size, long* line, int* spli
     }
   }
   *split = 0;
+  *continued = static_cast<size_t>(start) > from ? 1 : 0;
   const size_t piece = static_cast<size_t>(size - 1);
   for (size_t p = from; p <= static_cast<size_t>(start); p += piece) {
     size_t lf = file.find('\n', p);
@@ -205,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ClearStrTerm();  // the reference starts with none, as the library does at its start
   long wantLine = 0;
   int wantSplit = 0;
+  int wantContinued = 0;
   int call = 0;
   for (; call < kMaxCalls; ++call) {
     char* got = GetString(f, line, lineSize);
@@ -215,9 +219,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(Offset(TestToken(), line) == Offset(textin_model::RefTestToken(ref.tok), refLine));
     // A null result at the end of the stream leaves the line number alone;
     // one at an end keyword line names that line.
-    if (!ref.atStreamEnd) LineOf(refFile, ref.pieceStart, lineSize, &wantLine, &wantSplit);
+    if (!ref.atStreamEnd)
+      LineOf(refFile, ref.pieceStart, lineSize, &wantLine, &wantSplit, &wantContinued);
     Check(TextIn_LineNumber() == wantLine);
     Check(TextIn_LineSplit() == wantSplit);
+    Check(TextIn_LineContinued() == wantContinued);
     if (got == nullptr) {
       Check(GetToken(nullptr, nullptr) == nullptr);  // no text after a null result
       if (ref.atStreamEnd) break;

@@ -5,11 +5,16 @@
 // TARVELIN.101, the calculation, the choice of the report stream, the report.
 // The result file is created only once both inputs have been read, so a run
 // that stops at an input file never touches it.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "datafiles.h"
 #include "phases.h"
 #include "quantities.h"
+#include "result_file.h"
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
@@ -40,26 +45,41 @@ int Tarvelin_Help()
 
 // An input file that cannot be opened or read ends the run. A read error
 // (a directory named as the file, an I/O fault) is no end of data: taking it
-// for one would compute a report from half a file.
-static int InputFailure(const char* name, bool shellFile)
+// for one would compute a report from half a file. The message says "File
+// not found." whatever the cause, so the system's reason follows it on
+// standard error.
+static int InputFailure(const char* name, bool shellFile, int error)
 {
   std::fprintf(stdout, "%s", Banner);
   std::fprintf(stdout, "\nError opening %s for input. File not found.", name);
   if (shellFile)
     std::fprintf(stdout, "\nBe sure that this file is in your working directory.");
+  std::fflush(stdout);  // the message first, where both streams meet
+  std::fprintf(stderr, "\n%s: %s", name, std::strerror(error != 0 ? error : EIO));
   return 1;
 }
 
 // Opens `name`, runs `reader` on it into `q` and closes it; false if the
-// file could not be opened or a read error came up while reading it.
+// file could not be opened or a read error came up while reading it, with
+// the system's error number in *error.
 static bool ReadInput(Quantities& q, const char* name,
-                      void (*reader)(Quantities&, FILE*, const char*, char*, int), char* line)
+                      void (*reader)(Quantities&, FILE*, const char*, char*, int), char* line,
+                      int* error)
 {
   FILE* stream = std::fopen(name, "r");
-  if (stream == nullptr)
+  if (stream == nullptr) {
+    *error = errno;
     return false;
+  }
+  struct stat st;
+  if (fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(stream);  // it opens on POSIX systems, but reading it fails
+    *error = EISDIR;
+    return false;
+  }
   reader(q, stream, name, line, LineSize);
   bool failed = std::ferror(stream) != 0;
+  *error = errno;
   std::fclose(stream);
   return !failed;
 }
@@ -77,26 +97,38 @@ int main(int argc, char** argv)
     return 0;
   }
 
+  // A file that is not an earlier report (a data file named second, as in
+  // "tarvelin *.dat") is refused before anything is read or written.
+  if (argc > 2 && !Result_MayWrite(argv[2])) {
+    std::fprintf(stderr, "%s", Banner);
+    std::fprintf(stderr, "\nError: %s exists and is not a report of this program; nothing written.",
+                 argv[2]);
+    return 1;
+  }
+
   NuklidDaten = argv[1];
-  if (!ReadInput(q, NuklidDaten, ReadNuclideFile, line))
-    return InputFailure(NuklidDaten, false);
+  int error = 0;
+  if (!ReadInput(q, NuklidDaten, ReadNuclideFile, line, &error))
+    return InputFailure(NuklidDaten, false, error);
   static DataSearch search;  // some 20 KB of paths
   if (!Search_ShellData(nullptr, &search)) {
-    int failure = InputFailure(HuellenDaten, true);
-    std::fprintf(stderr, "%s was looked for in:\n", HuellenDaten);
+    // The reason given is the working directory's, the place the message
+    // names; the places tried follow, each with its own.
+    int failure = InputFailure(HuellenDaten, true, search.count > 0 ? search.tried[0].error : 0);
+    std::fprintf(stderr, "\n%s was looked for in:\n", HuellenDaten);
     Search_WriteTried(stderr, &search);
     return failure;
   }
   HuellenDaten = search.path;
-  if (!ReadInput(q, HuellenDaten, ReadShellFile, line))
-    return InputFailure(HuellenDaten, true);
+  if (!ReadInput(q, HuellenDaten, ReadShellFile, line, &error))
+    return InputFailure(HuellenDaten, true, error);
 
   Calculate(q);
 
   ReportStream = stdout;
   if (argc > 2) {
     ErgebnisDaten = argv[2];
-    FILE* file = std::fopen(ErgebnisDaten, "w");
+    FILE* file = Result_Open(ErgebnisDaten);
     if (file != nullptr) {
       ReportStream = file;
     } else {
@@ -110,9 +142,7 @@ int main(int argc, char** argv)
 
   // A report that did not reach its stream in full must not pass for one.
   const char* reportName = ReportStream == stdout ? "standard output" : ErgebnisDaten;
-  bool failed = std::ferror(ReportStream) != 0;
-  if (std::fclose(ReportStream) != 0)
-    failed = true;
+  bool failed = !Result_Close(ReportStream);
   if (failed) {
     std::fprintf(stderr, "%s", Banner);
     std::fprintf(stderr, "\nError writing %s.", reportName);

@@ -4,7 +4,9 @@
 // the third end line is not read.
 #include <climits>
 
+#include "cvt.h"
 #include "phases.h"
+#include "plausibility.h"
 #include "quantities.h"
 #include "reading.h"
 #include "str.h"
@@ -13,6 +15,7 @@
 
 constexpr int BranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
 constexpr int GammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
+static_assert(GammaColumns + 1 <= MaxTokens, "a row and one token more fit the token list");
 
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
 
@@ -48,11 +51,31 @@ static void ReadAtomicNumber(Quantities& q, FILE* stream, char* line, int size)
   }
 }
 
+// A further number on a branch line gives it the shape of a transition
+// line: most likely the END line after the branches is missing, and the
+// transitions are being read as branches. Said once per file.
+static void NoteSixthNumber(char* token, bool* said)
+{
+  double value, uncertainty;
+  if (*said || token == nullptr ||
+      (Cvt_ReadValUnc(token, &value, &uncertainty, nullptr) &
+       (Cvt_ReadNotANumber | Cvt_ReadUnclosed)) != 0)
+    return;
+  *said = true;
+  Warn(TextIn_LineNumber(),
+       "EC branch line with %d numbers, the shape of a gamma transition line: "
+       "is the END line after the EC branches missing?",
+       BranchColumns + 1);
+}
+
 // One section of numeric rows up to its end line: `columns` numbers a line
-// into the tables at index *count; lines beyond MaxEntries are read and
-// dropped. Returns false on a read error.
-static bool ReadSection(FILE* stream, char* line, int size, int columns, double* const values[],
-                        double* const uncertainties[], int* count, const char* what)
+// into the tables at index *count, each row checked by `check`; lines
+// beyond MaxEntries are read and dropped. A sixth number on a line is
+// named when `sixth` is given. Returns false on a read error.
+static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size, int columns,
+                        double* const values[], double* const uncertainties[], int* count,
+                        const char* what, void (*check)(const Quantities&, int, long),
+                        bool* sixth)
 {
   long firstDropped = 0;
   int dropped = 0;
@@ -63,9 +86,12 @@ static bool ReadSection(FILE* stream, char* line, int size, int columns, double*
       continue;
     }
     char* tokens[MaxTokens];
-    TakeTokens(tokens, columns);
+    TakeTokens(tokens, columns + 1);
     for (int i = 0; i < columns; ++i)
       ReadNumber(tokens[i], &values[i][*count], &uncertainties[i][*count]);
+    if (sixth != nullptr)
+      NoteSixthNumber(tokens[columns], sixth);
+    check(q, *count, TextIn_LineNumber());
     ++*count;
   }
   if (ReadError(stream))
@@ -103,10 +129,14 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
       // the header: read and passed over
     }
   }
+  bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(stream, line, size, BranchColumns, branchValues, branchUncertainties, &q.NumEC,
-                  "EC branch"))
-    ReadSection(stream, line, size, GammaColumns, gammaValues, gammaUncertainties, &q.NumGamma,
-                "gamma transition");
+      ReadSection(q, stream, line, size, BranchColumns, branchValues, branchUncertainties,
+                  &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
+    CheckBranchSum(q, TextIn_LineNumber());
+    if (ReadSection(q, stream, line, size, GammaColumns, gammaValues, gammaUncertainties,
+                    &q.NumGamma, "gamma transition", CheckTransition, nullptr))
+      CheckSections(q);
+  }
   Reading_End();
 }

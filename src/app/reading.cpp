@@ -1,29 +1,120 @@
 // Shared pieces of the two input readers, see reading.h.
 #include "reading.h"
 
+#include <cstring>
+
 #include "cvt.h"
+#include "str.h"
 #include "textin.h"
 #include "warnings.h"
 
 static long LastSplitLine = 0;  // physical line already warned about as split
+static long LastNulLine = 0;    // physical line already warned about for a NUL byte
+
+// The end keyword of the program's data files, as the line reader is set.
+static const char EndKeyword[] = "END";
+
+// The UTF-8 byte-order mark some editors write at the start of a file.
+static const char ByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr int ByteOrderMarkLength = sizeof ByteOrderMark - 1;
 
 void Reading_Begin(const char* name)
 {
   TextIn_ResetLineNumber();
   Warn_Begin(name);
   LastSplitLine = 0;
+  LastNulLine = 0;
 }
 
 void Reading_End() { Warn_End(); }
 
+static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A NUL byte ends a line for every string function: what follows it up to
+// the line end is never seen.
+static void NoteNulByte()
+{
+  long at = TextIn_NulLine();
+  if (at != 0 && at != LastNulLine) {
+    LastNulLine = at;
+    Warn(at, "NUL byte in the line; the rest of the line is not read");
+  }
+}
+
+// An end line is any line that begins with END, so a header line such as
+// "Endpoint energy ..." ends the header. Its first word is named when it is
+// longer than END. `line` holds the end line as the reader left it.
+static void NoteEndLine(const char* line)
+{
+  while (IsBlank(*line))
+    ++line;
+  int length = 0;
+  while (line[length] != '\0' && !IsBlank(line[length]) && line[length] != ';')
+    ++length;
+  if (length <= Str_Leng(EndKeyword))
+    return;
+  char word[QuoteSize];
+  char quoted[QuoteSize];
+  Str_CopyMax(line, word, length + 1 < QuoteSize ? length + 1 : QuoteSize);
+  Warn(TextIn_LineNumber(), "first word \"%s\" begins with %s: the line is taken as an END line",
+       Warn_Quote(word, quoted), EndKeyword);
+}
+
+// The first line of a file with a byte-order mark: the mark goes, and what
+// is left is taken as the line reader takes a line. Returns the line, or
+// null when nothing is left (to be skipped) or it is an end line (*end).
+static char* WithoutByteOrderMark(char* line, bool* end)
+{
+  *end = false;
+  int length = Str_Leng(line);
+  std::memmove(line, line + ByteOrderMarkLength,
+               static_cast<size_t>(length - ByteOrderMarkLength) + 1);
+  const char* rest = line;
+  while (IsBlank(*rest))
+    ++rest;
+  if (*rest == '\0') {
+    SetPointers(nullptr);
+    return nullptr;
+  }
+  if (CheckFileTerm(line, EndKeyword) != 0) {
+    NoteEndLine(line);
+    SetPointers(nullptr);
+    *end = true;
+    return nullptr;
+  }
+  return SetPointers(line);
+}
+
 char* NextLine(FILE* stream, char* line, int size)
 {
-  char* text = GetString(stream, line, size);
-  if (text != nullptr && TextIn_LineSplit() != 0 && TextIn_LineNumber() != LastSplitLine) {
-    LastSplitLine = TextIn_LineNumber();
-    Warn(LastSplitLine, "line longer than %d characters, read as several lines", size - 1);
+  for (;;) {
+    const long before = TextIn_LineNumber();
+    char* text = GetString(stream, line, size);
+    NoteNulByte();
+    if (text == nullptr) {
+      const bool atEnd = std::feof(stream) != 0 || std::ferror(stream) != 0;
+      if (TextIn_LineContinued() != 0 && !atEnd)
+        continue;  // the rest of a long line, which happens to begin with END
+      if (TextIn_LineNumber() != before && TextIn_LineContinued() == 0)
+        NoteEndLine(line);  // an end line; at the end of the stream the number stays
+      return nullptr;
+    }
+    if (TextIn_LineSplit() != 0 && TextIn_LineNumber() != LastSplitLine) {
+      LastSplitLine = TextIn_LineNumber();
+      Warn(LastSplitLine, "line longer than %d characters; its rest is ignored", size - 1);
+    }
+    if (TextIn_LineContinued() != 0)
+      continue;  // the rest of a long line: read and passed over
+    if (TextIn_LineNumber() == 1 && std::strncmp(text, ByteOrderMark, ByteOrderMarkLength) == 0) {
+      bool end;
+      text = WithoutByteOrderMark(text, &end);
+      if (end)
+        return nullptr;
+      if (text == nullptr)
+        continue;
+    }
+    return text;
   }
-  return text;
 }
 
 void TakeTokens(char* tokens[], int count)
@@ -36,12 +127,14 @@ void TakeTokens(char* tokens[], int count)
   }
 }
 
-static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // Takes the first word of the token as Cvt_tValUnc does (the tokenizer's
 // rules: quotes), reads it with the library's own parser and warns when the
 // token is not read completely: not a number, an unclosed "(", or text left
-// over, a second word of a quoted token included.
+// over, a second word of a quoted token included. Then, each on a line of
+// its own, what is read but cannot be meant: a negative uncertainty, an
+// uncertainty with a decimal point (the digits in parentheses count units
+// of the value's last digit, so "0.8896(0.0016)" is +- 1.6E-07), and a
+// value or uncertainty that is infinite or not a number.
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
   ReadNumberAt(token, value, uncertainty, TextIn_LineNumber());
@@ -71,4 +164,14 @@ void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
                                                        : nullptr;
   if (what != nullptr)
     Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value, *uncertainty);
+  if ((how & Cvt_ReadNegativeUnc) != 0)
+    Warn(line, "\"%s\" has a negative uncertainty; read as %.15g +- %.15g", quoted, *value,
+         *uncertainty);
+  if ((how & Cvt_ReadUncDecimals) != 0)
+    Warn(line,
+         "\"%s\" has a decimal point or comma in its uncertainty, which counts units "
+         "of the value's last digit; read as %.15g +- %.15g",
+         quoted, *value, *uncertainty);
+  if ((how & Cvt_ReadNotFinite) != 0)
+    Warn(line, "\"%s\" is not finite; read as %.15g +- %.15g", quoted, *value, *uncertainty);
 }

@@ -1,6 +1,6 @@
-// Pieces both input readers share: lines that warn when they came in
-// pieces, all tokens of a line taken before any is converted, and numbers
-// converted with a check that the notation was read completely.
+// Pieces both input readers share: the lines of a data file as the
+// readers take them, all tokens of a line taken before any is converted,
+// and numbers converted with a check of how the notation was read.
 #ifndef TARVELIN_READING_H
 #define TARVELIN_READING_H
 
@@ -12,8 +12,14 @@ constexpr int MaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
 void Reading_Begin(const char* name);
 void Reading_End();
 
-// GetString, plus one warning for each physical line longer than size - 1
-// characters, which comes in pieces.
+// The next line as GetString gives it, null at an end line and at the end
+// of the data, with these differences: of a physical line longer than
+// size - 1 characters only the first size - 1 are read, the rest (which
+// GetString gives as further pieces, one of which may even look like an
+// end line) is passed over with one warning; a UTF-8 byte-order mark at
+// the start of the file is skipped, and what follows it taken as GetString
+// takes a line. Warns of a NUL byte in a line, which ends the line there,
+// and of an end line whose first word is longer than END.
 char* NextLine(FILE* stream, char* line, int size);
 
 // Takes the next `count` tokens (at most MaxTokens) of the current line;
@@ -24,7 +30,9 @@ void TakeTokens(char* tokens[], int count);
 // Converts `token` as Cvt_tValUnc does, cutting it in place. A null token
 // is 0 +- 0 and is never handed on (with a null text Cvt_tValUnc would take
 // the tokenizer's next token). A token not read completely (not a number,
-// "(" without ")", text left over) gets a warning with the values used.
+// "(" without ")", text left over) gets a warning with the values used, as
+// do a negative uncertainty, one with a decimal point or comma, and a value
+// or uncertainty that is not finite.
 // Restarts the tokenizer, as every conversion does.
 void ReadNumber(char* token, double* value, double* uncertainty);
 

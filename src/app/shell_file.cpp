@@ -3,6 +3,7 @@
 // atomic number equals Z fills that table's quantities. Every row is read,
 // so of two rows for the element the later wins, column by column.
 #include "phases.h"
+#include "plausibility.h"
 #include "quantities.h"
 #include "reading.h"
 #include "str.h"
@@ -45,18 +46,23 @@ static const char* const Names[TableCount] = {
 #undef TARVELIN_UNCERTAINTY
 #undef TARVELIN_VALUE
 
-// The warning for a table without a row of element `z`; `line` is where the
-// table ended.
-static void WarnMissingRow(int t, int z, long line)
+// The end of table `t`, at `line`: the plausibility checks of the row that
+// gave the table's values (the last one for Z, at `used`), or the warning
+// that the table has no row for Z (`used` 0). Both readers end a table here,
+// so that they warn alike.
+static void EndTable(const Quantities& q, int t, long used, long line)
 {
-  Warn(line, "table %d ends without a row for Z = %d;%s stay 0", t + 1, z, Names[t]);
+  if (used != 0)
+    CheckShellTable(q, t, used);
+  else
+    Warn(line, "table %d ends without a row for Z = %d;%s stay 0", t + 1, q.Z, Names[t]);
 }
 
 // Reads table `t` up to its end line; false on a read error.
 static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
 {
   const double key = static_cast<double>(q.Z);
-  bool found = false;
+  long used = 0;  // the line of the row that gives the table's values: the last for Z
   while (NextLine(stream, line, size) != nullptr) {
     char* tokens[MaxTokens];
     TakeTokens(tokens, Columns[t] + 1);
@@ -64,14 +70,13 @@ static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
     ReadNumber(tokens[0], &atomicNumber, &unused);
     if (atomicNumber != key)
       continue;  // another element: its numbers are not converted
-    found = true;
+    used = TextIn_LineNumber();
     for (int i = 0; i < Columns[t]; ++i)
       ReadNumber(tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
   }
   if (std::ferror(stream) != 0)
     return false;
-  if (!found)
-    WarnMissingRow(t, q.Z, TextIn_LineNumber());
+  EndTable(q, t, used, TextIn_LineNumber());
   return true;
 }
 
@@ -87,10 +92,11 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 
 // The store keeps, in file order, what the reader above meets: each row with
 // its tokens as text and its atomic number converted, each table's end, and
-// each warning that does not depend on Z (split lines, an atomic number that
-// is not read completely). A fill walks these items as the reader walks the
-// file, converting the tokens of the rows of element Z with the same
-// conversion, so values and warnings come out as that reader's.
+// each warning that does not depend on Z (the line reader's: long lines, NUL
+// bytes, long END words; those of the atomic number's token). A fill walks
+// these items as the reader walks the file, converting the tokens of the
+// rows of element Z with the same conversion and ending each table with the
+// same EndTable, so values and warnings come out as that reader's.
 constexpr int ItemWarning = 0;
 constexpr int ItemRow = 1;
 constexpr int ItemTableEnd = 2;
@@ -180,7 +186,7 @@ bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* li
 void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
 {
   const double key = static_cast<double>(q.Z);
-  bool found[TableCount] = {};
+  long used[TableCount] = {};  // per table, the line of the row for Z that was read last
   Warn_Begin(name);
   for (int n = 0; n < store.itemCount; ++n) {
     const ShellStoreItem& item = store.items[n];
@@ -188,10 +194,9 @@ void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
     if (item.kind == ItemWarning) {
       Warn_Text(item.line, store.text + item.text);
     } else if (item.kind == ItemTableEnd) {
-      if (!found[t])
-        WarnMissingRow(t, q.Z, item.line);
+      EndTable(q, t, used[t], item.line);
     } else if (item.atomicNumber == key) {
-      found[t] = true;
+      used[t] = item.line;
       const char* token = store.text + item.text;
       for (int i = 0; i < Columns[t]; ++i) {
         // Token 0, the atomic number, is passed over; the rest are read from

@@ -33,8 +33,12 @@ char* Ptr3 = nullptr;
 long PhysLine = 0;        // physical lines begun so far
 bool MidLine = false;     // the last piece read did not end its physical line
 bool PhysSplit = false;   // the current physical line comes in pieces
+bool PieceContinues = false;  // the piece read last is not the start of its line
+bool PieceNul = false;    // the piece read last holds a NUL byte
 long ReturnedLine = 0;    // TextIn_LineNumber
 int ReturnedSplit = 0;    // TextIn_LineSplit
+int ReturnedContinued = 0;  // TextIn_LineContinued
+long NulLine = 0;         // TextIn_NulLine
 
 bool InSet(char c, const char* set) {
   if (!set || c == '\0') return false;  // the set's NUL is no member
@@ -130,41 +134,89 @@ void EndTokenAt(char* sep) {
   }
 }
 
-// Reads one physical-line piece as the standard line read does and keeps
-// the line count. Returns false at the end of the stream or on an error.
-bool ReadPiece(FILE* stream, char* line, int size) {
-  // line[size - 1] becomes NUL only when fgets filled the whole buffer, which
-  // tells a full piece from a short one even when the line holds NUL bytes.
-  // At the end of the stream fgets leaves the buffer alone, so the byte is
-  // put back: the buffer may hold a string of size - 1 characters whose NUL
-  // it is.
-  char last = line[size - 1];
-  line[size - 1] = 'x';
-  if (!std::fgets(line, size, stream)) {
-    line[size - 1] = last;
-    return false;
+// The line read goes through a buffer of the library's own, in which every
+// byte that fgets did not just write is known not to be NUL. That tells
+// where fgets stopped, which a string function cannot tell once the line
+// holds a NUL byte of its own: the last NUL is the one fgets put there.
+// Lines longer than the buffer are read in several calls.
+constexpr int kChunkSize = 1024;
+constexpr char kFill = 'x';  // any byte but NUL
+char Chunk[kChunkSize];
+bool ChunkFilled = false;
+
+// One fgets of at most size - 1 bytes (size <= kChunkSize) into Chunk;
+// the number of bytes it stored before its NUL, or -1 when it read nothing.
+// *nul tells whether a NUL byte came in with them.
+int ReadChunk(FILE* stream, int size, bool* nul) {
+  if (!ChunkFilled) {
+    std::memset(Chunk, kFill, sizeof Chunk);
+    ChunkFilled = true;
   }
+  if (!std::fgets(Chunk, size, stream)) {
+    std::memset(Chunk, kFill, sizeof Chunk);  // after a read error its bytes are undefined
+    return -1;
+  }
+  int n = static_cast<int>(std::strlen(Chunk));
+  *nul = false;
+  if (n > 0 && Chunk[n - 1] == '\n') return n;  // a whole line: no NUL before its newline
+  if (Chunk[size - 1] == '\0') {
+    *nul = n < size - 1;  // full
+    return size - 1;
+  }
+  // Neither a whole line nor a full chunk: a NUL byte came in, or the
+  // stream ended. The last NUL is fgets's own.
+  const int first = n;
+  n = size - 1;
+  while (Chunk[n] != '\0') --n;
+  *nul = n > first;
+  return n;
+}
+
+// Reads one physical-line piece as the standard line read does (what fgets
+// stores: at most size - 1 bytes up to and including a newline, then a
+// NUL; nothing at the end of the stream, and a null result after a read
+// error) and keeps the line count. Returns false at the end of the stream
+// or on an error.
+bool ReadPiece(FILE* stream, char* line, int size) {
+  const bool oldError = std::ferror(stream) != 0;
+  int n = 0;
+  bool ended = false;  // by a newline or by the end of the stream
+  while (!ended && n < size - 1) {
+    const int room = size - n < kChunkSize ? size - n : kChunkSize;
+    bool nul = false;
+    const int got = ReadChunk(stream, room, &nul);
+    if (got < 0) {
+      // Nothing more: fgets would give what came so far, or null after a
+      // read error.
+      if (n == 0 || (std::ferror(stream) && !oldError)) return false;
+      break;
+    }
+    std::memcpy(line + n, Chunk, static_cast<size_t>(got));
+    // Back to no NUL but where the next fgets writes: its own, and any of
+    // the line's.
+    if (nul)
+      std::memset(Chunk, kFill, static_cast<size_t>(got));
+    Chunk[got] = kFill;
+    n += got;
+    ended = got < room - 1 || line[n - 1] == '\n';
+  }
+  line[n] = '\0';
   if (!MidLine) {
     ++PhysLine;
     PhysSplit = false;
   }
-  bool full = line[size - 1] == '\0';
-  bool endsLine;
-  if (full) {
-    endsLine = line[size - 2] == '\n';
-    if (!endsLine) {
-      // The line goes on. It is only split if more than its line end is
-      // left: a line of exactly size - 1 characters followed by LF or CR LF
-      // is whole. One character of push-back is all the stream promises.
-      int c = std::getc(stream);
-      if (c != EOF) {
-        std::ungetc(c, stream);
-        if (c != '\n' && c != '\r') PhysSplit = true;
-      }
+  PieceContinues = MidLine;
+  PieceNul = std::memchr(line, '\0', static_cast<size_t>(n)) != nullptr;
+  bool endsLine = line[n - 1] == '\n';
+  if (!endsLine && n == size - 1) {
+    // The line goes on. It is only split if more than its line end is
+    // left: a line of exactly size - 1 characters followed by LF or CR LF
+    // is whole. One character of push-back is all the stream promises.
+    int c = std::getc(stream);
+    if (c != EOF) {
+      std::ungetc(c, stream);
+      if (c != '\n' && c != '\r') PhysSplit = true;
     }
-  } else {
-    // A short piece ends at a newline unless the stream ran out first.
-    endsLine = !std::feof(stream) && !std::ferror(stream);
   }
   MidLine = !endsLine;
   return true;
@@ -204,6 +256,14 @@ int TrimTo(char* line, int n) {
   return n;
 }
 
+// Where the piece that GetString returns (or stops at) lies, for the
+// line queries.
+void NoteReturned() {
+  ReturnedLine = PhysLine;
+  ReturnedSplit = PhysSplit ? 1 : 0;
+  ReturnedContinued = PieceContinues ? 1 : 0;
+}
+
 char* Nothing() {
   SetPointers(nullptr);
   return nullptr;
@@ -218,24 +278,24 @@ int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0;
 
 char* GetString(FILE* stream, char* line, int size) {
   SetPointers(nullptr);
+  NulLine = 0;
   if (!stream || !line) return nullptr;
   if (stream == stdin) return TextIn_EditLine(line, size);
   if (size < 2) return nullptr;  // no room for a character and its NUL
   while (ReadPiece(stream, line, size)) {
+    if (PieceNul && NulLine == 0) NulLine = PhysLine;
     // The three tests of CheckStrTerm, CheckFileTerm and CheckComment, the
     // first and last through helpers that keep the line's length at hand.
     int n = CutAtTerm(line);
     if (CheckFileTerm(line, FileTerm)) {
-      ReturnedLine = PhysLine;
-      ReturnedSplit = PhysSplit ? 1 : 0;
+      NoteReturned();
       return Nothing();
     }
     n = TrimTo(line, CutComment(line, n));
     Ptr0 = Ptr1 = Ptr2 = line;  // SetPointers(line), with the length known
     Ptr3 = line + n;
     if (n > 0) {
-      ReturnedLine = PhysLine;
-      ReturnedSplit = PhysSplit ? 1 : 0;
+      NoteReturned();
       return line;
     }
   }
@@ -392,10 +452,18 @@ void TextIn_ResetLineNumber() {
   PhysLine = 0;
   MidLine = false;
   PhysSplit = false;
+  PieceContinues = false;
+  PieceNul = false;
   ReturnedLine = 0;
   ReturnedSplit = 0;
+  ReturnedContinued = 0;
+  NulLine = 0;
 }
 
 long TextIn_LineNumber() { return ReturnedLine; }
 
 int TextIn_LineSplit() { return ReturnedSplit; }
+
+int TextIn_LineContinued() { return ReturnedContinued; }
+
+long TextIn_NulLine() { return NulLine; }

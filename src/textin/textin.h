@@ -85,8 +85,19 @@ int   InpKey(int* key);
 // LF, by CR LF or by the end of the stream is not split. Nor is a longer
 // one up to a full piece that a CR follows (as the CR of CR LF would); it
 // is split from the next full piece on that anything else follows.
+// TextIn_LineContinued: 1 if that line is not the start of its physical
+// line but a later piece of one longer than size - 1 characters (the start
+// may have been skipped as a comment or blank line); else 0.
+// TextIn_NulLine: the physical line of the first line holding a NUL byte
+// among those the last GetString call read (the line it returned, lines it
+// skipped, an end keyword line); 0 if none did. GetString, like every
+// string function, sees such a line end at its first NUL: the rest of that
+// piece up to the newline is read and passed over. Unlike the others it is
+// set anew by every call, at the end of the stream as well.
 void TextIn_ResetLineNumber();
 long TextIn_LineNumber();
 int  TextIn_LineSplit();
+int  TextIn_LineContinued();
+long TextIn_NulLine();
 
 #endif

@@ -25,42 +25,48 @@ Quantities q{};
 std::string Written(FILE* stream)
 {
   Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(stream);
-  for (int c; (c = std::fgetc(stream)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(stream);
-  return text;
+  return testsupport::ReadStream(stream);
 }
 
-// Runs `reader` on a fixture into q, its warnings naming the file `name`,
-// and returns the warnings it wrote.
+// Runs `reader` on a file of `bytes` into q, its warnings naming the file
+// `name`, and returns the warnings it wrote.
 std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
-                 const std::string& fixture)
+                 const std::string& bytes)
 {
   FILE* warnings = std::tmpfile();
   Warn_SetStream(warnings);
-  FILE* in = std::fopen(Fixture(fixture).c_str(), "r");
-  EXPECT_NE(in, nullptr) << fixture;
+  FILE* in = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), in);
+  std::rewind(in);
   char line[LineSize];
-  if (in != nullptr) {
-    reader(q, in, name, line, LineSize);
-    std::fclose(in);
-  }
+  reader(q, in, name, line, LineSize);
+  std::fclose(in);
   return Written(warnings);
+}
+
+std::string ReadNuclideText(const std::string& bytes)
+{
+  q = Quantities{};
+  return Read(ReadNuclideFile, "n.dat", bytes);
+}
+
+std::string ReadShellText(const std::string& bytes, int z)
+{
+  q = Quantities{};
+  q.Z = z;
+  return Read(ReadShellFile, "TARVELIN.101", bytes);
 }
 
 std::string ReadNuclide(const std::string& fixture)
 {
-  q = Quantities{};
-  return Read(ReadNuclideFile, "n.dat", fixture);
+  EXPECT_TRUE(testsupport::FileExists(Fixture(fixture))) << fixture;
+  return ReadNuclideText(testsupport::FixtureText(fixture));
 }
 
 std::string ReadShell(const std::string& fixture, int z)
 {
-  q = Quantities{};
-  q.Z = z;
-  return Read(ReadShellFile, "TARVELIN.101", fixture);
+  EXPECT_TRUE(testsupport::FileExists(Fixture(fixture))) << fixture;
+  return ReadShellText(testsupport::FixtureText(fixture), z);
 }
 
 TEST(NuclideFile, CommentsBlankLinesAndDataLineCommentsChangeNothing)
@@ -83,24 +89,29 @@ TEST(NuclideFile, CommentsBlankLinesAndDataLineCommentsChangeNothing)
   EXPECT_EQ(q.uAlphaL3[0], 0.0);
 }
 
-// Name, atomic number and counts of files that differ in one respect.
+// Name, atomic number and counts of files that differ in one respect. A
+// file without EC branches says so once, of the file as a whole.
 TEST(NuclideFile, NamesNumbersAndCounts)
 {
+  const std::string nothing =
+      "Warning: n.dat: no EC branch and no gamma transition; every result is 0\n";
+  const std::string conversionOnly = "Warning: n.dat: no EC branch; vacancies from conversion only\n";
   struct Case {
     const char* fixture;
     const char* name;
     int z, numEC, numGamma;
+    std::string warnings;
   };
   const Case cases[] = {
-      {"nuclide_quoted_name.dat", "Co 57 m", 26, 0, 0},
-      {"nuclide_z_with_uncertainty.dat", "Co-57", 26, 0, 0},
-      {"nuclide_z_truncated.dat", "Mn-54", 25, 0, 0},
-      {"nuclide_empty_ec_section.dat", "Test", 26, 0, 2},
-      {"nuclide_lines_after_third_end.dat", "Test", 26, 1, 1},
-      {"nuclide_crlf.dat", "Fe-55", 26, 1, 1},
-      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0},
-      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0},
-      {"nuclide_300_branches_300_transitions.dat", "Many", 26, 256, 256},
+      {"nuclide_quoted_name.dat", "Co 57 m", 26, 0, 0, nothing},
+      {"nuclide_z_with_uncertainty.dat", "Co-57", 26, 0, 0, nothing},
+      {"nuclide_z_truncated.dat", "Mn-54", 25, 0, 0, nothing},
+      {"nuclide_empty_ec_section.dat", "Test", 26, 0, 2, conversionOnly},
+      {"nuclide_lines_after_third_end.dat", "Test", 26, 1, 1, ""},
+      {"nuclide_crlf.dat", "Fe-55", 26, 1, 1, ""},
+      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0, nothing},
+      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0, nothing},
+      {"nuclide_300_branches_300_transitions.dat", "Many", 26, 256, 256, ""},
   };
   for (const Case& c : cases) {
     std::string warnings = ReadNuclide(c.fixture);
@@ -109,7 +120,7 @@ TEST(NuclideFile, NamesNumbersAndCounts)
     EXPECT_EQ(q.NumEC, c.numEC) << c.fixture;
     EXPECT_EQ(q.NumGamma, c.numGamma) << c.fixture;
     if (c.numEC < MaxEntries) {
-      EXPECT_EQ(warnings, "") << c.fixture;
+      EXPECT_EQ(warnings, c.warnings) << c.fixture;
     }
   }
 }
@@ -138,7 +149,7 @@ TEST(NuclideFile, SectionsKeepTheirValuesInFileOrder)
 TEST(NuclideFile, ShortBranchLinesGiveZeros)
 {
   EXPECT_EQ(ReadNuclide("nuclide_short_branch_lines.dat"),
-            "Warning: n.dat, line 5: \"3 4\" is not read completely; read as 3 +- 0\n");
+            "Warning: n.dat, line 5: \"0.3 0.4\" is not read completely; read as 0.3 +- 0\n");
   ASSERT_EQ(q.NumEC, 2);
   EXPECT_DOUBLE_EQ(q.pL1[0], 0.1);
   EXPECT_DOUBLE_EQ(q.upL1[0], 0.1);
@@ -146,7 +157,7 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
   EXPECT_EQ(q.upL2[0], 0.0);
   EXPECT_EQ(q.pL3[0], 0.0);
   EXPECT_EQ(q.upL3[0], 0.0);
-  EXPECT_DOUBLE_EQ(q.pL1[1], 3.0);
+  EXPECT_DOUBLE_EQ(q.pL1[1], 0.3);
   EXPECT_EQ(q.pL2[1], 0.0);
   EXPECT_EQ(q.pL3[1], 0.0);
 }
@@ -156,18 +167,21 @@ TEST(NuclideFile, LinesBeyondThe256thAreDropped)
   EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
             "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
             "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
-  EXPECT_DOUBLE_EQ(q.pEC[0], 1.0);
-  EXPECT_DOUBLE_EQ(q.pEC[255], 256.0);
-  EXPECT_DOUBLE_EQ(q.pL3[255], 4.0);
+  EXPECT_DOUBLE_EQ(q.pEC[0], 1E-5);
+  EXPECT_DOUBLE_EQ(q.pEC[255], 256E-5);
+  EXPECT_DOUBLE_EQ(q.pL3[255], 0.4);
   EXPECT_DOUBLE_EQ(q.Energy[255], 256.0);
   EXPECT_DOUBLE_EQ(q.AlphaL3[255], 5.0);
 }
 
-// Each quantity of table t gets 0.1, 0.2, ... from the row that selects it.
-void ExpectTable(double* const values[], int count, bool filled, const char* what)
+// Each quantity of table t gets 0.1, 0.2, ... from the row that selects it;
+// those of table 2 get 0.01, 0.02, ..., which keeps the yields of an L1
+// and an L2 vacancy below 1 together.
+void ExpectTable(double* const values[], int count, bool filled, const char* what,
+                 double step = 0.1)
 {
   for (int i = 0; i < count; ++i)
-    EXPECT_DOUBLE_EQ(*values[i], filled ? 0.1 * (i + 1) : 0.0) << what << " column " << i + 2;
+    EXPECT_DOUBLE_EQ(*values[i], filled ? step * (i + 1) : 0.0) << what << " column " << i + 2;
 }
 
 #define PTR(name) &q.name,
@@ -185,7 +199,7 @@ TEST(ShellFile, FirstTokenSelectsByExactValue)
 {
   std::string warnings = ReadShell("shell_first_token_forms.101", 26);
   ExpectTable(N(Table1), true, "table 1 (26)");
-  ExpectTable(N(Table2), true, "table 2 (26.0)");
+  ExpectTable(N(Table2), true, "table 2 (26.0)", 0.01);
   ExpectTable(N(Table3), true, "table 3 (26(1))");
   ExpectTable(N(Table4), true, "table 4 (2.6E1)");
   ExpectTable(N(Table5), false, "table 5 (26.5, 27)");
@@ -200,7 +214,7 @@ TEST(ShellFile, OnlyTwoTablesLeaveTheLineSharesAtZero)
 {
   std::string warnings = ReadShell("shell_only_two_tables.101", 26);
   ExpectTable(N(Table1), true, "table 1");
-  ExpectTable(N(Table2), true, "table 2");
+  ExpectTable(N(Table2), true, "table 2", 0.01);
   ExpectTable(N(Table3), false, "table 3");
   ExpectTable(N(Table4), false, "table 4");
   ExpectTable(N(Table5), false, "table 5");
@@ -221,7 +235,7 @@ TEST(ShellFile, CommentsBlankLinesAndCrLf)
 
   EXPECT_EQ(ReadShell("shell_crlf.101", 26), "");
   EXPECT_DOUBLE_EQ(q.uOmegaK, 0.1);
-  EXPECT_DOUBLE_EQ(q.uf23, 0.2);
+  EXPECT_DOUBLE_EQ(q.uf23, 0.02);
   EXPECT_DOUBLE_EQ(q.urL3P1, 0.3);
   ExpectTable(N(Table4), true, "table 4");
 }
@@ -279,10 +293,41 @@ TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
   EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
 }
 
+// A UTF-8 byte-order mark at the start of a file goes before the line is
+// looked at: what follows it is a line like any other, a comment, a blank,
+// an end line or data. Only the start of the file is looked at.
+TEST(Readers, ByteOrderMarkAtTheStartIsSkipped)
+{
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;  // the nuclide name read
+  };
+  const Case cases[] = {
+      {"before the name", bom + "Fe-55\n25\n", "Fe-55"},
+      {"before a comment line", bom + "; a comment\nFe-55\n25\n", "Fe-55"},
+      {"before an empty line", bom + "\nFe-55\n25\n", "Fe-55"},
+      {"before blanks and a comment", bom + "  ; c\nFe-55\n25\n", "Fe-55"},
+      {"only at the start", "Fe-55\n" + bom + "25\n", "Fe-55"},
+  };
+  for (const Case& c : cases) {
+    ReadNuclideText(c.bytes);
+    EXPECT_STREQ(q.Nuklid, c.name) << c.what;
+    EXPECT_EQ(q.Z, c.what == std::string("only at the start") ? 0 : 25) << c.what;
+  }
+
+  // An end line after the mark closes the first table of TARVELIN.101.
+  ReadShellText(bom + "END\n26 0.5\nEND\n", 26);
+  EXPECT_EQ(q.OmegaK, 0.0);
+  EXPECT_EQ(q.nKL1, 0.5);
+}
+
 // The reader's warning follows the library's reading of the token; tokens
 // come from the tokenizer, so a blank inside one was quoted, and only its
-// first word is converted. Uncertainties written negative or with a point,
-// and numbers that are not finite, are read without a word here.
+// first word is converted. Uncertainties written negative or with a point
+// or comma, and numbers that are not finite, are read as the library reads
+// them and named each on a line of its own, after a completeness warning.
 TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
 {
   const struct {
@@ -296,11 +341,20 @@ TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
       {"1 2", "\"1 2\" is not read completely; read as 1 +- 0"},
       {"infin", "\"infin\" is not a number; read as 0 +- 0"},
       {"-0x", "\"-0x\" is not a number; read as 0 +- 0"},
-      {"1.5(-16)x", "\"1.5(-16)x\" is not read completely; read as 1.5 +- -1.6"},
-      {"0.8896(-16)", ""},
-      {"0.8896(0.0016)", ""},
-      {"1e400", ""},
-      {"nan", ""},
+      {"1.5(-16)x",
+       "\"1.5(-16)x\" is not read completely; read as 1.5 +- -1.6\n"
+       "Warning: t.dat: \"1.5(-16)x\" has a negative uncertainty; read as 1.5 +- -1.6"},
+      {"0.8896(-16)", "\"0.8896(-16)\" has a negative uncertainty; read as 0.8896 +- -0.0016"},
+      {"0.8896(0.0016)",
+       "\"0.8896(0.0016)\" has a decimal point or comma in its uncertainty, which counts units "
+       "of the value's last digit; read as 0.8896 +- 1.6e-07"},
+      {"0,8896(0,0016)",
+       "\"0,8896(0,0016)\" has a decimal point or comma in its uncertainty, which counts units "
+       "of the value's last digit; read as 0.8896 +- 1.6e-07"},
+      {"1e400", "\"1e400\" is not finite; read as inf +- 0"},
+      {"1.5(1e400)", "\"1.5(1e400)\" is not finite; read as 1.5 +- inf"},
+      {"nan", "\"nan\" is not finite; read as nan +- 0"},
+      {"0.5(1)E-400", ""},  // underflows to 0: finite
   };
   for (const auto& c : cases) {
     FILE* out = std::tmpfile();

@@ -10,6 +10,9 @@
 // decided reading, the same as the program: a missing token is 0 +- 0 and
 // never goes to Cvt_tValUnc; a nuclide name longer than 127 characters is
 // cut to 127; an atomic number outside the range of int (or NaN) gives Z = 0.
+// And as decided since: a line longer than 255 characters is read as its
+// first 255; the rest of it, which GetString gives as further pieces of the
+// same physical line, is passed over.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,6 +44,17 @@ void Convert(char* token, double* value, double* uncertainty)
     Cvt_tValUnc(token, value, uncertainty);
 }
 
+// The next line of the readers: GetString, less the later pieces of a
+// split line (one of them may even look like an end line).
+char* Line(FILE* f, char* line)
+{
+  for (;;) {
+    char* r = GetString(f, line, kLine);
+    if (TextIn_LineContinued() == 0 || (r == nullptr && (std::feof(f) || std::ferror(f))))
+      return r;
+  }
+}
+
 // The first `n` tokens of the current line, all taken before any is converted.
 std::vector<char*> Tokens(int n)
 {
@@ -60,7 +74,7 @@ struct NuclideRef {
 
 void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][MaxEntries], int& count)
 {
-  while (GetString(f, line, kLine) != nullptr) {
+  while (Line(f, line) != nullptr) {
     if (count == MaxEntries)
       continue;
     std::vector<char*> tokens = Tokens(columns);
@@ -73,9 +87,10 @@ void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][MaxEntr
 void ReadNuclideRef(FILE* f, NuclideRef& out)
 {
   char line[kLine];
+  TextIn_ResetLineNumber();
   out.NumEC = 0;
   out.NumGamma = 0;
-  GetString(f, line, kLine);
+  Line(f, line);
   char* token = GetToken(nullptr, nullptr);
   if (token != nullptr) {
     char name[kLine];
@@ -83,11 +98,11 @@ void ReadNuclideRef(FILE* f, NuclideRef& out)
     name[NuklidSize - 1] = '\0';
     out.name = name;
   }
-  GetString(f, line, kLine);
+  Line(f, line);
   double value, uncertainty;
   Convert(GetToken(nullptr, nullptr), &value, &uncertainty);
   out.Z = value > -2147483649.0 && value < 2147483648.0 ? static_cast<int>(value) : 0;
-  while (GetString(f, line, kLine) != nullptr) {
+  while (Line(f, line) != nullptr) {
   }
   ReadSectionRef(f, line, 5, out.branch, out.NumEC);
   ReadSectionRef(f, line, 6, out.gamma, out.NumGamma);
@@ -103,8 +118,9 @@ struct ShellRef {
 void ReadShellRef(FILE* f, int z, ShellRef& out)
 {
   char line[kLine];
+  TextIn_ResetLineNumber();
   for (int t = 0; t < kTables; ++t) {
-    while (GetString(f, line, kLine) != nullptr) {
+    while (Line(f, line) != nullptr) {
       std::vector<char*> tokens = Tokens(kColumns[t] + 1);
       double atomicNumber, unused;
       Convert(tokens[0], &atomicNumber, &unused);

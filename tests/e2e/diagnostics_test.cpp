@@ -38,6 +38,14 @@ int CountOf(const std::string& text, const std::string& piece)
 
 const char kShell[] = "shell_comments_and_blank_lines.101";
 const char kNuclide[] = "nuclide_empty_ec_section.dat";
+const char kPlain[] = "warn_negative_uncertainty_clean.dat";  // one branch, one transition
+const std::string kConversionOnly = "Warning: n.dat: no EC branch; vacancies from conversion only\n";
+// The warnings of a transition line 5 read as an EC branch after branch line 4.
+const std::string kTransitionAsBranch =
+    "Warning: n.dat, line 5: pEC = 14.4 is outside [0, 1]\n"
+    "Warning: n.dat, line 5: pL1 = 8.2 is outside [0, 1]\n"
+    "Warning: n.dat, line 5: pK + pL1 + pL2 + pL3 = 8.96 is above 1\n"
+    "Warning: n.dat, line 6: the pEC of the 2 EC branches add up to 15.4, above 1\n";
 const int kShellTableEnds[5] = {7, 11, 13, 16, 18};  // end lines of the tables of kShell
 
 // The warnings for an element missing from all five tables; `lines` are
@@ -70,18 +78,43 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
   };
   const Case cases[] = {
       {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat", kShell, kShell,
-       "Warning: n.dat, line 4: \"1.5(3)e-3\" is not read completely; read as 1.5 +- 0.3\n"
+       "Warning: n.dat, line 4: \"0.15(3)e-3\" is not read completely; read as 0.15 +- 0.03\n"
        "Warning: n.dat, line 4: \"0.88S(2)\" is not read completely; read as 0.88 +- 0.002\n"
        "Warning: n.dat, line 4: \"abc\" is not a number; read as 0 +- 0\n"
        "Warning: n.dat, line 4: \"0.5(1\" has \"(\" without \")\"; read as 0 +- 0\n"
-       "Warning: n.dat, line 4: \"1 2\" is not read completely; read as 1 +- 0\n"
+       "Warning: n.dat, line 4: \"0.1 2\" is not read completely; read as 0.1 +- 0\n"
        "Warning: n.dat, line 5: \"1.234E-3(5)\" is not read completely; read as 0.001234 +- 0\n"
        "Warning: n.dat, line 5: \"x(5)\" is not a number; read as 0 +- 5\n"
-       "Warning: n.dat, line 5: \"1.5)2(3\" is not read completely; read as 1.5 +- 0.3\n"
+       "Warning: n.dat, line 5: \"0.15)2(3\" is not read completely; read as 0.15 +- 0.03\n"
        "Warning: n.dat, line 5: \"(5)\" is not a number; read as 0 +- 0\n",
        ""},
+      {"warn_negative_uncertainty.dat", "warn_negative_uncertainty_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 4: \"0.8853(-16)\" has a negative uncertainty; read as 0.8853 +- -0.0016\n",
+       ""},
+      {"warn_decimal_uncertainty.dat", "warn_decimal_uncertainty_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 4: \"0.8896(0.0016)\" has a decimal point or comma in its uncertainty,"
+       " which counts units of the value's last digit; read as 0.8896 +- 1.6e-07\n",
+       ""},
+      // The rest of a long line is passed over, not read as a further line.
       {"warn_long_line.dat", "warn_long_line_clean.dat", kShell, kShell,
-       "Warning: n.dat, line 4: line longer than 255 characters, read as several lines\n", ""},
+       "Warning: n.dat, line 4: line longer than 255 characters; its rest is ignored\n", ""},
+      {"warn_nul_byte.dat", "warn_nul_byte_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 4: NUL byte in the line; the rest of the line is not read\n", ""},
+      // Without the END line after the branches the transition is a branch,
+      // whose numbers then draw warnings of their own.
+      {"warn_missing_end_after_branches.dat", "warn_missing_end_after_branches_clean.dat", kShell,
+       kShell,
+       "Warning: n.dat, line 5: EC branch line with 6 numbers, the shape of a gamma transition"
+       " line: is the END line after the EC branches missing?\n" +
+           kTransitionAsBranch,
+       kTransitionAsBranch},
+      {"warn_end_word.dat", "warn_end_word_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 3: first word \"Endpoint\" begins with END: the line is taken as an"
+       " END line\n" +
+           kConversionOnly,
+       kConversionOnly},
+      {"nuclide_byte_order_mark.dat", "nuclide_byte_order_mark_clean.dat", kShell, kShell, "", ""},
+      {kPlain, kPlain, "shell_byte_order_mark.101", "shell_byte_order_mark_clean.101", "", ""},
       {"warn_long_name.dat", "warn_long_name_clean.dat", kShell, kShell,
        "Warning: n.dat, line 1: nuclide name of 200 characters cut to 127\n", ""},
       {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat",
@@ -90,10 +123,12 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
        "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n",
        ""},
       {kNuclide, kNuclide, "warn_element_missing.101", "warn_element_missing_clean.101",
-       "Warning: TARVELIN.101, line 7: table 3 ends without a row for Z = 26;"
-       " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0\n",
-       ""},
+       kConversionOnly +
+           "Warning: TARVELIN.101, line 7: table 3 ends without a row for Z = 26;"
+           " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0\n",
+       kConversionOnly},
       {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 2: \"1e400\" is not finite; read as inf +- 0\n"
        "Warning: n.dat, line 2: atomic number inf cannot be an int; Z = 0 used\n" +
            MissingRows(0, kShellTableEnds),
        MissingRows(0, kShellTableEnds)},
@@ -105,6 +140,81 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
     EXPECT_EQ(clean.err, c.cleanWarnings) << c.cleanNuclide << " " << c.cleanShell;
     EXPECT_EQ(WithoutDate(faulty.out), WithoutDate(clean.out)) << c.nuclide << " " << c.shell;
     EXPECT_EQ(faulty.status, clean.status) << c.nuclide << " " << c.shell;
+  }
+}
+
+// Values that cannot be meant as read: no file without the fault gives
+// them, so the report is checked for the value as read, and the run ends
+// as any run does.
+TEST(Diagnostics, PlausibilityWarningsNameTheValueAsRead)
+{
+  struct Case {
+    const char* nuclide;
+    const char* shell;
+    std::string warnings;
+    std::string echo;  // a piece of the report that shows the value
+  };
+  const Case cases[] = {
+      {"warn_probability_above_one.dat", kShell,
+       "Warning: n.dat, line 4: pEC = 1.2 is outside [0, 1]\n", "\n\t1,200000(0)\t0,8853(16)\t"},
+      {"warn_conversion_negative.dat", kShell,
+       "Warning: n.dat, line 6: AlphaK = -0.5 is below 0\n", "\t0,090(10)\t-0,50(10)\t"},
+      {"warn_capture_sum_above_one.dat", kShell,
+       "Warning: n.dat, line 4: pK + pL1 + pL2 + pL3 = 1.012 is above 1\n",
+       "\t0,902000(0)\t0,101000(0)\t0,009000(0)\t"},
+      {"warn_branch_sum_above_one.dat", kShell,
+       "Warning: n.dat, line 6: the pEC of the 2 EC branches add up to 1.15, above 1\n",
+       "\n\t0,550(10)\t"},
+      {"warn_not_finite.dat", kShell,
+       "Warning: n.dat, line 6: \"1e400\" is not finite; read as inf +- 0\n", "\n\tinf(0)\t"},
+      // The row used for Z is checked; the rows of other elements are not.
+      {kPlain, "warn_shell_yield_outside.101",
+       "Warning: TARVELIN.101, line 5: OmegaK = 1.2 is outside [0, 1]\n",
+       "\nOmegaK ..............................: 1,20(10)"},
+      {kPlain, "warn_shell_l1_sum.101",
+       "Warning: TARVELIN.101, line 10: Omega1 + f12 + f13 = 1.2001 is above 1\n",
+       "\nf12 .................................: 0,52(5)"},
+      {kPlain, "warn_shell_l2_sum.101",
+       "Warning: TARVELIN.101, line 10: Omega2 + f23 = 1.1075 is above 1\n",
+       "\nf23 .................................: 0,8030(10)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunOn(FixtureText(c.nuclide), FixtureText(c.shell));
+    EXPECT_EQ(r.err, c.warnings) << c.nuclide << " " << c.shell;
+    EXPECT_NE(r.out.find(c.echo), std::string::npos) << c.nuclide << " " << c.shell << "\n" << r.out;
+    EXPECT_EQ(r.status, 0) << c.nuclide << " " << c.shell;
+  }
+}
+
+// A file that gives the calculation nothing says so once, whatever made it
+// empty: nothing in it, a device, NUL bytes, line ends the reader does not
+// take (CR alone: the whole file is one line, cut at the first CR).
+TEST(Diagnostics, NothingToCalculateIsSaidOnce)
+{
+  const std::string nothing = ": no EC branch and no gamma transition; every result is 0\n";
+  struct Case {
+    const char* what;
+    std::string bytes;  // of n.dat; empty: /dev/null is named instead
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"empty file", "", "Warning: n.dat" + nothing},
+      {"/dev/null", "", "Warning: /dev/null" + nothing},
+      {"NUL bytes", std::string(600, '\0'),
+       "Warning: n.dat, line 1: NUL byte in the line; the rest of the line is not read\n"
+       "Warning: n.dat" + nothing},
+      {"CR line ends", "Test\r26\rEND\r1 0.8 0.1 0.05 0.05\rEND\rEND\r", "Warning: n.dat" + nothing},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir.file("n.dat"), c.bytes);
+    WriteFile(dir.file("TARVELIN.101"), FixtureText(kShell));
+    const bool device = std::string(c.what) == "/dev/null";
+    RunResult r = RunProgram(TARVELIN_BIN, {device ? "/dev/null" : "n.dat"}, dir.path());
+    EXPECT_EQ(r.err, c.warnings + MissingRows(0, kShellTableEnds)) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_NE(r.out.find("\nN(K) ................................: 0(0)"), std::string::npos)
+        << c.what;
   }
 }
 

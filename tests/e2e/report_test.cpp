@@ -163,11 +163,12 @@ TEST(Report, TwoBranchesWithZeroUncertaintyTexts)
   EXPECT_EQ(run.result.status, 0);
 }
 
-TEST(Report, ResultFileOverwritesAnExistingFile)
+// An earlier report, longer than the new one, is replaced whole.
+TEST(Report, ResultFileOverwritesAnEarlierReport)
 {
   ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
-  WriteFile(run.dir.file("out.txt"), std::string(20000, 'x'));
+  WriteFile(run.dir.file("out.txt"), kBanner + std::string(20000, 'x'));
   Start(run, {"report-worked.dat", "out.txt", "ignored"});
   EXPECT_EQ(MaskDate(ReadFile(run.dir.file("out.txt"))), WorkedReport());
   EXPECT_EQ(run.result.out, "");
@@ -175,15 +176,18 @@ TEST(Report, ResultFileOverwritesAnExistingFile)
   EXPECT_EQ(run.result.status, 0);
 }
 
-// The input has been read and closed before the result file is created.
-TEST(Report, ResultFileMayBeTheInputFileItself)
+// The input named as result file is no report of this program: it is
+// refused before it is read, and stays as it was.
+TEST(Report, ResultFileThatIsTheInputFileItselfIsRefused)
 {
   ReportRun run;
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "report-worked.dat"});
-  EXPECT_EQ(MaskDate(ReadFile(run.dir.file("report-worked.dat"))), WorkedReport());
+  EXPECT_EQ(ReadFile(run.dir.file("report-worked.dat")), FixtureText("report-worked.dat"));
+  EXPECT_EQ(run.result.err, kBanner + "\nError: report-worked.dat exists and is not a report of"
+                                      " this program; nothing written.");
   EXPECT_EQ(run.result.out, "");
-  EXPECT_EQ(run.result.status, 0);
+  EXPECT_EQ(run.result.status, 1);
 }
 
 TEST(Report, ResultFileInAMissingDirectoryGoesToStandardOutput)

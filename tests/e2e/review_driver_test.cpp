@@ -49,11 +49,14 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
       InputMessage("TARVELIN.101") + "\nBe sure that this file is in your working directory.";
   const Case cases[] = {
       {"both inputs missing: only the first is named", false, false, {"n.dat", "out.txt"},
-       kBanner + InputMessage("n.dat"), "", 1, {"out.txt"}, {}},
+       kBanner + InputMessage("n.dat"), "\nn.dat: No such file or directory", 1, {"out.txt"}, {}},
       {"shell file missing: no result file", true, false, {"n.dat", "out.txt"},
-       kBanner + shellMessage, "TARVELIN.101 was looked for in:\n  working directory: TARVELIN.101 (No such file or directory)\n...", 1, {"out.txt"}, {}},
+       kBanner + shellMessage,
+       "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
+       "  working directory: TARVELIN.101 (No such file or directory)\n...",
+       1, {"out.txt"}, {}},
       {"an empty name is a file that cannot be opened", false, true, {""},
-       kBanner + InputMessage(""), "", 1, {}, {}},
+       kBanner + InputMessage(""), "\n: No such file or directory", 1, {}, {}},
       {"third and later arguments are ignored", true, true,
        {"n.dat", "out.txt", "third.txt", "fourth.txt"}, "", "", 0, {"third.txt", "fourth.txt"},
        {"out.txt"}},

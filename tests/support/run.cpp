@@ -27,6 +27,16 @@ std::string ReadFile(const std::string& path)
   return bytes;
 }
 
+std::string ReadStream(FILE* stream)
+{
+  std::string bytes;
+  std::rewind(stream);
+  for (int c; (c = std::fgetc(stream)) != EOF;)
+    bytes += static_cast<char>(c);
+  std::fclose(stream);
+  return bytes;
+}
+
 bool FileExists(const std::string& path)
 {
   struct stat st;
@@ -65,23 +75,11 @@ static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 
 TempDir::~TempDir() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::string& cwd, const std::string& input)
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& cwd, const std::vector<std::string>& env,
+                   const std::string& inPath, const std::string& outPath,
+                   const std::string& errPath, void (*inChild)(const void*), const void* context)
 {
-  return RunProgramWithEnv(program, args, cwd, {}, input);
-}
-
-RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& cwd, const std::vector<std::string>& env,
-                            const std::string& input)
-{
-  TempDir capture;
-  std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  std::string inPath = "/dev/null";
-  if (!input.empty()) {
-    inPath = capture.file("stdin");
-    WriteFile(inPath, input);
-  }
   pid_t pid = ::fork();
   if (pid < 0)
     throw std::runtime_error("fork failed");
@@ -106,16 +104,44 @@ RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::s
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    if (inChild != nullptr)
+      inChild(context);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  int raw = 0;
-  ::waitpid(pid, &raw, 0);
+  return pid;
+}
+
+RunResult Collect(int raw, const std::string& outPath, const std::string& errPath)
+{
   RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::string& input)
+{
+  return RunProgramWithEnv(program, args, cwd, {}, input);
+}
+
+RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd, const std::vector<std::string>& env,
+                            const std::string& input)
+{
+  TempDir capture;
+  std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
+  std::string inPath = "/dev/null";
+  if (!input.empty()) {
+    inPath = capture.file("stdin");
+    WriteFile(inPath, input);
+  }
+  pid_t pid = StartProgram(program, args, cwd, env, inPath, outPath, errPath);
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  return Collect(raw, outPath, errPath);
 }
 
 }  // namespace testsupport

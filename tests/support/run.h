@@ -4,6 +4,9 @@
 #ifndef TARVELIN_TEST_RUN_H
 #define TARVELIN_TEST_RUN_H
 
+#include <sys/types.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,19 @@ RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::s
                             const std::string& cwd, const std::vector<std::string>& env,
                             const std::string& input = "");
 
+// The pieces of RunProgramWithEnv, for a test that must act on the program
+// while it runs: starts `program` as RunProgramWithEnv does, standard input,
+// output and error from and to the files named, and calls
+// `inChild(context)` in the new process just before the program replaces it
+// (to change a limit or a signal, or to be traced). Collect makes the
+// result of the status that waitpid gave and of the two files.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& cwd, const std::vector<std::string>& env,
+                   const std::string& inPath, const std::string& outPath,
+                   const std::string& errPath, void (*inChild)(const void*) = nullptr,
+                   const void* context = nullptr);
+RunResult Collect(int raw, const std::string& outPath, const std::string& errPath);
+
 // A new empty directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {
@@ -42,6 +58,7 @@ class TempDir {
 };
 
 std::string ReadFile(const std::string& path);          // whole file; empty if unreadable
+std::string ReadStream(FILE* stream);                   // all of it from its start, then closed
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string Fixture(const std::string& name);           // path of tests/fixtures/<name>

@@ -223,4 +223,47 @@ TEST(Examples, WarningsOfAFileAreInItsJsonAndText)
   }
 }
 
+// The shell data's warnings depend on the element: each nuclide gets those
+// the classic program gives for it on the same file (the row used for its
+// Z, tables without one), from the store read once for the batch, in its
+// JSON and under its text header, and no other nuclide's.
+TEST(Examples, ShellDataWarningsAreThoseOfEachNuclidesElement)
+{
+  TempDir dir;
+  const std::string iron = FixtureText("warn_negative_uncertainty_clean.dat");  // Z 26
+  std::string manganese = iron;
+  manganese.replace(manganese.find("\n26\n"), 4, "\n25\n");
+  WriteFile(dir.file("fe.dat"), iron);
+  WriteFile(dir.file("mn.dat"), manganese);
+  WriteFile(dir.file("TARVELIN.101"), FixtureText("warn_shell_yield_outside.101"));
+  RunResult json = RunProgram(TARVELIN_TABLE_BIN, {"-f", "json", "fe.dat", "mn.dat"}, dir.path());
+  RunResult text = RunProgram(TARVELIN_TABLE_BIN, {"fe.dat", "mn.dat"}, dir.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::size_t second = json.out.find("\"file\": \"mn.dat\"");
+  const std::size_t secondText = text.out.find("\nNuclide data   mn.dat\n");
+  ASSERT_NE(second, std::string::npos) << json.out;
+  ASSERT_NE(secondText, std::string::npos) << text.out;
+  const std::string jsonOf[] = {json.out.substr(0, second), json.out.substr(second)};
+  const std::string textOf[] = {text.out.substr(0, secondText), text.out.substr(secondText)};
+  const char* const files[] = {"fe.dat", "mn.dat"};
+  const char* const own[] = {"line 5: OmegaK = 1.2 is outside [0, 1]", "line 3: OmegaK = 9 is outside [0, 1]"};
+  for (int n = 0; n < 2; ++n) {
+    RunResult classic = RunProgram(TARVELIN_BIN, {files[n]}, dir.path());
+    ASSERT_EQ(classic.status, 0) << files[n];
+    ASSERT_NE(classic.err.find(own[n]), std::string::npos) << files[n] << "\n" << classic.err;
+    ASSERT_EQ(classic.err.find(own[1 - n]), std::string::npos) << files[n] << "\n" << classic.err;
+    std::string inJson;
+    std::regex quoted("\\n        (\"Warning: [^\\n]*\")");
+    for (auto m = std::sregex_iterator(jsonOf[n].begin(), jsonOf[n].end(), quoted); m != std::sregex_iterator(); ++m)
+      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1) : (*m)[1].str();
+    std::string expected;
+    for (const std::string& line : Lines(classic.err)) {
+      expected += JsonString(line);
+      EXPECT_NE(textOf[n].find("\n" + line + "\n"), std::string::npos) << files[n] << ": " << line;
+    }
+    EXPECT_EQ(inJson, expected) << files[n];
+  }
+}
+
 }  // namespace

@@ -32,12 +32,7 @@ std::string WarningsOf(Read read)
   Warn_SetStream(out);
   read();
   Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(out);
-  for (int c; (c = std::fgetc(out)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(out);
-  return text;
+  return ReadStream(out);
 }
 
 // Every double of the struct, compared as bytes: -0 and NaN payloads count.

@@ -21,6 +21,8 @@ struct Got {
   int term;
   long lineNo;
   int split;
+  int continued;
+  long nulLine;
 };
 
 // Every GetString result of a file's bytes, through `calls` calls.
@@ -39,7 +41,8 @@ std::vector<Got> ReadAll(const std::string& bytes, int calls, int size = kLine) 
     if (r) {
       EXPECT_EQ(r, line.data());
     }
-    out.push_back({r == nullptr, r ? r : "", GetStrTerm(), TextIn_LineNumber(), TextIn_LineSplit()});
+    out.push_back({r == nullptr, r ? r : "", GetStrTerm(), TextIn_LineNumber(), TextIn_LineSplit(),
+                   TextIn_LineContinued(), TextIn_NulLine()});
     for (size_t k = static_cast<size_t>(size); k < line.size(); ++k) {
       EXPECT_EQ(line[k], '#') << "GetString wrote past its buffer of " << size;
     }
@@ -52,7 +55,8 @@ std::string Show(const std::vector<Got>& v) {
   std::string s;
   for (const auto& g : v) {
     s += g.null ? std::string("null") : "[" + g.line + "]";
-    s += " t" + std::to_string(g.term) + " n" + std::to_string(g.lineNo) + (g.split ? "s" : "") + "\n";
+    s += " t" + std::to_string(g.term) + " n" + std::to_string(g.lineNo) + (g.split ? "s" : "") +
+         (g.continued ? "c" : "") + (g.nulLine ? " z" + std::to_string(g.nulLine) : "") + "\n";
   }
   return s;
 }
@@ -92,7 +96,8 @@ TEST(Reader, LineEndsAndSavedTerminator) {
 }
 
 // A line longer than size - 1 characters comes in pieces; the pieces share
-// their physical line number and are flagged as split.
+// their physical line number and are flagged as split, every piece after
+// the first as continued.
 TEST(Reader, LongLinesComeInPieces) {
   std::string a300(300, 'a');
   std::string b255(255, 'b');
@@ -103,14 +108,18 @@ TEST(Reader, LongLinesComeInPieces) {
     std::string want;
   } cases[] = {
       {"300 characters in 256", a300 + "\nnext\n", 3,
-       "[" + std::string(255, 'a') + "] t0 n1s\n[" + std::string(45, 'a') + "] t10 n1s\n[next] t10 n2\n"},
+       "[" + std::string(255, 'a') + "] t0 n1s\n[" + std::string(45, 'a') + "] t10 n1sc\n[next] t10 n2\n"},
       {"exactly 255 then LF is whole", b255 + "\nnext\n", 2, "[" + b255 + "] t0 n1\n[next] t10 n2\n"},
       {"exactly 255 then CR LF is whole", b255 + "\r\nnext\r\n", 2, "[" + b255 + "] t0 n1\n[next] t13 n2\n"},
       {"exactly 255 at the end of the file", b255, 2, "[" + b255 + "] t0 n1\nnull t0 n1\n"},
-      {"256 then LF is split", b255 + "c\n", 2, "[" + b255 + "] t0 n1s\n[c] t10 n1s\n"},
+      {"256 then LF is split", b255 + "c\n", 2, "[" + b255 + "] t0 n1s\n[c] t10 n1sc\n"},
+      {"a comment start is skipped, its rest is continued", ";" + a300 + "\nx\n", 2,
+       "[" + std::string(46, 'a') + "] t10 n1sc\n[x] t10 n2\n"},
+      {"the rest may be an end keyword line", std::string(255, ' ') + "END\nx\n", 2,
+       "null t10 n1sc\n[x] t10 n2\n"},
       // One character of look-ahead: a CR after 255 may be a CR LF.
       {"CR after 255, split from the next full piece", b255 + "\r" + a300 + "\n", 2,
-       "[" + b255 + "] t0 n1\n[" + std::string(46, 'a') + "] t10 n1s\n"},
+       "[" + b255 + "] t0 n1\n[" + std::string(46, 'a') + "] t10 n1sc\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(ReadAll(c.bytes, c.calls)), c.want) << c.name;
@@ -123,7 +132,7 @@ TEST(Reader, SmallBuffers) {
   EXPECT_EQ(Lines(ReadAll("ab\n", 1, 1)), "null ");
   EXPECT_EQ(Lines(ReadAll("ab\n", 1, 0)), "null ");
   auto split = ReadAll("abcd\nxy\n", 3, 4);
-  EXPECT_EQ(Show(split), "[abc] t0 n1s\n[d] t10 n1s\n[xy] t10 n2\n");
+  EXPECT_EQ(Show(split), "[abc] t0 n1s\n[d] t10 n1sc\n[xy] t10 n2\n");
 }
 
 TEST(Reader, LineNumbersCountSkippedLines) {
@@ -208,10 +217,48 @@ TEST(Reader, BufferStaysAStringAtTheEnd) {
 }
 
 // A NUL byte inside a line hides the rest of that piece, but the line end
-// is still found, so the count stays right.
-TEST(Reader, NulByteInALine) {
-  auto got = ReadAll(std::string("ab\0cd\nef\n", 9), 2);
-  EXPECT_EQ(Show(got), "[ab] t0 n1\n[ef] t10 n2\n");
+// is still found, so the count stays right; TextIn_NulLine names the first
+// line with one that each call read, whether returned, skipped or an end
+// keyword line, and wherever fgets stopped: at the newline, at a full
+// buffer, at the end of the stream.
+TEST(Reader, NulBytesInLines) {
+  using std::string;
+  const string a300(300, 'a');
+  struct {
+    const char* name;
+    string bytes;
+    int calls;
+    int size;
+    string want;
+  } cases[] = {
+      {"inside a line", string("ab\0cd\nef\n", 9), 2, kLine, "[ab] t0 n1 z1\n[ef] t10 n2\n"},
+      {"at the start: skipped as blank", string("x\n\0 1 2\n\0\ny\n", 13), 2, kLine,
+       "[x] t10 n1\n[y] t10 n4 z2\n"},
+      {"in the last line, no newline after it", string("x\nab\0c", 7), 3, kLine,
+       "[x] t10 n1\n[ab] t0 n2 z2\nnull t0 n2\n"},
+      {"in an end keyword line", string("END\0x\ny\n", 8), 2, kLine, "null t0 n1 z1\n[y] t10 n2\n"},
+      {"in a full piece", string(100, 'a') + '\0' + a300 + "\n", 2, kLine,
+       "[" + string(100, 'a') + "] t0 n1s z1\n[" + string(146, 'a') + "] t10 n1sc\n"},
+      {"only NUL bytes, no newline", string(600, '\0'), 2, kLine, "null t0 n0 z1\nnull t0 n0\n"},
+      {"a buffer larger than one read", string(2000, 'a') + '\0' + "b\nc\n", 2, 3000,
+       "[" + string(2000, 'a') + "] t0 n1 z1\n[c] t10 n2\n"},
+      {"none", "a\nb", 3, kLine, "[a] t10 n1\n[b] t0 n2\nnull t0 n2\n"},
+      {"after a longer line and after one with a NUL byte", string("abcdefgh\nx\0yz\nq\nr\0", 18),
+       4, kLine, "[abcdefgh] t10 n1\n[x] t0 n2 z2\n[q] t10 n3\n[r] t0 n4 z4\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(ReadAll(c.bytes, c.calls, c.size)), c.want) << c.name;
+  }
+}
+
+// A line longer than the library's own read buffer, with or without its
+// newline, comes whole into a buffer large enough for it.
+TEST(Reader, LinesLongerThanOneRead) {
+  const std::string a5000(5000, 'a');
+  EXPECT_EQ(Lines(ReadAll(a5000 + "\nb\n", 2, 8192)), "[" + a5000 + "] [b] ");
+  EXPECT_EQ(Lines(ReadAll(a5000, 2, 8192)), "[" + a5000 + "] null ");
+  EXPECT_EQ(Show(ReadAll(a5000, 2, 5001)), "[" + a5000 + "] t0 n1\nnull t0 n1\n");
+  EXPECT_EQ(Show(ReadAll(a5000 + "b", 2, 5001)), "[" + a5000 + "] t0 n1s\n[b] t0 n1sc\n");
 }
 
 }  // namespace
