@@ -215,8 +215,11 @@ void EndDataSet(Reader& r)
         r.name, identification, "data set \"" + set.title + "\" is no decay data set: passed over"));
     return;
   }
-  size_t first = upper.find(' ');
-  std::string mode = first != std::string::npos && first < decay ? Trimmed(upper.c_str() + first, static_cast<int>(decay - first)) : std::string();
+  // The decay mode: the words between the parent and DECAY ("EC", "B-").
+  Nucid titleNucid;
+  size_t first = NucidOfTitle(set.title, &titleNucid) ? upper.find(' ') : 0;
+  std::string mode = first < decay ? Trimmed(upper.c_str() + first, static_cast<int>(decay - first))
+                                   : std::string();
   r.raw.ecDecay = mode.find("EC") != std::string::npos || mode.find("B+") != std::string::npos;
   if (!r.raw.ecDecay)
     set.warnings.push_back(EnsdfWarningText(
