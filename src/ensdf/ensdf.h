@@ -38,6 +38,12 @@
 
 #include "quantities.h"
 
+// A piece of EnsdfDataSet::texts: the texts of a data set's rows lie in one
+// string, so that reading a data set does not allocate once for each row.
+struct EnsdfText {
+  std::size_t at = 0, length = 0;
+};
+
 // One EC branch as the calculation takes it: the members are those of the
 // branch tables of Quantities, value and uncertainty.
 struct EnsdfBranch {
@@ -45,7 +51,7 @@ struct EnsdfBranch {
   TARVELIN_BRANCH_COLUMNS(TARVELIN_ENSDF_PAIR)
   long line = 0;       // the E record
   std::string level;   // energy of the level it feeds, as written (keV)
-  std::string origin;  // how the numbers were formed, for a reader of the nuclide file
+  EnsdfText origin;    // how the numbers were formed, for a reader of the nuclide file
 };
 
 // One gamma transition, likewise.
@@ -54,7 +60,7 @@ struct EnsdfGamma {
 #undef TARVELIN_ENSDF_PAIR
   long line = 0;              // the G record
   std::string multipolarity;  // as written (columns 32-41, trimmed)
-  std::string origin;
+  EnsdfText origin;
 };
 
 // One decay data set.
@@ -70,7 +76,14 @@ struct EnsdfDataSet {
   std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most MaxEntries
   std::vector<std::string> warnings;  // "file, line n: text"
   std::vector<std::string> notes;     // every rule used, one sentence each
+  std::string texts;                  // the rows' texts, one after another
 };
+
+// A text of the data set's rows.
+inline std::string EnsdfTextOf(const EnsdfDataSet& set, EnsdfText text)
+{
+  return set.texts.substr(text.at, text.length);
+}
 
 // What one file gave: its decay data sets, and the warnings that belong to
 // none of them (cards outside every data set, data sets passed over).

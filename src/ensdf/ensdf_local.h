@@ -30,6 +30,7 @@ struct EnsdfNumber {
   double value = 0;
   double uncertainty = 0;
   int kind = UncertaintyStated;
+  unsigned char length = 0;       // of text
   char text[FieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
 };
 
@@ -78,7 +79,7 @@ struct EnsdfShares {
 
 // The shares of the L conversion split for `multipolarity` as written and
 // the mixing ratio `mr` (not present: none given), `zDaughter` for E0. The
-// sentence that says how they were formed goes to `how`; a multipolarity
+// words that say how they were formed are appended to `how`; a multipolarity
 // that cannot be read gives a warning text in `warning` (else it is left
 // empty).
 EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfNumber& mr,
@@ -105,9 +106,9 @@ struct EnsdfRawE {
 struct EnsdfRawG {
   long line = 0;
   std::string level;
-  EnsdfNumber energy, ri, mr, cc, ti;
+  EnsdfNumber energy, ri, ti;
   std::string multipolarity;
-  EnsdfNumber conversion[ConversionNames];  // CC and MR of the card are copied here too
+  EnsdfNumber conversion[ConversionNames];  // CC and MR of the card are read into these too
 };
 
 struct EnsdfRawSet {

@@ -109,12 +109,13 @@ bool ReadAsymmetric(const char* text, int length, int place, double* uncertainty
 // Appends `text` of `length` characters to number->text, as far as it goes.
 void Show(EnsdfNumber* number, const char* text, int length)
 {
-  int used = static_cast<int>(std::strlen(number->text));
+  int used = number->length;
   int room = FieldTextSize - 1 - used;
   if (length > room)
     length = room;
   std::memcpy(number->text + used, text, static_cast<size_t>(length));
-  number->text[used + length] = '\0';
+  number->length = static_cast<unsigned char>(used + length);
+  number->text[number->length] = '\0';
 }
 
 // The value part and the uncertainty part, both trimmed, into `number`.
@@ -321,8 +322,9 @@ void ReadQuantity(const char* p, const char* end, EnsdfQuantity* q)
     ++written;
   EnsdfNumber number = q->number;
   number.text[0] = '\0';
+  number.length = 0;
   Show(&number, written, static_cast<int>(std::strlen(written)));
-  Show(&number, q->number.text, static_cast<int>(std::strlen(q->number.text)));
+  Show(&number, q->number.text, q->number.length);
   q->number = number;
   q->number.kind = kind;
   q->number.uncertainty = EnsdfKeywordUncertainty(kind, q->number.value);
@@ -369,7 +371,7 @@ std::string EnsdfWarningText(const std::string& file, long line, const std::stri
 
 std::string EnsdfShown(const EnsdfNumber& number)
 {
-  return number.text[0] != '\0' ? std::string(number.text) : std::string("blank");
+  return number.length > 0 ? std::string(number.text, number.length) : std::string("blank");
 }
 
 std::string EnsdfConcise(double value, double uncertainty)

@@ -199,7 +199,7 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
     const EnsdfBranch& b = set.branches[i];
     const double values[] = {b.pEC, b.pK, b.pL1, b.pL2, b.pL3};
     const double uncertainties[] = {b.upEC, b.upK, b.upL1, b.upL2, b.upL3};
-    Comment(out, b.origin);
+    Comment(out, EnsdfTextOf(set, b.origin));
     Comment(out, Rounded(values, uncertainties, 5));
     if (!NumberLine(out, values, uncertainties, 5, error))
       return false;
@@ -212,7 +212,7 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
     const double values[] = {g.Energy, g.pGamma, g.AlphaK, g.AlphaL1, g.AlphaL2, g.AlphaL3};
     const double uncertainties[] = {g.uEnergy,  g.upGamma,  g.uAlphaK,
                                     g.uAlphaL1, g.uAlphaL2, g.uAlphaL3};
-    Comment(out, g.origin);
+    Comment(out, EnsdfTextOf(set, g.origin));
     Comment(out, Rounded(values, uncertainties, 6));
     if (!NumberLine(out, values, uncertainties, 6, error))
       return false;

@@ -85,6 +85,7 @@ struct Reader {
   std::string parentLevel;
   int droppedE = 0, droppedG = 0;
   long firstDroppedE = 0, firstDroppedG = 0;
+  EnsdfQuantity quantities[MaxQuantities];  // of the continuation card at hand
 };
 
 void Warn(Reader& r, const std::string& text)
@@ -145,7 +146,14 @@ void StartDataSet(Reader& r, const char* card)
 {
   r.open = true;
   r.skipping = false;
+  // The record tables keep their room from one data set to the next.
+  std::vector<EnsdfRawE> es = std::move(r.raw.es);
+  std::vector<EnsdfRawG> gs = std::move(r.raw.gs);
+  es.clear();
+  gs.clear();
   r.raw = EnsdfRawSet{};
+  r.raw.es = std::move(es);
+  r.raw.gs = std::move(gs);
   r.raw.set.file = r.name;
   r.raw.set.line = r.line;
   r.raw.set.title = Trimmed(card + 9, 30);
@@ -285,7 +293,7 @@ int ConversionIndex(const char* name)
 // The quantities of a continuation card into `numbers`, by `index`.
 void Continuation(Reader& r, const char* card, int (*index)(const char*), EnsdfNumber* numbers)
 {
-  EnsdfQuantity quantities[MaxQuantities];
+  EnsdfQuantity* quantities = r.quantities;
   bool more = false;
   int count = EnsdfReadQuantities(card + 9, CardColumns - 9, quantities, MaxQuantities, &more);
   if (more)
@@ -398,11 +406,9 @@ void GRecord(Reader& r, const char* card, const std::string& level)
   Field(r, "E", card, 10, 10, 20, 2, &g.energy);
   Field(r, "RI", card, 22, 8, 30, 2, &g.ri);
   g.multipolarity = Trimmed(card + 31, 10);
-  Field(r, "MR", card, 42, 8, 50, 6, &g.mr);
-  Field(r, "CC", card, 56, 7, 63, 2, &g.cc);
+  Field(r, "MR", card, 42, 8, 50, 6, &g.conversion[ConvMR]);
+  Field(r, "CC", card, 56, 7, 63, 2, &g.conversion[ConvCC]);
   Field(r, "TI", card, 65, 10, 75, 2, &g.ti);
-  g.conversion[ConvCC] = g.cc;
-  g.conversion[ConvMR] = g.mr;
 }
 
 struct Level {
@@ -437,8 +443,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
   }
   bool identification = used >= 10 && card[5] == ' ' && card[6] == ' ' && card[7] == ' ' &&
                         card[8] == ' ' && card[9] != ' ';
+  // Nearly every card names the data set's nuclide: no need to read it again.
   Nucid nucid;
-  bool validNucid = ReadNucid(card, &nucid);
+  bool validNucid = (r.open && std::memcmp(card, r.nucidText, 5) == 0) || ReadNucid(card, &nucid);
   if (!r.open) {
     if (identification && validNucid) {
       StartDataSet(r, card);

@@ -40,6 +40,15 @@ void Normalise(const EnsdfNumber& x, const Scale& scale, double* value, double* 
                              x.value * a.value * b.uncertainty / 100});
 }
 
+// Appends every part to `text`, without the temporaries of operator+.
+template <class... Parts>
+void Add(std::string& text, const Parts&... parts)
+{
+  (text.append(parts), ...);
+}
+
+const char* Text(const EnsdfNumber& n) { return n.text[0] != '\0' ? n.text : "blank"; }
+
 std::string Shown(const char* name, const EnsdfNumber& n)
 {
   return std::string(name) + " " + (n.present ? EnsdfShown(n) : std::string("blank (1)"));
@@ -64,7 +73,7 @@ void Warn(Context& c, long line, const std::string& text)
   c.raw.set.warnings.push_back(EnsdfWarningText(c.raw.set.file, line, text));
 }
 
-void Other(Context& c, const std::string& text)
+void Other(Context& c, const char* text)
 {
   for (const std::string& known : c.others)
     if (known == text)
@@ -150,26 +159,29 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
 {
   EnsdfRawSet& raw = c.raw;
   std::string level = e.level.empty() ? std::string("unplaced") : e.level;
-  std::string origin = "EC to the " + level + " keV level (line " + std::to_string(e.line) + "): ";
+  std::string& origin = raw.set.texts;
+  std::size_t originAt = origin.size();
+  Add(origin, "EC to the ", level, " keV level (line ", std::to_string(e.line), "): pEC = ");
   EnsdfNumber intensity;
-  std::string from;
   if (e.ie.present) {
     intensity = e.ie;
-    from = "IE " + EnsdfShown(e.ie);
+    Add(origin, "IE ", Text(e.ie));
   } else if (e.ti.present && e.ib.present) {
     intensity = e.ti;
     intensity.value = e.ti.value - e.ib.value;
     intensity.uncertainty = std::hypot(e.ti.uncertainty, e.ib.uncertainty);
-    from = "(TI " + EnsdfShown(e.ti) + " - IB " + EnsdfShown(e.ib) + ")";
+    Add(origin, "(TI ", Text(e.ti), " - IB ", Text(e.ib), ")");
     Other(c, "IE blank: the EC intensity is TI - IB (beta+ makes no vacancy)");
   } else if (e.ti.present) {
     intensity = e.ti;
-    from = "TI " + EnsdfShown(e.ti);
+    Add(origin, "TI ", Text(e.ti));
     Other(c, "IE and IB blank: TI taken as the EC intensity");
   } else if (e.ib.present) {
+    origin.resize(originAt);
     Other(c, "an E record with IB only (beta+, no capture) makes no EC branch");
     return;
   } else {
+    origin.resize(originAt);
     Warn(c, e.line, "E record with neither IE nor TI: no EC branch");
     return;
   }
@@ -180,7 +192,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   b.line = e.line;
   b.level = e.level;
   Normalise(intensity, c.scales.captures, &b.pEC, &b.upEC);
-  origin += "pEC = " + from + " x " + c.scales.captures.text + " / 100";
+  Add(origin, " x ", c.scales.captures.text, " / 100");
 
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
@@ -190,7 +202,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
     b.upK = ck->uncertainty;
-    origin += "; pK = CK " + EnsdfShown(*ck);
+    Add(origin, "; pK = CK ", Text(*ck));
   } else {
     Warn(c, e.line, "no CK: K capture counted as 0");
     origin += "; no CK, pK 0";
@@ -219,7 +231,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     b.upL1 = cl->uncertainty / (1 + q);
     b.pL2 = cl->value * q / (1 + q);
     b.upL2 = Quadrature({cl->uncertainty * q / (1 + q), 0.5 * b.pL2});
-    origin += "; pL1, pL2, pL3 from CL " + EnsdfShown(*cl) + " by the L capture split";
+    Add(origin, "; pL1, pL2, pL3 from CL ", Text(*cl), " by the L capture split");
     c.captureSplitLevels.push_back(level);
     if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
       Warn(c, e.line,
@@ -230,7 +242,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     Warn(c, e.line, "no CL: L capture counted as 0");
     origin += "; no CL, pL1 = pL2 = pL3 = 0";
   }
-  b.origin = origin;
+  b.origin = {originAt, origin.size() - originAt};
   double* all[] = {&b.pEC, &b.upEC, &b.pK, &b.upK, &b.pL1, &b.upL1, &b.pL2, &b.upL2, &b.pL3, &b.upL3};
   for (double* x : all) {
     if (!Finite(*x)) {
@@ -238,7 +250,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
       *x = 0;
     }
   }
-  raw.set.branches.push_back(b);
+  raw.set.branches.push_back(std::move(b));
 }
 
 bool IsPureE0(const std::string& m)
@@ -256,9 +268,11 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   EnsdfGamma t;
   t.line = g.line;
   t.multipolarity = g.multipolarity;
-  std::string energy = g.energy.present ? EnsdfShown(g.energy) : std::string("?");
-  std::string origin = energy + " keV" + (g.multipolarity.empty() ? "" : ", " + g.multipolarity) +
-                       " (line " + std::to_string(g.line) + "): ";
+  const char* energy = g.energy.present ? Text(g.energy) : "?";
+  std::string& origin = raw.set.texts;
+  std::size_t originAt = origin.size();
+  Add(origin, energy, " keV", g.multipolarity.empty() ? "" : ", ", g.multipolarity, " (line ",
+      std::to_string(g.line), "): ");
   if (g.energy.present) {
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
@@ -282,7 +296,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   }
   if (g.ri.present) {
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
-    origin += "pGamma = RI " + EnsdfShown(g.ri) + " x " + c.scales.photons.text + " / 100";
+    Add(origin, "pGamma = RI ", Text(g.ri), " x ", c.scales.photons.text, " / 100");
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
     Warn(c, g.line, "E0 transition: its conversion electrons (TI) are not split into shells here; "
                     "no vacancies counted from it");
@@ -293,8 +307,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
     t.pGamma = transitions / (1 + a);
     t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
-    origin += "pGamma = TI " + EnsdfShown(g.ti) + " x " + c.scales.transitions.text +
-              " / 100 / (1 + alpha_T)";
+    Add(origin, "pGamma = TI ", Text(g.ti), " x ", c.scales.transitions.text,
+        " / 100 / (1 + alpha_T)");
     Other(c, "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
              "coefficients given");
     if (!total.present)
@@ -319,7 +333,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     if (kc != nullptr) {
       t.AlphaK = kc->value;
       t.uAlphaK = kc->uncertainty;
-      origin += "; AlphaK = KC " + EnsdfShown(*kc);
+      Add(origin, "; AlphaK = KC ", Text(*kc));
     } else {
       Warn(c, g.line, "no KC: K conversion counted as 0");
       origin += "; no KC, AlphaK 0";
@@ -339,8 +353,10 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     } else if (lc != nullptr) {
       if (subshells > 0)
         Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
-      std::string how, warning;
-      EnsdfShares shares = EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &how,
+      Add(origin, "; AlphaL1..3 = LC ", Text(*lc), " split by the shares of ");
+      std::string warning;
+      size_t how = origin.size();
+      EnsdfShares shares = EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin,
                                                  &warning);
       if (!warning.empty())
         Warn(c, g.line, warning);
@@ -349,17 +365,14 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
         *uncertainties[i] =
             Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
       }
-      std::string split = EnsdfConcise(shares.s[0], shares.u[0]) + " : " +
-                          EnsdfConcise(shares.s[1], shares.u[1]) + " : " +
-                          EnsdfConcise(shares.s[2], shares.u[2]);
-      origin += "; AlphaL1..3 = LC " + EnsdfShown(*lc) + " x L1:L2:L3 " + split;
-      c.conversionSplits.push_back(energy + " keV (" + how + "): " + split);
+      c.conversionSplits.push_back(energy);
+      (void)how;
     } else {
       Warn(c, g.line, "no LC: L conversion counted as 0");
       origin += "; no LC, AlphaL1..3 = 0";
     }
   }
-  t.origin = origin;
+  t.origin = {originAt, origin.size() - originAt};
   double* all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
                    &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
   for (double* x : all) {
@@ -368,7 +381,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       *x = 0;
     }
   }
-  raw.set.gammas.push_back(t);
+  raw.set.gammas.push_back(std::move(t));
 }
 
 std::string Joined(const std::vector<std::string>& parts, const char* separator)
@@ -385,6 +398,9 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
 {
   Context c{raw, {}, {}, {}, {}};
   c.scales = MakeScales(c);
+  raw.set.branches.reserve(raw.es.size());
+  raw.set.texts.reserve(240 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
+  raw.set.gammas.reserve(raw.gs.size());
   for (const EnsdfRawE& e : raw.es)
     MakeBranch(c, e);
   for (const EnsdfRawG& g : raw.gs)
@@ -402,9 +418,10 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
     notes.push_back(text + Joined(c.captureSplitLevels, ", ") + " keV");
   }
   if (!c.conversionSplits.empty())
-    notes.push_back("L conversion split by multipolarity (LC given, not its subshells; shares "
-                    "L1 : L2 : L3 as in TARVELIN.TXT): " +
-                    Joined(c.conversionSplits, "; "));
+    notes.push_back("L conversion split by the L1 : L2 : L3 shares of the multipolarity (LC "
+                    "given, not its subshells; the shares and the rules for mixtures as in "
+                    "TARVELIN.TXT): for the gammas of " +
+                    Joined(c.conversionSplits, ", ") + " keV");
   for (const std::string& other : c.others)
     notes.push_back(other);
 }

@@ -118,11 +118,19 @@ EnsdfShares ByMixingRatio(const EnsdfShares& lower, const EnsdfShares& higher, d
   return mix;
 }
 
+// "M1", "E2", "D": appended to `text`.
+void AddName(std::string* text, const Atom& a)
+{
+  text->push_back(a.type);
+  if (a.type != 'D' && a.type != 'Q')
+    text->push_back(static_cast<char>('0' + a.order));
+}
+
 std::string AtomName(const Atom& a)
 {
-  if (a.type == 'D' || a.type == 'Q')
-    return std::string(1, a.type);
-  return std::string(1, a.type) + std::to_string(a.order);
+  std::string name;
+  AddName(&name, a);
+  return name;
 }
 
 EnsdfShares OfAtom(const Atom& a, int zDaughter, std::string* how)
@@ -208,7 +216,6 @@ double EnsdfCaptureRatio(int zParent)
 EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfNumber& mr,
                                   int zDaughter, std::string* how, std::string* warning)
 {
-  how->clear();
   warning->clear();
   Atom atoms[kMaxAtoms];
   int count = 0;
@@ -219,7 +226,7 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
     given = false;
   }
   if (!given) {
-    *how = "no multipolarity: E1, M1 and E2 in unknown proportion (equal weights, the spread of "
+    *how += "no multipolarity: E1, M1 and E2 in unknown proportion (equal weights, the spread of "
            "their shares added)";
     const Atom common[3] = {{'E', 1}, {'M', 1}, {'E', 2}};
     EnsdfShares parts[3];
@@ -252,7 +259,7 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
   for (int i = 0; i < count; ++i)
     parts[i] = OfAtom(atoms[i], zDaughter, how);
   if (count == 1) {
-    *how += AtomName(atoms[0]);
+    AddName(how, atoms[0]);
     return parts[0];
   }
   if (alternatives || count > 2 || !mr.present) {
@@ -267,11 +274,10 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
   int low = atoms[0].order <= atoms[1].order ? 0 : 1;
   int high = 1 - low;
   double d = mr.value;
-  char text[200];
-  std::snprintf(text, sizeof text,
-                "%s+%s mixed by MR %s: weights 1/(1+d^2) = %.5g and d^2/(1+d^2) = %.5g",
-                AtomName(atoms[low]).c_str(), AtomName(atoms[high]).c_str(), EnsdfShown(mr).c_str(),
-                1 / (1 + d * d), d * d / (1 + d * d));
-  *how += text;
+  AddName(how, atoms[low]);
+  how->push_back('+');
+  AddName(how, atoms[high]);
+  how->append(" mixed by MR ").append(mr.text, mr.length);
+  how->append(" with the weights 1/(1+d^2) and d^2/(1+d^2)");
   return ByMixingRatio(parts[low], parts[high], d, mr.uncertainty);
 }

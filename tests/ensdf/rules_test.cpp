@@ -236,7 +236,7 @@ TEST(EnsdfConversion, SharesOfTheExamplesForM1E2E3)
       EXPECT_DOUBLE_EQ(split.s[i], row.s[i]) << row.m;
       EXPECT_DOUBLE_EQ(split.u[i], row.s[i] * row.relative[i]) << row.m;
     }
-    EXPECT_TRUE(Warned(split.set.notes, "L conversion split by multipolarity")) << row.m;
+    EXPECT_TRUE(Warned(split.set.notes, "L conversion split by the L1 : L2 : L3 shares")) << row.m;
   }
 }
 
