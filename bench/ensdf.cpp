@@ -1,8 +1,13 @@
 // The ENSDF reader against a bare fgets loop over the same generated file
 // of 1,000 decay data sets, each shaped like an evaluated EC decay: the
-// identification record, a block of T and comment records, P and N, then
-// levels with their E record and capture fractions and their G records
-// with multipolarity, mixing ratio and conversion coefficients.
+// identification record, a block of 20 T records and a comment, P and N,
+// then 12 levels, each with a comment on its spin, an E record with its
+// capture fractions and two G records with multipolarity, mixing ratio,
+// CC and a continuation of conversion coefficients (121 cards a data set,
+// 34 of them T or comment records).
+//
+// A second file holds the two shipped data sets (data/ensdf), 500 times
+// each: evaluated data sets as they come, mostly T and comment records.
 //
 // BM_Fgets is the baseline; BM_ReadEnsdf reads the file into data sets
 // (records, rules, rows, notes); BM_ReadEnsdfAndFill also fills one
@@ -33,7 +38,39 @@ void Card(FILE* f, const char* text)
   std::fprintf(f, "%-80.80s\n", text);
 }
 
-const std::string& DataFile()
+std::string Slurp(const std::string& path)
+{
+  std::string text;
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f)
+    std::abort();
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+    text.append(buffer, n);
+  std::fclose(f);
+  return text;
+}
+
+const std::string& ShippedFile()
+{
+  static std::string path;
+  if (!path.empty())
+    return path;
+  path = "/tmp/tarvelin_bench_ensdf_shipped_" + std::to_string(getpid()) + ".ens";
+  std::string fe = Slurp(TARVELIN_DATA "/ensdf/Fe-55.ens"), i = Slurp(TARVELIN_DATA "/ensdf/I-125.ens");
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f)
+    std::abort();
+  for (int d = 0; d < kDataSets / 2; ++d) {
+    std::fputs(fe.c_str(), f);
+    std::fputs(i.c_str(), f);
+  }
+  std::fclose(f);
+  std::atexit([] { std::remove(path.c_str()); });
+  return path;
+}
+
+const std::string& DenseFile()
 {
   static std::string path;
   if (!path.empty())
@@ -58,6 +95,7 @@ const std::string& DataFile()
       std::snprintf(card, sizeof card, "125TE  L %-8.3f  %d 3/2+              1.48 NS", 35.4922 + 11.3 * l,
                     1 + l % 9);
       Card(f, card);
+      Card(f, "125TE cL J         From the gamma-ray multipolarities and the log ft value.");
       std::snprintf(card, sizeof card, "125TE  E                       %-8.4g%2d%-8.3g", 8.33 + l, 1 + l % 9,
                     5.4 + 0.1 * l);
       Card(f, card);
@@ -76,7 +114,7 @@ const std::string& DataFile()
     Card(f, "");
   }
   std::fclose(f);
-  if (std::getenv("TARVELIN_BENCH_KEEP") == nullptr) std::atexit([] { std::remove(path.c_str()); });
+  std::atexit([] { std::remove(path.c_str()); });
   return path;
 }
 
@@ -117,9 +155,11 @@ long ReaderPass(const char* path, bool fill)
   return rows;
 }
 
+const char* DataFile(int shape) { return (shape == 0 ? DenseFile() : ShippedFile()).c_str(); }
+
 void BM_Fgets(benchmark::State& state)
 {
-  const char* path = DataFile().c_str();
+  const char* path = DataFile(static_cast<int>(state.range(0)));
   long lines = 0;
   for (auto _ : state)
     lines = FgetsPass(path);
@@ -128,10 +168,10 @@ void BM_Fgets(benchmark::State& state)
 
 void BM_ReadEnsdf(benchmark::State& state)
 {
-  const char* path = DataFile().c_str();
+  const char* path = DataFile(static_cast<int>(state.range(0)));
   long rows = 0;
   for (auto _ : state)
-    rows = ReaderPass(path, state.range(0) != 0);
+    rows = ReaderPass(path, state.range(1) != 0);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -144,7 +184,7 @@ double CpuSeconds()
 
 void BM_ReadEnsdfOverFgets(benchmark::State& state)
 {
-  const char* path = DataFile().c_str();
+  const char* path = DataFile(static_cast<int>(state.range(0)));
   using Clock = std::chrono::steady_clock;
   double base = 0, reader = 0, baseCpu = 0, readerCpu = 0;
   for (auto _ : state) {
@@ -153,7 +193,7 @@ void BM_ReadEnsdfOverFgets(benchmark::State& state)
     FgetsPass(path);
     auto t1 = Clock::now();
     double c1 = CpuSeconds();
-    ReaderPass(path, state.range(0) != 0);
+    ReaderPass(path, state.range(1) != 0);
     auto t2 = Clock::now();
     double c2 = CpuSeconds();
     base += std::chrono::duration<double>(t1 - t0).count();
@@ -167,6 +207,11 @@ void BM_ReadEnsdfOverFgets(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Fgets)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadEnsdf)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadEnsdfOverFgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+// First argument: 0 the dense file, 1 the shipped data sets; second: 1 to
+// fill a Quantities from each data set.
+BENCHMARK(BM_Fgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEnsdf)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadEnsdfOverFgets)
+    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);

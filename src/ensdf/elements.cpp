@@ -29,9 +29,10 @@ int EnsdfAtomicNumber(const char* symbol, int length)
 {
   if (length < 1 || length > 2)
     return 0;
+  const char first = symbol[0] >= 'a' && symbol[0] <= 'z' ? static_cast<char>(symbol[0] - 'a' + 'A') : symbol[0];
   for (int z = 1; z <= kElements; ++z) {
     const char* s = kSymbols[z];
-    if (Lower(s[0]) == Lower(symbol[0]) &&
+    if (s[0] == first &&
         (length == 1 ? s[1] == '\0' : s[1] != '\0' && Lower(s[1]) == Lower(symbol[1])))
       return z;
   }

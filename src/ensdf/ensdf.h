@@ -76,6 +76,7 @@ struct EnsdfDataSet {
   std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most MaxEntries
   std::vector<std::string> warnings;  // "file, line n: text"
   std::vector<std::string> notes;     // every rule used, one sentence each
+  std::string normalisation;          // how the intensities became per decay
   std::string texts;                  // the rows' texts, one after another
 };
 

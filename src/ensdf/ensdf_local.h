@@ -60,16 +60,19 @@ const char* EnsdfKindText(int kind);  // "LT (upper limit)", ...
 // One quantity of a continuation record, "CK=0.8853 16", "MR LT 0.3".
 struct EnsdfQuantity {
   char name[FieldTextSize] = {};  // "CK", "L1C"
+  int index = 0;                  // what the caller's index made of the name
   int status = FieldBlank;        // as for a field; FieldBlank: a name without a value
   EnsdfNumber number;
 };
 
 // Splits a continuation record's text (columns 10-80) at "$" and reads each
-// piece; returns the count, at most `capacity`, and sets `*more` when the
-// card held more pieces than that.
+// piece whose name `index` (given the name and its length) maps to 0 or
+// more; the others are passed over unread. Returns the count of those read,
+// at most `capacity`, and sets `*more` when the card held more.
 constexpr int MaxQuantities = 16;  // a card of 71 columns holds at most 14 "X=1$" pieces and change
-int EnsdfReadQuantities(const char* text, int length, EnsdfQuantity* quantities, int capacity,
-                        bool* more);
+int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, int),
+                        EnsdfQuantity* quantities, int capacity, bool* more);
+int EnsdfEveryQuantity(const char* name, int length);  // an index that wants them all
 
 // L1 : L2 : L3 shares of a capture or of a conversion, with uncertainties.
 struct EnsdfShares {

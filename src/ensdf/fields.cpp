@@ -106,6 +106,15 @@ bool ReadAsymmetric(const char* text, int length, int place, double* uncertainty
   return true;
 }
 
+void Clear(EnsdfNumber* n)
+{
+  n->present = false;
+  n->value = n->uncertainty = 0;
+  n->kind = UncertaintyStated;
+  n->length = 0;
+  n->text[0] = '\0';
+}
+
 // Appends `text` of `length` characters to number->text, as far as it goes.
 void Show(EnsdfNumber* number, const char* text, int length)
 {
@@ -122,7 +131,7 @@ void Show(EnsdfNumber* number, const char* text, int length)
 int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, const char* uEnd,
                              EnsdfNumber* number)
 {
-  *number = EnsdfNumber{};
+  Clear(number);
   Trim(&v, &vEnd);
   Trim(&u, &uEnd);
   if (v == vEnd)
@@ -170,23 +179,31 @@ bool EnsdfParseNumber(const char* text, int length, double* value, int* lastPlac
   bool negative = false;
   if (i < length && (text[i] == '+' || text[i] == '-'))
     negative = text[i++] == '-';
-  // The mantissa's digits without the point, for ScaledDecimal.
-  char digits[kNumberTextSize];
-  int count = 0, decimals = 0;
+  // The mantissa's digits as a whole number while it stays exact; the
+  // digits themselves are gathered again only for the rare long mantissa.
+  const int mantissa = i;
+  double whole = 0;
+  int count = 0, significant = 0, decimals = 0;
   bool point = false;
-  for (; i < length && (IsDigit(text[i]) || (text[i] == '.' && !point)); ++i) {
-    if (text[i] == '.') {
+  for (; i < length; ++i) {
+    char c = text[i];
+    if (c == '.' && !point) {
       point = true;
       continue;
     }
-    if (count == kNumberTextSize - 1)
-      return false;  // more digits than any field holds
-    digits[count++] = text[i];
+    if (!IsDigit(c))
+      break;
+    ++count;
     if (point)
       ++decimals;
+    if (significant > 0 || c != '0') {
+      ++significant;
+      whole = whole * 10 + (c - '0');
+    }
   }
-  if (count == 0)
-    return false;
+  if (count == 0 || count > kNumberTextSize - 16)
+    return false;  // no digits, or more than any field holds
+  const int mantissaEnd = i;
   int exponent = 0;
   if (i < length && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
@@ -206,8 +223,19 @@ bool EnsdfParseNumber(const char* text, int length, double* value, int* lastPlac
   }
   if (i != length)
     return false;
-  *lastPlace = exponent - decimals;
-  double magnitude = ScaledDecimal(digits, count, *lastPlace);
+  int place = exponent - decimals;
+  *lastPlace = place;
+  double magnitude;
+  if (significant <= kMaxExactDigits && place >= -kMaxExactPower && place <= kMaxExactPower) {
+    magnitude = place >= 0 ? whole * kExactPowers[place] : whole / kExactPowers[-place];
+  } else {
+    char digits[kNumberTextSize];
+    int n = 0;
+    for (int k = mantissa; k < mantissaEnd; ++k)
+      if (text[k] != '.')
+        digits[n++] = text[k];
+    magnitude = ScaledDecimal(digits, n, place);
+  }
   if (!std::isfinite(magnitude))
     return false;
   *value = negative ? -magnitude : magnitude;
@@ -274,19 +302,22 @@ int ReadRelation(const char* p, const char* end, int* kind)
   return 0;
 }
 
-void ReadQuantity(const char* p, const char* end, EnsdfQuantity* q)
+// Reads the quantity in [p, end) unless `index` says its name is not wanted.
+bool ReadQuantity(const char* p, const char* end, int (*index)(const char*, int), EnsdfQuantity* q)
 {
-  *q = EnsdfQuantity{};
-  Trim(&p, &end);
   const char* name = p;
   while (p < end && !IsBlank(*p) && *p != '=' && *p != '<' && *p != '>')
     ++p;
   const char* nameEnd = p;
   int nameLength = static_cast<int>(p - name);
+  q->index = index(name, nameLength);
+  if (q->index < 0)
+    return false;
   if (nameLength > FieldTextSize - 1)
     nameLength = FieldTextSize - 1;
   std::memcpy(q->name, name, static_cast<size_t>(nameLength));
   q->name[nameLength] = '\0';
+  Clear(&q->number);
   while (p < end && IsBlank(*p))
     ++p;
   int kind = UncertaintyStated;
@@ -295,7 +326,7 @@ void ReadQuantity(const char* p, const char* end, EnsdfQuantity* q)
     // A name alone ("FLAG" texts), or a name and text without a relation.
     q->status = p == end ? FieldBlank : FieldNotANumber;
     Show(&q->number, p, static_cast<int>(end - p));
-    return;
+    return true;
   }
   p += relation;
   while (p < end && IsBlank(*p))
@@ -309,12 +340,12 @@ void ReadQuantity(const char* p, const char* end, EnsdfQuantity* q)
   Trim(&rest, &restEnd);
   if (kind == UncertaintyStated) {
     q->status = ReadNumberAndUncertainty(value, valueEnd, rest, restEnd, &q->number);
-    return;
+    return true;
   }
   // A limit or a keyword relation: no uncertainty may follow.
   q->status = ReadNumberAndUncertainty(value, valueEnd, value, value, &q->number);
   if (q->status != FieldRead)
-    return;
+    return true;
   EnsdfNumber shown = EnsdfNumber{};
   Show(&shown, nameEnd, static_cast<int>(value - nameEnd));
   const char* written = shown.text;
@@ -335,12 +366,13 @@ void ReadQuantity(const char* p, const char* end, EnsdfQuantity* q)
     Show(&q->number, rest, static_cast<int>(restEnd - rest));
     q->status = FieldBadUncertainty;
   }
+  return true;
 }
 
 }  // namespace
 
-int EnsdfReadQuantities(const char* text, int length, EnsdfQuantity* quantities, int capacity,
-                        bool* more)
+int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, int),
+                        EnsdfQuantity* quantities, int capacity, bool* more)
 {
   *more = false;
   int count = 0;
@@ -357,12 +389,15 @@ int EnsdfReadQuantities(const char* text, int length, EnsdfQuantity* quantities,
         *more = true;
         break;
       }
-      ReadQuantity(a, b, &quantities[count++]);
+      if (ReadQuantity(a, b, index, &quantities[count]))
+        ++count;
     }
     p = stop + 1;
   }
   return count;
 }
+
+int EnsdfEveryQuantity(const char*, int) { return 0; }
 
 std::string EnsdfWarningText(const std::string& file, long line, const std::string& text)
 {

@@ -177,6 +177,7 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   Comment(out, "Every number is exact: the fewest digits that give back the same double, as a "
                "whole number and a power of ten (8853e-4(16e-4) is 0.8853 +- 0.0016); the "
                "comment above each line gives the numbers rounded.");
+  Comment(out, "Normalisation: " + set.normalisation + ".");
   out += ";\n";
   if (set.notes.empty()) {
     Comment(out, "Rules used: none.");

@@ -263,46 +263,49 @@ void EndDataSet(Reader& r)
   r.out.dataSets.push_back(std::move(set));
 }
 
-bool SameName(const char* a, const char* b)
+bool SameName(const char* name, int length, const char* known)
 {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (Upper(*a) != *b)
+  int i = 0;
+  for (; i < length && known[i] != '\0'; ++i)
+    if (Upper(name[i]) != known[i])
       return false;
-  return *a == '\0' && *b == '\0';
+  return i == length && known[i] == '\0';
 }
 
-int CaptureIndex(const char* name)
+int CaptureIndex(const char* name, int length)
 {
   static const char* const kNames[CaptureNames] = {"CK", "CL", "CM", "CN", "CO", "CP", "CL1", "CL2", "CL3"};
+  if (length < 2 || length > 3 || Upper(name[0]) != 'C')
+    return -1;
   for (int i = 0; i < CaptureNames; ++i)
-    if (SameName(name, kNames[i]))
+    if (SameName(name, length, kNames[i]))
       return i;
   return -1;
 }
 
-int ConversionIndex(const char* name)
+int ConversionIndex(const char* name, int length)
 {
   static const char* const kNames[ConversionNames] = {"KC", "LC", "MC", "NC", "OC", "PC",
                                                       "QC", "L1C", "L2C", "L3C", "CC", "MR"};
+  if (length < 2 || length > 3)
+    return -1;
   for (int i = 0; i < ConversionNames; ++i)
-    if (SameName(name, kNames[i]))
+    if (SameName(name, length, kNames[i]))
       return i;
   return -1;
 }
 
 // The quantities of a continuation card into `numbers`, by `index`.
-void Continuation(Reader& r, const char* card, int (*index)(const char*), EnsdfNumber* numbers)
+void Continuation(Reader& r, const char* card, int (*index)(const char*, int), EnsdfNumber* numbers)
 {
   EnsdfQuantity* quantities = r.quantities;
   bool more = false;
-  int count = EnsdfReadQuantities(card + 9, CardColumns - 9, quantities, MaxQuantities, &more);
+  int count = EnsdfReadQuantities(card + 9, CardColumns - 9, index, quantities, MaxQuantities, &more);
   if (more)
     Warn(r, "more than " + std::to_string(MaxQuantities) + " quantities on one card: the rest not read");
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
-    int at = index(q.name);
-    if (at < 0)
-      continue;  // a quantity the calculation does not use
+    int at = q.index;
     std::string name = q.name;
     switch (q.status) {
       case FieldBlank:
@@ -420,7 +423,11 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
   std::size_t raw = length;
   while (raw > 0 && text[raw - 1] == '\r')
     --raw;
+  // Cards are mostly blank at the end: eight columns at a time first.
   std::size_t n = raw;
+  static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (n >= 8 && std::memcmp(text + n - 8, kBlanks, 8) == 0)
+    n -= 8;
   while (n > 0 && IsSpace(text[n - 1]))
     --n;
   if (n == 0 && !longer) {
@@ -432,14 +439,14 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
   std::memset(card, ' ', CardColumns);
   card[CardColumns] = '\0';
   std::size_t used = n < static_cast<std::size_t>(CardColumns) ? n : CardColumns;
+  std::memcpy(card, text, used);
   bool tab = false;
-  for (std::size_t i = 0; i < used; ++i) {
-    char c = text[i];
-    if (c == '\t' || c == '\0') {
-      tab = tab || c == '\t';
-      c = ' ';
+  if (std::memchr(card, '\t', used) != nullptr || std::memchr(card, '\0', used) != nullptr) {
+    for (std::size_t i = 0; i < used; ++i) {
+      tab = tab || card[i] == '\t';
+      if (card[i] == '\t' || card[i] == '\0')
+        card[i] = ' ';  // a NUL would end the card's text early
     }
-    card[i] = c;
   }
   bool identification = used >= 10 && card[5] == ' ' && card[6] == ' ' && card[7] == ' ' &&
                         card[8] == ' ' && card[9] != ' ';

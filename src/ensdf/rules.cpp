@@ -26,7 +26,12 @@ Factor BlankIsOne(const EnsdfNumber& n)
 // the PN record's product alone (then BR is inside it).
 struct Scale {
   Factor a, b;
-  std::string text;  // "NR 1.0 x BR 1"
+  // For the text: "NR 1.0 x BR 1"; b is left out where bName is null.
+  const char* aName;
+  const EnsdfNumber* aNumber;
+  const char* bName;
+  const EnsdfNumber* bNumber;
+  const char* remark;  // " (PN record)", " (NT blank)"
 };
 
 // x * a * b / 100 and its uncertainty.
@@ -49,9 +54,23 @@ void Add(std::string& text, const Parts&... parts)
 
 const char* Text(const EnsdfNumber& n) { return n.text[0] != '\0' ? n.text : "blank"; }
 
-std::string Shown(const char* name, const EnsdfNumber& n)
+void AddShown(std::string& text, const char* name, const EnsdfNumber& n)
 {
-  return std::string(name) + " " + (n.present ? EnsdfShown(n) : std::string("blank (1)"));
+  text.append(name).append(" ");
+  if (n.present)
+    text.append(n.text, n.length);
+  else
+    text.append("blank (1)");
+}
+
+void AddScale(std::string& text, const Scale& s)
+{
+  AddShown(text, s.aName, *s.aNumber);
+  text.append(s.remark);
+  if (s.bName != nullptr) {
+    text.append(" x ");
+    AddShown(text, s.bName, *s.bNumber);
+  }
 }
 
 // The scales of a data set. Where the PN record gives a product, it holds:
@@ -86,22 +105,21 @@ Scales MakeScales(Context& c)
   EnsdfRawSet& raw = c.raw;
   Scales s;
   Factor br = BlankIsOne(raw.br);
-  std::string brText = Shown("BR", raw.br);
-  s.photons = {BlankIsOne(raw.nr), br, Shown("NR", raw.nr) + " x " + brText};
-  s.captures = {BlankIsOne(raw.nb), br, Shown("NB", raw.nb) + " x " + brText};
+  s.photons = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, ""};
+  s.captures = {BlankIsOne(raw.nb), br, "NB", &raw.nb, "BR", &raw.br, ""};
   if (raw.nt.present || !raw.nr.present) {
-    s.transitions = {BlankIsOne(raw.nt), br, Shown("NT", raw.nt) + " x " + brText};
+    s.transitions = {BlankIsOne(raw.nt), br, "NT", &raw.nt, "BR", &raw.br, ""};
   } else {
     // TI and RI are relative to one scale unless NT says otherwise.
-    s.transitions = {BlankIsOne(raw.nr), br, "NR " + EnsdfShown(raw.nr) + " (NT blank) x " + brText};
+    s.transitions = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, " (NT blank)"};
   }
   const Factor one = {1, 0};
   if (raw.nrbr.present)
-    s.photons = {BlankIsOne(raw.nrbr), one, "NR x BR " + EnsdfShown(raw.nrbr) + " (PN record)"};
+    s.photons = {BlankIsOne(raw.nrbr), one, "NR x BR", &raw.nrbr, nullptr, nullptr, " (PN record)"};
   if (raw.ntbr.present)
-    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR " + EnsdfShown(raw.ntbr) + " (PN record)"};
+    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR", &raw.ntbr, nullptr, nullptr, " (PN record)"};
   if (raw.nbbr.present)
-    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR " + EnsdfShown(raw.nbbr) + " (PN record)"};
+    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr, " (PN record)"};
   if (!raw.haveN && !raw.havePN)
     Warn(c, raw.set.line,
          "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
@@ -161,7 +179,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   std::string level = e.level.empty() ? std::string("unplaced") : e.level;
   std::string& origin = raw.set.texts;
   std::size_t originAt = origin.size();
-  Add(origin, "EC to the ", level, " keV level (line ", std::to_string(e.line), "): pEC = ");
+  Add(origin, "line ", std::to_string(e.line), ", EC to ", level, " keV: ");
   EnsdfNumber intensity;
   if (e.ie.present) {
     intensity = e.ie;
@@ -192,7 +210,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   b.line = e.line;
   b.level = e.level;
   Normalise(intensity, c.scales.captures, &b.pEC, &b.upEC);
-  Add(origin, " x ", c.scales.captures.text, " / 100");
+
 
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
@@ -202,10 +220,10 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
     b.upK = ck->uncertainty;
-    Add(origin, "; pK = CK ", Text(*ck));
+    Add(origin, "; CK ", Text(*ck));
   } else {
     Warn(c, e.line, "no CK: K capture counted as 0");
-    origin += "; no CK, pK 0";
+    origin += "; no CK";
   }
 
   const EnsdfNumber* sub[3] = {Given(capture, CapL1), Given(capture, CapL2), Given(capture, CapL3)};
@@ -220,7 +238,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
         *uncertainties[i] = sub[i]->uncertainty;
       }
     }
-    origin += "; pL1, pL2, pL3 = CL1, CL2, CL3 as given";
+    origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
       Warn(c, e.line, "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
   } else if (cl != nullptr) {
@@ -231,7 +249,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     b.upL1 = cl->uncertainty / (1 + q);
     b.pL2 = cl->value * q / (1 + q);
     b.upL2 = Quadrature({cl->uncertainty * q / (1 + q), 0.5 * b.pL2});
-    Add(origin, "; pL1, pL2, pL3 from CL ", Text(*cl), " by the L capture split");
+    Add(origin, "; CL ", Text(*cl), " split by the capture rule");
     c.captureSplitLevels.push_back(level);
     if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
       Warn(c, e.line,
@@ -240,7 +258,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
                "negligible there");
   } else {
     Warn(c, e.line, "no CL: L capture counted as 0");
-    origin += "; no CL, pL1 = pL2 = pL3 = 0";
+    origin += "; no CL";
   }
   b.origin = {originAt, origin.size() - originAt};
   double* all[] = {&b.pEC, &b.upEC, &b.pK, &b.upK, &b.pL1, &b.upL1, &b.pL2, &b.upL2, &b.pL3, &b.upL3};
@@ -271,8 +289,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   const char* energy = g.energy.present ? Text(g.energy) : "?";
   std::string& origin = raw.set.texts;
   std::size_t originAt = origin.size();
-  Add(origin, energy, " keV", g.multipolarity.empty() ? "" : ", ", g.multipolarity, " (line ",
-      std::to_string(g.line), "): ");
+  Add(origin, "line ", std::to_string(g.line), ", ", energy, " keV",
+      g.multipolarity.empty() ? "" : " ", g.multipolarity, ": ");
   if (g.energy.present) {
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
@@ -296,26 +314,25 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   }
   if (g.ri.present) {
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
-    Add(origin, "pGamma = RI ", Text(g.ri), " x ", c.scales.photons.text, " / 100");
+    Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
     Warn(c, g.line, "E0 transition: its conversion electrons (TI) are not split into shells here; "
                     "no vacancies counted from it");
-    origin += "E0, pGamma 0";
+    origin += "E0, no photons";
   } else if (g.ti.present) {
     double transitions = 0, uTransitions = 0;
     Normalise(g.ti, c.scales.transitions, &transitions, &uTransitions);
     double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
     t.pGamma = transitions / (1 + a);
     t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
-    Add(origin, "pGamma = TI ", Text(g.ti), " x ", c.scales.transitions.text,
-        " / 100 / (1 + alpha_T)");
+    Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
     Other(c, "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
              "coefficients given");
     if (!total.present)
       Warn(c, g.line, "RI blank and no conversion coefficient: all of TI taken as gamma rays");
   } else {
     Warn(c, g.line, "G record with neither RI nor TI: the transition counts for nothing");
-    origin += "no RI or TI, pGamma 0";
+    origin += "no RI or TI";
   }
 
   const EnsdfNumber* kc = Given(conv, ConvK);
@@ -328,15 +345,15 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
                           " without KC and LC (no shell split): K and L conversion counted as 0");
     else
       Warn(c, g.line, "no conversion coefficients: K and L conversion counted as 0");
-    origin += "; no KC or LC, AlphaK = AlphaL1..3 = 0";
+    origin += "; no KC or LC";
   } else {
     if (kc != nullptr) {
       t.AlphaK = kc->value;
       t.uAlphaK = kc->uncertainty;
-      Add(origin, "; AlphaK = KC ", Text(*kc));
+      Add(origin, "; KC ", Text(*kc));
     } else {
       Warn(c, g.line, "no KC: K conversion counted as 0");
-      origin += "; no KC, AlphaK 0";
+      origin += "; no KC";
     }
     double* values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
     double* uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
@@ -347,13 +364,13 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
           *uncertainties[i] = sub[i]->uncertainty;
         }
       }
-      origin += "; AlphaL1..3 = L1C, L2C, L3C as given";
+      origin += "; L1C, L2C, L3C as given";
       if (subshells < 3)
         Warn(c, g.line, "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
     } else if (lc != nullptr) {
       if (subshells > 0)
         Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
-      Add(origin, "; AlphaL1..3 = LC ", Text(*lc), " split by the shares of ");
+      Add(origin, "; LC ", Text(*lc), " split as ");
       std::string warning;
       size_t how = origin.size();
       EnsdfShares shares = EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin,
@@ -369,7 +386,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       (void)how;
     } else {
       Warn(c, g.line, "no LC: L conversion counted as 0");
-      origin += "; no LC, AlphaL1..3 = 0";
+      origin += "; no LC";
     }
   }
   t.origin = {originAt, origin.size() - originAt};
@@ -398,8 +415,17 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
 {
   Context c{raw, {}, {}, {}, {}};
   c.scales = MakeScales(c);
+  std::string& n = raw.set.normalisation;
+  n.reserve(200);
+  n.append("pEC = IE x ");
+  AddScale(n, c.scales.captures);
+  n.append(" / 100; pGamma = RI x ");
+  AddScale(n, c.scales.photons);
+  n.append(" / 100, or TI x ");
+  AddScale(n, c.scales.transitions);
+  n.append(" / 100 / (1 + alpha_T) where RI is blank");
   raw.set.branches.reserve(raw.es.size());
-  raw.set.texts.reserve(240 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
+  raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
   raw.set.gammas.reserve(raw.gs.size());
   for (const EnsdfRawE& e : raw.es)
     MakeBranch(c, e);

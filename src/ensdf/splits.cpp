@@ -139,7 +139,7 @@ EnsdfShares OfAtom(const Atom& a, int zDaughter, std::string* how)
     int order = a.type == 'D' ? 1 : 2;
     EnsdfShares both[2] = {FromRow(kElectric[order - 1]), FromRow(kMagnetic[order - 1])};
     *how += std::string(a.type == 'D' ? "D: E1 and M1" : "Q: E2 and M2") +
-            " in unknown proportion (equal weights, their spread added); ";
+            " in unknown proportion; ";
     return Unknown(both, 2);
   }
   if (a.type == 'E' && a.order == 0) {
@@ -226,8 +226,7 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
     given = false;
   }
   if (!given) {
-    *how += "no multipolarity: E1, M1 and E2 in unknown proportion (equal weights, the spread of "
-           "their shares added)";
+    *how += "no multipolarity: E1, M1 and E2 in unknown proportion";
     const Atom common[3] = {{'E', 1}, {'M', 1}, {'E', 2}};
     EnsdfShares parts[3];
     std::string unused;
@@ -266,7 +265,7 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
     std::string names;
     for (int i = 0; i < count; ++i)
       names += (i > 0 ? (i + 1 == count ? " and " : ", ") : "") + AtomName(atoms[i]);
-    *how += names + " in unknown proportion (equal weights, the spread of their shares added)";
+    *how += names + " in unknown proportion";
     if (mr.present)
       *how += "; MR not used for this multipolarity";
     return Unknown(parts, count);
@@ -278,6 +277,5 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
   how->push_back('+');
   AddName(how, atoms[high]);
   how->append(" mixed by MR ").append(mr.text, mr.length);
-  how->append(" with the weights 1/(1+d^2) and d^2/(1+d^2)");
   return ByMixingRatio(parts[low], parts[high], d, mr.uncertainty);
 }

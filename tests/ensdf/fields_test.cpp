@@ -128,8 +128,8 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
   for (const QuantityCase& c : cases) {
     EnsdfQuantity q[MaxQuantities];
     bool more = true;
-    int count = EnsdfReadQuantities(c.text, static_cast<int>(std::strlen(c.text)), q,
-                                    MaxQuantities, &more);
+    int count = EnsdfReadQuantities(c.text, static_cast<int>(std::strlen(c.text)),
+                                    EnsdfEveryQuantity, q, MaxQuantities, &more);
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(more);
     ASSERT_EQ(count, c.count);
@@ -150,9 +150,24 @@ TEST(EnsdfContinuation, MorePiecesThanRoomAreSaid)
     text += "A=1$";
   EnsdfQuantity q[MaxQuantities];
   bool more = false;
-  EXPECT_EQ(EnsdfReadQuantities(text.data(), static_cast<int>(text.size()), q, MaxQuantities, &more),
+  EXPECT_EQ(EnsdfReadQuantities(text.data(), static_cast<int>(text.size()), EnsdfEveryQuantity, q,
+                                MaxQuantities, &more),
             MaxQuantities);
   EXPECT_TRUE(more);
+}
+
+// Names the caller does not want are passed over unread, bad numbers too.
+TEST(EnsdfContinuation, UnwantedNamesAreNotRead)
+{
+  const char text[] = "FL=123$KC=1.2 3$XX=garbage$LC=0.5";
+  auto wanted = [](const char* name, int length) { return length == 2 && name[1] == 'C' ? 7 : -1; };
+  EnsdfQuantity q[MaxQuantities];
+  bool more = true;
+  ASSERT_EQ(EnsdfReadQuantities(text, static_cast<int>(sizeof text - 1), wanted, q, MaxQuantities, &more), 2);
+  EXPECT_STREQ(q[0].name, "KC");
+  EXPECT_EQ(q[0].index, 7);
+  EXPECT_STREQ(q[1].name, "LC");
+  EXPECT_EQ(q[1].number.value, 0.5);
 }
 
 }  // namespace
