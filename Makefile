@@ -45,7 +45,8 @@ fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_TESTS=OFF -DTARVELIN_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz/fuzz_*; do n=$$(basename $$f); mkdir -p build-fuzz/corpus/$$n; echo "== $$f"; \
-	  $$f -max_total_time=$${FUZZ_SECONDS:-30} build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
+	  d=fuzz/$${n#fuzz_}.dict; [ -f $$d ] && dict=-dict=$$d || dict=; \
+	  $$f -max_total_time=$${FUZZ_SECONDS:-30} $$dict build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
 lint:
 	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
