@@ -21,19 +21,11 @@ char* NextLine(FILE* stream, char* line, int size);
 // every conversion restarts the one tokenizer.
 void TakeTokens(char* tokens[], int count);
 
-// Converts `token` with Cvt_tValUnc. A null token is 0 +- 0 and is never
-// handed on (with a null text Cvt_tValUnc would take the tokenizer's next
-// token). A token not read completely gets a warning with the values used.
+// Converts `token` as Cvt_tValUnc does, cutting it in place. A null token
+// is 0 +- 0 and is never handed on (with a null text Cvt_tValUnc would take
+// the tokenizer's next token). A token not read completely (not a number,
+// "(" without ")", text left over) gets a warning with the values used.
+// Restarts the tokenizer, as every conversion does.
 void ReadNumber(char* token, double* value, double* uncertainty);
-
-// How much of a token the value(uncertainty) conversion reads.
-constexpr int NotationRead = 0;        // all of it
-constexpr int NotationNotANumber = 1;  // the value part holds no number at all
-constexpr int NotationUnclosed = 2;    // "(" without ")": read as 0 +- 0
-constexpr int NotationLeftover = 3;    // some text is left unread or unused
-
-// The verdict on `text`, a copy of a token that this cuts as the conversion
-// would cut the token itself; uses the tokenizer on it.
-int CheckNotation(char* text);
 
 #endif

@@ -9,7 +9,8 @@ double Cvt_Pow10(int n);
 
 // The number at the start of text as the formatted input's "%lf" reads it
 // (white space, sign, digits, point, exponent, "inf", "nan", hexadecimal),
-// or 0 when it reads none (parse.cpp).
-double Cvt_ReadReal(const char* text);
+// or 0 when it reads none; *end (when end is not null) receives the first
+// character after the number, or text when there is none (parse.cpp).
+double Cvt_ReadReal(const char* text, const char** end);
 
 #endif

@@ -1,16 +1,27 @@
 // Value-with-uncertainty formatting: the concise notation "1,235(13)" that
 // the report prints, its exponent form "1,235(4)E+004", and the two styles
-// that write value and uncertainty as separate numbers. Every text has a
-// decimal comma and, in exponent notation, a sign and at least three
-// exponent digits.
+// that write value and uncertainty as separate numbers. Decimals follow a
+// comma, never a point, and an exponent has a sign and at least three
+// digits.
 //
-// No text is ever longer than TEXT_SIZE - 1 characters: a fixed-notation
+// In the concise exponent form the digits in parentheses always count units
+// of the mantissa's last printed digit, and that digit weighs 10^e, the
+// weight of the uncertainty's last kept digit: the text reads back as the
+// rounded value and the rounded uncertainty. Where the value's leading digit
+// lies right of that digit, the form is written at the uncertainty's
+// exponent ("0(4)E+002" for 5 +- 350); where rounding carries the mantissa
+// into the next power of ten it gets one more 0; where the value is printed
+// as 9,99...E one power below its own, it gets one decimal fewer.
+//
+// No text is ever longer than Cvt_TextSize - 1 characters: a fixed-notation
 // text that would be longer falls back to the concise exponent form (result
 // 0); a concise exponent form that would itself be too long keeps only
-// MAX_EXP_DECIMALS mantissa decimals, with which it always fits.
+// MAX_EXP_DECIMALS mantissa decimals, with which it always fits, and its
+// digits in parentheses count units of the last of those.
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cvt.h"
 #include "cvt_local.h"
@@ -18,9 +29,9 @@
 
 namespace {
 
-// The caller's buffer: the report hands over 256 characters and the
-// function has no length argument, so this is the bound for every text.
-constexpr int TEXT_SIZE = 256;
+// The caller's buffer: the function has no length argument, so the size
+// the header promises is the bound for every text.
+constexpr int TEXT_SIZE = Cvt_TextSize;
 
 // One number converted on its own before it is placed into the text.
 constexpr int NUMBER_SIZE = TEXT_SIZE;
@@ -34,10 +45,9 @@ constexpr int DIGITS_SIZE = 8;
 // characters, so that form always fits TEXT_SIZE and is the safe fallback.
 constexpr int MAX_EXP_DECIMALS = 240;
 
-constexpr int MODE_FIXED = 0;
-constexpr int MODE_EXP = 1;
-constexpr int MODE_FIXED_PAIR = 10;
-constexpr int MODE_EXP_PAIR = 11;
+// "E", a sign, the digits of any int (three for the exponents of doubles)
+// and the NUL.
+constexpr int EXPONENT_SIZE = 16;
 
 // Texts for numbers that are not finite; the standard library's own ("INF"
 // from "%E", "-nan") differ between conversions and platforms.
@@ -96,11 +106,14 @@ int FormatExp(double x, int decimals, char* out) {
   return n;
 }
 
-// Exponent notation of x with `insertion` placed immediately before its
-// "E", written into text. Returns the length, or -1 when it does not fit.
-int ExpWithInsertion(double x, int decimals, const char* insertion, char* text) {
-  char number[NUMBER_SIZE];
-  const int n = FormatExp(x, decimals, number);
+// The exponent written after the "E" of a FormatExp text.
+int PrintedExponent(const char* number) {
+  return static_cast<int>(std::strtol(number + Str_Index(number, "E") + 1, nullptr, 10));
+}
+
+// number (of length n) with `insertion` placed immediately before its "E",
+// written into text. Returns the length, or -1 when it does not fit.
+int InsertBeforeE(const char* number, int n, const char* insertion, char* text) {
   if (n < 0) return -1;
   const int m = Str_Leng(insertion);
   if (n + m >= TEXT_SIZE) return -1;
@@ -109,25 +122,55 @@ int ExpWithInsertion(double x, int decimals, const char* insertion, char* text) 
   return n + m;
 }
 
-// The concise exponent form: x with k mantissa decimals and the digits (or
-// the word) of the uncertainty in parentheses before the "E". When that
-// does not fit, the mantissa keeps MAX_EXP_DECIMALS decimals; with those and
-// parentheses of at most DIGITS_SIZE - 1 characters it always fits.
-void ConciseExp(double x, int k, const char* paren, char* text) {
-  if (ExpWithInsertion(x, k, paren, text) >= 0) return;
-  if (k > MAX_EXP_DECIMALS) k = MAX_EXP_DECIMALS;
-  if (ExpWithInsertion(x, k, paren, text) < 0) text[0] = '\0';
+// Exponent notation of x with `insertion` placed immediately before its
+// "E", written into text. Returns the length, or -1 when it does not fit.
+int ExpWithInsertion(double x, int decimals, const char* insertion, char* text) {
+  char number[NUMBER_SIZE];
+  return InsertBeforeE(number, FormatExp(x, decimals, number), insertion, text);
 }
 
-// "(d)" for a whole number 0 <= d < 1000, into DIGITS_SIZE characters.
-void Digits(int d, char* out) {
-  int i = 0;
-  out[i++] = '(';
-  if (d >= 100) out[i++] = static_cast<char>('0' + d / 100 % 10);
-  if (d >= 10) out[i++] = static_cast<char>('0' + d / 10 % 10);
-  out[i++] = static_cast<char>('0' + d % 10);
-  out[i++] = ')';
-  out[i] = '\0';
+// x in exponent notation whose last printed digit weighs 10^e, into out
+// (NUMBER_SIZE characters); ev is the exponent of x's leading digit. Sets
+// *decimals to the mantissa decimals and *power to the exponent printed.
+// Returns the length, or -1 when it does not fit.
+//
+// With ev - e >= 0 the mantissa gets ev - e decimals, unless "%E" prints
+// the exponent ev + 1 (rounding carried into the next power of ten: the
+// mantissa 1.000... gets one more 0) or ev - 1 (x is the double nearest
+// 10^ev and lies just below it, printed 9.99...: one decimal fewer, and a
+// carry of that rounding gets its 0 as well). With ev - e < 0 no mantissa
+// digit reaches the place 10^e: x / 10^e is written as a whole number with
+// the exponent e.
+int ExpAtWeight(double x, int ev, int e, char* out, int* decimals, int* power) {
+  *decimals = 0;
+  *power = e;
+  if (ev - e < 0) {
+    // 10^e is neither 0 nor infinite here: e > ev >= -324 and e <= 308.
+    int n = FormatFixed(x / Cvt_Pow10(e), 0, out);
+    char exponent[EXPONENT_SIZE];
+    std::snprintf(exponent, sizeof exponent, "E%c%03d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+    return n < 0 ? -1 : Append(out, NUMBER_SIZE, n, exponent);
+  }
+  int k = ev - e;
+  int n = FormatExp(x, k, out);
+  if (n < 0 || !std::isfinite(x)) {
+    *decimals = k;
+    *power = 0;
+    return n;
+  }
+  *power = PrintedExponent(out);
+  if (*power - k < e && k > 0) {
+    --k;
+    n = FormatExp(x, k, out);
+    if (n < 0) return -1;
+    *power = PrintedExponent(out);
+  }
+  if (*power - k > e) {
+    n = Insert(out, NUMBER_SIZE, n, k == 0 ? ".0" : "0", Str_Index(out, "E"));
+    ++k;
+  }
+  *decimals = k;
+  return n;
 }
 
 // Exponent of the leading digit of x: the largest whole ev with
@@ -155,6 +198,46 @@ double DigitsRatio(double scale, double u, double p, int e0) {
   return std::isfinite(m) ? m : scale * (u / p);
 }
 
+// "(d)" for a whole number 0 <= d < 1000, into DIGITS_SIZE characters.
+void Digits(int d, char* out) {
+  int i = 0;
+  out[i++] = '(';
+  if (d >= 100) out[i++] = static_cast<char>('0' + d / 100 % 10);
+  if (d >= 10) out[i++] = static_cast<char>('0' + d / 10 % 10);
+  out[i++] = static_cast<char>('0' + d % 10);
+  out[i++] = ')';
+  out[i] = '\0';
+}
+
+// The concise exponent form of value +- U: the value in exponent notation
+// whose last digit weighs 10^e, and `paren`, the digits d of the rounded
+// uncertainty in parentheses, before the "E". When that does not fit, the
+// mantissa keeps MAX_EXP_DECIMALS decimals, and the digits are U in units of
+// the last of them, rounded up, at least 1: that form always fits.
+void ConciseExp(double value, double U, int ev, int e, const char* paren, char* text) {
+  char number[NUMBER_SIZE];
+  int decimals = 0;
+  int power = 0;
+  const int n = ExpAtWeight(value, ev, e, number, &decimals, &power);
+  if (InsertBeforeE(number, n, paren, text) >= 0) return;
+
+  // Only a value whose leading digit lies 242 or more places left of 10^e
+  // gets here (the text is at least 256 characters long), so the last of
+  // MAX_EXP_DECIMALS digits weighs 10^(e + 1) or more, and U, less than
+  // 30.1 * 10^e, is a few units of it: d has one digit.
+  const int m = FormatExp(value, MAX_EXP_DECIMALS, number);
+  const int weight = PrintedExponent(number) - MAX_EXP_DECIMALS;
+  const double units = DigitsRatio(1.0, U, Cvt_Pow10(weight), weight);
+  int d = static_cast<int>(units);
+  // Rounded up; a ratio within rounding error above a whole number is that
+  // number.
+  if (units > d * (1 + 1e-12)) ++d;
+  if (d < 1) d = 1;
+  char digits[DIGITS_SIZE];
+  Digits(d, digits);
+  if (InsertBeforeE(number, m, digits, text) < 0) text[0] = '\0';
+}
+
 // Zero uncertainty, or one that is not finite: the value with six decimals
 // (fixed or exponent notation by mode) and the uncertainty's word, "0" or
 // "inf" or "nan", in place of the digits. Returns the result.
@@ -171,16 +254,16 @@ int WithoutDigits(double value, const char* word, int mode, char* text) {
   text[0] = '\0';
   int len = 0;
   switch (mode) {
-    case MODE_EXP:
+    case Cvt_ModeExp:
       if (value != 0) {
-        ConciseExp(value, 6, paren, text);
+        ExpWithInsertion(value, 6, paren, text);  // at most "-1.797693(inf)E+308"
         return 1;
       }
       len = Append(text, TEXT_SIZE, len, "0");
       len = Append(text, TEXT_SIZE, len, paren);
       Append(text, TEXT_SIZE, len, "E+000");
       return 1;
-    case MODE_EXP_PAIR:
+    case Cvt_ModeExpPair:
       if (value != 0) {
         char spaced[DIGITS_SIZE];
         spaced[0] = '\0';
@@ -194,7 +277,7 @@ int WithoutDigits(double value, const char* word, int mode, char* text) {
       len = Append(text, TEXT_SIZE, len, word);
       Append(text, TEXT_SIZE, len, " E+000");
       return 1;
-    case MODE_FIXED_PAIR:
+    case Cvt_ModeFixedPair:
       if (value == 0) {
         len = Append(text, TEXT_SIZE, len, "0 ");
         Append(text, TEXT_SIZE, len, word);
@@ -215,7 +298,7 @@ int WithoutDigits(double value, const char* word, int mode, char* text) {
       break;
   }
   if (len >= 0) return 1;
-  ConciseExp(value, 6, paren, text);  // the fixed text would not fit
+  ExpWithInsertion(value, 6, paren, text);  // the fixed text would not fit
   return 0;
 }
 
@@ -252,30 +335,33 @@ int WithDigits(double value, double U, int mode, char* text) {
   Digits(d, paren);
 
   const int ev = LeadingExponent(value);
-  int k = ev - e;
-  if (k < 0) k = 0;
 
   char number[NUMBER_SIZE];
   int len = -1;
   text[0] = '\0';
   switch (mode) {
-    case MODE_EXP:
-      ConciseExp(value, k, paren, text);
+    case Cvt_ModeExp:
+      ConciseExp(value, U, ev, e, paren, text);
       return 1;
-    case MODE_EXP_PAIR: {
-      // pv is 0 only for the smallest denormals, where the ratio lies
-      // beyond every double anyway.
-      const double pv = Cvt_Pow10(ev);
-      const double scaled = pv > 0 ? Ur / pv : HUGE_VAL;
+    case Cvt_ModeExpPair: {
+      // The mantissa as in the concise exponent form, and Ur at the power
+      // of ten printed, with as many decimals. That power is 0 only for the
+      // smallest denormals, where the ratio lies beyond every double anyway.
+      char mantissa[NUMBER_SIZE];
+      int decimals = 0;
+      int power = 0;
+      const int n = ExpAtWeight(value, ev, e, mantissa, &decimals, &power);
+      const double pw = Cvt_Pow10(power);
+      const double scaled = pw > 0 ? Ur / pw : HUGE_VAL;
       char middle[NUMBER_SIZE];
       middle[0] = '\0';
-      int n = FormatFixed(scaled, k, number) < 0 ? -1 : Append(middle, NUMBER_SIZE, 0, " ");
-      n = Append(middle, NUMBER_SIZE, n, number);
-      n = Append(middle, NUMBER_SIZE, n, " ");
-      if (n >= 0) len = ExpWithInsertion(value, k, middle, text);
+      int m = FormatFixed(scaled, decimals, number) < 0 ? -1 : Append(middle, NUMBER_SIZE, 0, " ");
+      m = Append(middle, NUMBER_SIZE, m, number);
+      m = Append(middle, NUMBER_SIZE, m, " ");
+      if (m >= 0) len = InsertBeforeE(mantissa, n, middle, text);
       break;
     }
-    case MODE_FIXED_PAIR:
+    case Cvt_ModeFixedPair:
       if (e <= 0) {
         len = FormatFixed(value, -e, number) < 0 ? -1 : Append(text, TEXT_SIZE, 0, number);
         len = Append(text, TEXT_SIZE, len, " ");
@@ -290,7 +376,7 @@ int WithDigits(double value, double U, int mode, char* text) {
       break;
   }
   if (len >= 0) return 1;
-  ConciseExp(value, k, paren, text);  // e > 0, or the text would not fit
+  ConciseExp(value, U, ev, e, paren, text);  // e > 0, or the text would not fit
   return 0;
 }
 
@@ -298,7 +384,8 @@ int WithDigits(double value, double U, int mode, char* text) {
 
 int Cvt_ValUncT(double value, double uncertainty, char* text, int mode) {
   if (text == nullptr) return 0;
-  if (mode != MODE_EXP && mode != MODE_FIXED_PAIR && mode != MODE_EXP_PAIR) mode = MODE_FIXED;
+  if (mode != Cvt_ModeExp && mode != Cvt_ModeFixedPair && mode != Cvt_ModeExpPair)
+    mode = Cvt_ModeFixed;
   const double U = std::fabs(uncertainty);
   int result = 1;
   if (U == 0) {

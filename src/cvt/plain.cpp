@@ -106,7 +106,7 @@ int Cvt_OffFormel() {
 double Cvt_tdd(char* text) {
   if (text == nullptr) return 0.0;
   Cvt_ReplKomma(text);
-  return Cvt_ReadReal(text);
+  return Cvt_ReadReal(text, nullptr);
 }
 
 float Cvt_tdf(char* text) { return NarrowToFloat(Cvt_tdd(text)); }

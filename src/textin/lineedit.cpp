@@ -56,6 +56,9 @@ void DeleteAtCursor(Edit& e) {
   Back(tail + 1);
 }
 
+// The edit under way, for a redraw asked for by the terminal side.
+Edit* Current = nullptr;
+
 // An ordinary character that is no terminator. A character that would make
 // the line longer than size - 1 is refused: nothing changes, nothing echoes.
 void Type(Edit& e, char c) {
@@ -88,6 +91,16 @@ void Type(Edit& e, char c) {
 
 }  // namespace
 
+// After the program was stopped and continued the screen holds what the
+// shell wrote meanwhile: the line is written again where the cursor stands
+// now, and the cursor is put back to its place in the line.
+void TextIn_RedrawLine() {
+  if (!Current) return;
+  EchoText(Current->line, Current->length);
+  Back(Current->length - Current->cursor);
+  std::fflush(stdout);
+}
+
 int InpKey(int* key) {
   if (!key) return kNothing;
   int code = *key;
@@ -118,6 +131,7 @@ char* TextIn_EditLine(char* line, int size) {
   Edit e = {line, size, static_cast<int>(strnlen(line, static_cast<size_t>(size - 1))), 0};
   line[e.length] = '\0';
   e.cursor = e.length;
+  Current = &e;
   TextIn_KeysBegin();
   EchoText(line, e.length);
   std::fflush(stdout);
@@ -163,5 +177,6 @@ char* TextIn_EditLine(char* line, int size) {
   TextIn_TrimEnd(line);
   std::fflush(stdout);
   TextIn_KeysEnd();
+  Current = nullptr;
   return line;
 }

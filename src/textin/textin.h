@@ -12,15 +12,30 @@
 // meets its platform:
 // - On a terminal, the input is put into non-canonical, no-echo mode (and
 //   CR is no longer turned into LF, so Enter gives CR) for the edit and put
-//   back afterwards, also at the end of the input and when SIGINT, SIGTERM,
-//   SIGHUP or SIGQUIT ends the program. Keys come one byte at a time, and
-//   the escape sequences of the editing keys (ESC [ or ESC O, then A B C D
-//   H F, or a number and "~": 1 and 7 Home, 4 and 8 End, 2 Insert, 3 Delete)
-//   become 0 followed by the scan code; an unknown sequence is an extended
-//   key that does nothing. An ESC that nothing follows within 100 ms is the
-//   Escape key and ends the edit. 0 is the only prefix of extended keys.
+//   back afterwards, also at the end of the input. Keys come one byte at a
+//   time, and the escape sequences of the editing keys (ESC [ or ESC O, then
+//   A B C D H F, or a number and "~": 1 and 7 Home, 4 and 8 End, 2 Insert,
+//   3 Delete) become 0 followed by the scan code; an unknown sequence is an
+//   extended key that does nothing. A sequence is read to its final byte
+//   however long it is; a control byte inside it, or a pause of 100 ms,
+//   ends it as an unknown key (the control byte then counts as the next
+//   key). An ESC that nothing follows within 100 ms is the Escape key and
+//   ends the edit. 0 is the only prefix of extended keys.
+// - Signals during an edit on a terminal: SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+//   SIGTSTP, SIGTTIN and SIGTTOU find the terminal in the mode it had before
+//   the edit and then do what the program's own action for them does (end
+//   or stop the program, or run its handler); a signal the program ignores
+//   stays ignored. When the edit goes on in the foreground (continued after
+//   a stop, or after the program's handler returned) the editor's mode is
+//   put back, and after a stop the line is written again once, the cursor
+//   at its place. Stops and resumes are taken while the editor waits for a
+//   key, so the line is always whole on the screen when the shell gets the
+//   terminal. Started in the background, the editor leaves the terminal's
+//   mode alone until the program comes to the foreground. The program's
+//   signal actions and mask are as before when the edit ends.
 // - When the input is not a terminal, its bytes are taken as they come, with
-//   no translation (a 0 byte announces an extended key, ESC is Escape).
+//   no translation (a 0 byte announces an extended key, ESC is Escape), and
+//   no signal's action or mask is touched.
 // - A character that would make the line longer than size - 1 is refused:
 //   nothing changes and nothing is echoed. A preset without a NUL within
 //   the buffer is cut at size - 1.
@@ -65,8 +80,11 @@ int   InpKey(int* key);
 // leaves it as it was.
 // TextIn_LineSplit: 1 if that physical line was longer than size - 1
 // characters, so that its rest comes (or came) as a further line, from the
-// first piece on; else 0. A line of exactly size - 1 characters followed by
-// LF or by CR LF, or by the end of the stream, is not split.
+// first piece on; else 0. The reader looks one character ahead of a piece
+// that fills the buffer: a line of exactly size - 1 characters followed by
+// LF, by CR LF or by the end of the stream is not split. Nor is a longer
+// one up to a full piece that a CR follows (as the CR of CR LF would); it
+// is split from the next full piece on that anything else follows.
 void TextIn_ResetLineNumber();
 long TextIn_LineNumber();
 int  TextIn_LineSplit();

@@ -7,14 +7,17 @@ int  TextIn_IsTerm(char c);          // c belongs to StrTerm
 void TextIn_SetSavStrTerm(char c);
 int  TextIn_TrimEnd(char* line);     // drops trailing separators; the new length
 
-// The edit of GetString on the standard input (lineedit.cpp).
+// The edit of GetString on the standard input (lineedit.cpp), and the
+// redraw of its line that the terminal side asks for after a resume.
 char* TextIn_EditLine(char* line, int size);
+void  TextIn_RedrawLine();
 
 // Single keys from the standard input (terminal.cpp). KeysBegin puts a
-// terminal into the editor's mode and KeysEnd puts it back (nothing happens
-// when the input is no terminal). ReadCode gives the next key code, an
-// editing key of a terminal as 0 followed by its scan code, and EOF at the
-// end of the input.
+// terminal into the editor's mode and takes care of the signals that would
+// leave it so; KeysEnd puts both back (nothing happens when the input is no
+// terminal). ReadCode gives the next key code, an editing key of a terminal
+// as 0 followed by its scan code, and EOF at the end of the input; it calls
+// TextIn_RedrawLine before a key when the program was continued meanwhile.
 void TextIn_KeysBegin();
 void TextIn_KeysEnd();
 int  TextIn_ReadCode();

@@ -20,6 +20,19 @@ namespace {
 // each file.
 Quantities q{};
 
+// What the warnings written to `stream` since Warn_SetStream(stream) say;
+// closes the stream and sends warnings back to standard error.
+std::string Written(FILE* stream)
+{
+  Warn_SetStream(nullptr);
+  std::string text;
+  std::rewind(stream);
+  for (int c; (c = std::fgetc(stream)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(stream);
+  return text;
+}
+
 // Runs `reader` on a fixture into q, its warnings naming the file `name`,
 // and returns the warnings it wrote.
 std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
@@ -34,13 +47,7 @@ std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), co
     reader(q, in, name, line, LineSize);
     std::fclose(in);
   }
-  Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(warnings);
-  for (int c; (c = std::fgetc(warnings)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(warnings);
-  return text;
+  return Written(warnings);
 }
 
 std::string ReadNuclide(const std::string& fixture)
@@ -272,34 +279,42 @@ TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
   EXPECT_TRUE(faulty == Snapshot()) << "warn_element_missing.101";
 }
 
-TEST(Notation, CheckTellsWhatTheConversionLeavesUnread)
+// The reader's warning follows the library's reading of the token; tokens
+// come from the tokenizer, so a blank inside one was quoted, and only its
+// first word is converted. Uncertainties written negative or with a point,
+// and numbers that are not finite, are read without a word here.
+TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
 {
-  struct Case {
+  const struct {
     const char* token;
-    int verdict;
+    const char* warning;  // after "Warning: t.dat: "
+  } cases[] = {
+      {"1.234(5)E-3", ""},
+      {"1.5(3)e-3", "\"1.5(3)e-3\" is not read completely; read as 1.5 +- 0.3"},
+      {"abc", "\"abc\" is not a number; read as 0 +- 0"},
+      {"1.234(5", "\"1.234(5\" has \"(\" without \")\"; read as 0 +- 0"},
+      {"1 2", "\"1 2\" is not read completely; read as 1 +- 0"},
+      {"infin", "\"infin\" is not a number; read as 0 +- 0"},
+      {"-0x", "\"-0x\" is not a number; read as 0 +- 0"},
+      {"1.5(-16)x", "\"1.5(-16)x\" is not read completely; read as 1.5 +- -1.6"},
+      {"0.8896(-16)", ""},
+      {"0.8896(0.0016)", ""},
+      {"1e400", ""},
+      {"nan", ""},
   };
-  const Case cases[] = {
-      {"1.234(5)", NotationRead},        {"1.234", NotationRead},
-      {"1234(5)", NotationRead},         {"12.(3)", NotationRead},
-      {"-0.50(12)", NotationRead},       {"1,234(5)", NotationRead},
-      {"1.234(5)E-3", NotationRead},     {"7(2)E2", NotationRead},
-      {"1.234(5)E-003", NotationRead},   {"1.234(0.5)", NotationRead},
-      {"1.234()", NotationRead},         {"1.5e-3", NotationRead},
-      {"26", NotationRead},              {"1E400", NotationRead},
-      {"1.234(5", NotationUnclosed},     {"0.5(", NotationUnclosed},
-      {"(5)", NotationNotANumber},       {"E5", NotationNotANumber},
-      {"x(5)", NotationNotANumber},      {"abc", NotationNotANumber},
-      {"", NotationNotANumber},          {"-", NotationNotANumber},
-      {"1.5(3)e-3", NotationLeftover},   {"0.88S(2)", NotationLeftover},
-      {"1.234E-3(5)", NotationLeftover}, {"1.2(3)E", NotationLeftover},
-      {"1.2E+", NotationLeftover},       {"1.2(x)", NotationLeftover},
-      {"1.2(3)4", NotationLeftover},     {"1.5)2(3", NotationLeftover},
-      {"1 2", NotationLeftover},         {"1.2(3)E4x", NotationLeftover},
-  };
-  for (const Case& c : cases) {
-    char copy[LineSize];
-    std::snprintf(copy, sizeof copy, "%s", c.token);
-    EXPECT_EQ(CheckNotation(copy), c.verdict) << '"' << c.token << '"';
+  for (const auto& c : cases) {
+    FILE* out = std::tmpfile();
+    Warn_SetStream(out);
+    Reading_Begin("t.dat");  // no line read yet: the warning names none
+    char token[LineSize];
+    std::snprintf(token, sizeof token, "%s", c.token);
+    double value = -1;
+    double uncertainty = -1;
+    ReadNumber(token, &value, &uncertainty);
+    Reading_End();
+    const std::string expected =
+        *c.warning == '\0' ? "" : "Warning: t.dat: " + std::string(c.warning) + "\n";
+    EXPECT_EQ(Written(out), expected) << '"' << c.token << '"';
   }
 }
 
@@ -314,12 +329,7 @@ TEST(Warnings, CappedPerFileWithACountOfTheRest)
     EXPECT_EQ(Warn_Count(), MaxWarnings + 5);
     Warn_End();
   }
-  Warn_SetStream(nullptr);
-  std::string text;
-  std::rewind(out);
-  for (int c; (c = std::fgetc(out)) != EOF;)
-    text += static_cast<char>(c);
-  std::fclose(out);
+  const std::string text = Written(out);
 
   std::string one;
   for (int i = 1; i <= MaxWarnings; ++i)

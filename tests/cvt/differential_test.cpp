@@ -2,7 +2,8 @@
 // against a short second implementation that takes the documented steps one
 // by one with the standard library conversions they name (sscanf "%lG",
 // "%lf", "%d", "%o", "%x", snprintf "%.*lf", "%.*lE", the standard power
-// function), on many seeded random inputs. The production code reads and
+// function), on many seeded random inputs. The parse's report of how it read
+// a token is checked against how far those conversions read ("%n"). The production code reads and
 // writes numbers its own way (strtod, a table of powers, bounded appends);
 // wherever it drifts from the steps, these tests show the input.
 //
@@ -10,6 +11,7 @@
 // conversions they check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -61,43 +63,103 @@ std::string Hex(double x) {
 // ---------------------------------------------------------------------------
 // Value(uncertainty) parsing.
 
-// The steps of the parse, literally.
-int RefTValUnc(char* text, double* value, double* uncertainty) {
+// Where "%lG" or "%lf" consumed n characters of s but the number ends
+// before them: a dangling exponent marker ("1.5e", "1e+", "0x1p") or a
+// hexadecimal prefix with no digit ("0x."), which the formatted input of
+// this writing swallows and the number does not use.
+bool Dangling(const char* s, int n) {
+  if (n <= 0) return false;
+  const char last = s[n - 1];
+  if (last != '\0' && std::strchr("eEpPxX", last) != nullptr) return true;
+  if ((last == '+' || last == '-') && n >= 2) return Dangling(s, n - 1);
+  return last == '.' && n >= 2 && (s[n - 2] == 'x' || s[n - 2] == 'X');
+}
+
+// The steps of the parse, literally, on a token as it is given, with the
+// conversions the notation names; each with "%n", to see how far it read:
+// how the token was read (the flags of Cvt_ReadValUnc) and where reading
+// stopped. *compareStop is false where a conversion swallowed text that its
+// number does not use (see Dangling).
+int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop,
+                  bool* compareStop) {
   *value = 0;
   *uncertainty = 0;
-  char* token = GetToken(text, nullptr);
-  if (token == nullptr) return 0;
-  Str_Cmpr(token, token);
+  *compareStop = true;
+  const int length = Str_Cmpr(token, token);
   for (char* c = token; *c != '\0'; ++c) {
     if (*c == ',') *c = '.';
   }
+  int status = 0;
+  int first = length;
   bool scaled = false;
   int n = 0;
   const int atE = Str_Index(token, "E");
   if (atE > 0) {
     token[atE] = '\0';
-    if (std::sscanf(token + atE + 1, "%d", &n) != 1) n = 0;  // no integer: no scaling
+    int used = 0;
+    if (std::sscanf(token + atE + 1, "%d%n", &n, &used) != 1) {
+      n = 0;  // no integer: no scaling
+      first = std::min(first, atE);
+    } else if (token[atE + 1 + used] != '\0') {
+      first = std::min(first, atE + 1 + used);
+    }
     scaled = true;
   }
   const int open = Str_Index(token, "(");
   if (open > 0) {
     const int close = Str_Index(token, ")");
-    if (close < 0) return 0;
+    if (close < 0) {
+      *stop = open;
+      return Cvt_ReadUnclosed;
+    }
+    if (close < open) first = std::min(first, close);
+    if (close > open && token[close + 1] != '\0') first = std::min(first, close + 1);
     token[open] = '\0';
     token[close] = '\0';
-    std::sscanf(token + open + 1, "%lf", uncertainty);
+    const char* const digits = token + open + 1;
+    int used = 0;
+    if (std::sscanf(digits, "%lf%n", uncertainty, &used) == 1) {
+      *compareStop = *compareStop && !Dangling(digits, used);
+      if (digits[used] != '\0') first = std::min(first, open + 1 + used);
+      if (std::signbit(*uncertainty)) status |= Cvt_ReadNegativeUnc;
+      if (std::memchr(digits, '.', static_cast<size_t>(used)) != nullptr)
+        status |= Cvt_ReadUncDecimals;
+    } else if (*digits != '\0') {
+      first = std::min(first, open + 1);
+    }
     const int point = Str_Index(token, ".");
     if (point >= 0) {
       const int k = Str_Leng(token) - point - 1;
       *uncertainty *= std::pow(10.0, -k);
     }
   }
-  std::sscanf(token, "%lG", value);
+  int used = 0;
+  if (std::sscanf(token, "%lG%n", value, &used) == 1) {
+    *compareStop = *compareStop && !Dangling(token, used);
+    if (token[used] != '\0') first = std::min(first, used);
+  } else {
+    status |= Cvt_ReadNotANumber;
+    first = 0;
+  }
   if (scaled) {
     *value *= std::pow(10.0, n);
     *uncertainty *= std::pow(10.0, n);
   }
-  return 1;
+  if (!std::isfinite(*value) || !std::isfinite(*uncertainty)) status |= Cvt_ReadNotFinite;
+  if (first < length && (status & Cvt_ReadNotANumber) == 0) status |= Cvt_ReadPartly;
+  *stop = first;
+  return status;
+}
+
+// The tokenizer step, then the steps of the parse.
+int RefTValUnc(char* text, double* value, double* uncertainty) {
+  *value = 0;
+  *uncertainty = 0;
+  char* token = GetToken(text, nullptr);
+  if (token == nullptr) return 0;
+  int stop = 0;
+  bool compareStop = true;
+  return RefReadValUnc(token, value, uncertainty, &stop, &compareStop) == Cvt_ReadUnclosed ? 0 : 1;
 }
 
 std::string Digits(Dice& dice, int most) {
@@ -180,6 +242,29 @@ void ExpectParseLikeReference(const std::string& token, int* compared) {
   EXPECT_TRUE(SameDouble(u1, u2)) << what << ": uncertainty " << Hex(u1) << ", reference "
                                   << Hex(u2);
   EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << what << ": the text is cut differently";
+
+  // The same text as a token of its own, with no tokenizer step.
+  std::memset(mine, 0, sizeof mine);
+  std::strncpy(mine, token.c_str(), kLineSize - 1);
+  std::memcpy(theirs, mine, sizeof mine);
+  int s1 = -1, s2 = -2;
+  bool compareStop = true;
+  const int h1 = Cvt_ReadValUnc(mine, &v1, &u1, &s1);
+  const int h2 = RefReadValUnc(theirs, &v2, &u2, &s2, &compareStop);
+  const std::string token2 = "token of its own \"" + token + "\"";
+  EXPECT_TRUE(SameDouble(v1, v2)) << token2 << ": value " << Hex(v1) << ", reference " << Hex(v2);
+  EXPECT_TRUE(SameDouble(u1, u2)) << token2 << ": uncertainty " << Hex(u1) << ", reference "
+                                  << Hex(u2);
+  EXPECT_EQ(std::memcmp(mine, theirs, sizeof mine), 0) << token2 << ": cut differently";
+  if (compareStop) {
+    EXPECT_EQ(h1, h2) << token2;
+    EXPECT_EQ(s1, s2) << token2;
+  } else {
+    // Only where the number ends is in question (and with it whether the
+    // swallowed "0x." holds a point): the rest agrees.
+    const int open = Cvt_ReadPartly | Cvt_ReadUncDecimals;
+    EXPECT_EQ(h1 & ~open, h2 & ~open) << token2;
+  }
   ++*compared;
 }
 
@@ -271,6 +356,30 @@ TEST(Differential, TValUncOnConversionEdges) {
   EXPECT_GT(compared, 0);
 }
 
+// Texts the readers meet or once judged apart from the conversion: the
+// markers of an exponent or of hexadecimal with nothing after them, signs
+// alone, words of the standard conversion, parentheses doubled or empty,
+// quotes.
+TEST(Differential, TValUncOnReadersTexts) {
+  const char* const texts[] = {
+      "0x1p3",     "1.5(0x1)",    "1.2(3)E+",   "1.2(3)E-",     "1.2(3)E",       "1.2E",
+      "E",         "+",           "-",          ".",            "+.",            "-.5",
+      "1.5(+)",    "1.5(-)",      "1.5(.)",     "nan(",         "nan()",         "nan(1)",
+      "infinity",  "in",          "1.5(inf)",   "1.5(3)E0x1",   "1.5(3)E+-1",    "1.5(3)E007",
+      "\"1.5(3)E 2\"",          "1.5(3))",    "1.5((3)",      "1.5e",          "1e+",
+      "1.5e-",     "0x",          "-0x",        "0x1p",         "1.5e(3)",       "1.5(3e)",
+      "1.5(0x)",   "x(5)",        "abc",        "1.5(3)e-3",    "1.234(5",       "1.5)2(3",
+      "(5)",       "E5",          "nan",        "-inf",         "inf(2)",        "1e999",
+      "1e-400",    "-0",          "\"1 2\"",  "\"\"",       "\"",           "\"0.5(1)\"",
+      "1.2E+",     "0.88S(2)",    "1.234()",    "12.(3)",       "1.234E-3(5)",   "1.234(0.5)",
+      ".5(1)",     "5.(1)E-3",    "1,5(2)",     "+.e1",         "1.0(2)(3)",     "1.0((2))",
+      "9999999999999999999999(9)", "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999",  "a\"b c\"d",
+      "0.8896(-16)", "0,8896(0,0016)", "1.5(-0)", "infin",      "-infinit(3)",   "infx"};
+  int compared = 0;
+  for (const char* text : texts) ExpectParseLikeReference(text, &compared);
+  EXPECT_EQ(compared, static_cast<int>(sizeof texts / sizeof texts[0]));
+}
+
 // A null text goes on with the tokenizer's current line: a line of several
 // tokens, started with GetToken and then converted token by token, once by
 // the conversion and once by the reference, each on its own copy.
@@ -349,7 +458,42 @@ void RefExpWith(double x, int decimals, const char* insertion, char* out) {
   Str_Ins(out, out, insertion, Str_Index(out, "E"));
 }
 
-// The steps 1 to 9 of the formatting, literally, into a buffer of kWide.
+// The mended concise exponent form's mantissa: x in exponent notation whose
+// last printed digit weighs 10^e, with `insertion` before its "E", and the
+// decimals and the exponent printed. Where ev - e < 0, x / 10^e with no
+// decimals and the exponent e; otherwise k = ev - e decimals, one decimal
+// fewer where "%E" prints the exponent ev - 1, and one more 0 (with a point
+// where there was none) where the last digit printed weighs 10^(e + 1), a
+// carry into the next power of ten.
+void RefMantissa(double x, int ev, int e, const char* insertion, char* out, int* decimals,
+                 int* power) {
+  if (ev - e < 0) {
+    std::snprintf(out, kWide, "%.0lf%sE%c%03d", x / std::pow(10.0, e), insertion,
+                  e < 0 ? '-' : '+', std::abs(e));
+    *decimals = 0;
+    *power = e;
+    return;
+  }
+  int k = ev - e;
+  RefExp(x, k, out);
+  int printed = 0;
+  std::sscanf(out + Str_Index(out, "E") + 1, "%d", &printed);
+  if (printed == ev - 1) {
+    k = k - 1;
+    RefExp(x, k, out);
+    std::sscanf(out + Str_Index(out, "E") + 1, "%d", &printed);
+  }
+  if (printed - k == e + 1) {
+    Str_Ins(out, out, k == 0 ? ".0" : "0", Str_Index(out, "E"));
+    k = k + 1;
+  }
+  Str_Ins(out, out, insertion, Str_Index(out, "E"));
+  *decimals = k;
+  *power = printed;
+}
+
+// The steps 1 to 9 of the formatting, with the concise exponent form and
+// mode 11 mended, literally, into a buffer of kWide.
 int RefValUncT(double value, double uncertainty, char* text, int mode) {
   if (mode != 1 && mode != 10 && mode != 11) mode = 0;
   const double U = std::fabs(uncertainty);
@@ -374,13 +518,11 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     if (U < 1) e0 = e0 - 1;
     const double p = std::pow(10.0, e0);
     int ev = 0;
-    double pv = 1;
     if (value != 0) {
       const double a = std::fabs(value);
       ev = static_cast<int>(std::floor(std::log10(a)));
       while (std::pow(10.0, ev) > a) --ev;
       while (std::pow(10.0, ev + 1) <= a) ++ev;
-      pv = std::pow(10.0, ev);
     }
     double m = 10 * U / p;
     int t = static_cast<int>(m);
@@ -400,21 +542,24 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
       e = e0;
       Ur = p * d;
     }
-    int k = ev - e;
-    if (k < 0) k = 0;
     char paren[64];
     std::snprintf(paren, sizeof paren, "(%.0lf)", static_cast<double>(d));
+    int decimals = 0;
+    int power = 0;
     if (mode == 1 || (mode != 11 && e > 0)) {
-      RefExpWith(value, k, paren, text);
+      RefMantissa(value, ev, e, paren, text, &decimals, &power);
       if (mode != 1) result = 0;
     } else if (mode == 0) {
       std::snprintf(text, kWide, "%.*lf%s", -e, value, paren);
     } else if (mode == 10) {
       std::snprintf(text, kWide, "%.*lf %.*lf", -e, value, -e, Ur);
     } else {
+      // The mantissa first, for the power and decimals it prints; then Ur
+      // at that power with as many decimals.
+      RefMantissa(value, ev, e, "", text, &decimals, &power);
       char middle[kWide];
-      std::snprintf(middle, sizeof middle, " %.*lf ", k, Ur / pv);
-      RefExpWith(value, k, middle, text);
+      std::snprintf(middle, sizeof middle, " %.*lf ", decimals, Ur / std::pow(10.0, power));
+      Str_Ins(text, text, middle, Str_Index(text, "E"));
     }
   }
   for (char* c = text; *c != '\0'; ++c) {

@@ -94,12 +94,15 @@ TEST(ValUncT, FurtherEdges) {
       {1, 0.000905, 0, "1,0000(9)", 1},
       {1, 0.00301, 0, "1,000(3)", 1},
       {1, 0.00315, 0, "1,000(4)", 1},
-      // Large uncertainties: weight 10 and more go to exponent notation.
-      {7, 100, 0, "7(10)E+000", 0},
-      {7, 100, 10, "7(10)E+000", 0},
-      {5e-3, 2e3, 0, "5(20)E-003", 0},
-      // A carry into a new leading digit keeps the computed position.
-      {99996, 35, 0, "1,000(4)E+005", 0},
+      // Large uncertainties: weight 10 and more go to exponent notation, at
+      // the uncertainty's exponent where the value's leading digit lies
+      // right of its last digit.
+      {7, 100, 0, "1(10)E+001", 0},
+      {7, 100, 10, "1(10)E+001", 0},
+      {5e-3, 2e3, 0, "0(20)E+002", 0},
+      // A carry into a new leading digit gets one more 0, so that the last
+      // digit keeps the weight of the uncertainty's.
+      {99996, 35, 0, "1,0000(4)E+005", 0},
       // Exponents of three digits come from the library as they are.
       {1.5e100, 1e98, 1, "1,500(10)E+100", 1},
       {1.5e-100, 1e-102, 1, "1,500(10)E-100", 1},
@@ -121,16 +124,17 @@ TEST(ValUncT, FurtherEdges) {
 
 // The leading-digit exponent of the value is exact: a value a unit in the
 // last place below a power of ten belongs to the decade below it, where
-// floor(log10(x)) rounds it up into the next.
+// floor(log10(x)) rounds it up into the next. Its mantissa then rounds up
+// into that power and gets one more 0: the last digit keeps its weight.
 TEST(ValUncT, ValueExponentNextToPowersOfTen) {
   const double below1000 = std::nextafter(1000.0, 0.0);
   const double below01 = std::nextafter(0.1, 0.0);
   const FormatCase cases[] = {
       {1000.0, 1, 1, "1,0000(10)E+003", 1},
-      {below1000, 1, 1, "1,000(10)E+003", 1},  // 999.99...: ev 2, k 3, rounds up
-      {below1000, 1, 11, "1,000 0,010 E+003", 1},
+      {below1000, 1, 1, "1,0000(10)E+003", 1},  // 999.99...: ev 2, k 3, carries
+      {below1000, 1, 11, "1,0000 0,0010 E+003", 1},
       {0.1, 0.001, 11, "1,000 0,010 E-001", 1},
-      {below01, 0.001, 11, "1,00 0,10 E-001", 1},
+      {below01, 0.001, 11, "1,000 0,010 E-001", 1},
       {1e23, 1e21, 1, "1,000(10)E+023", 1},
   };
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
@@ -139,7 +143,12 @@ TEST(ValUncT, ValueExponentNextToPowersOfTen) {
 // The same over every decade: the double nearest 10^n (the literal 1En)
 // has the exponent n, the double just below it n - 1. With the uncertainty
 // 2.5 * 10^(n-3) (two digits, last digit of weight 10^(n-4)) the mantissa
-// gets ev - n + 4 decimals: four for 1En, three for the double below.
+// of 1En gets four decimals; that of the double below gets three, rounds up
+// into 10^n and gets a fourth 0. With 2.5 * 10^(n-18) (last digit 10^(n-19))
+// 1En gets 19 decimals, which show it as 9,99...E(n-1) where the double lies
+// below 10^n: then it gets 18, and in every case the last digit printed
+// weighs 10^(n-19) (for uncertainties that are normal doubles: a denormal
+// has too few bits for its two digits).
 TEST(ValUncT, ValueExponentInEveryDecade) {
   for (int n = -304; n <= 308; ++n) {
     char literal[16];
@@ -152,8 +161,52 @@ TEST(ValUncT, ValueExponentInEveryDecade) {
     Cvt_ValUncT(x, x * 0.0025, text, 1);
     EXPECT_EQ(std::string(text), std::string("1,0000(25)") + exponent) << literal;
     Cvt_ValUncT(below, x * 0.0025, text, 1);
-    EXPECT_EQ(std::string(text), std::string("1,000(25)") + exponent) << "below " << literal;
+    EXPECT_EQ(std::string(text), std::string("1,0000(25)") + exponent) << "below " << literal;
+
+    if (n < -290) continue;
+    Cvt_ValUncT(x, x * 2.5e-18, text, 1);
+    const std::string fine = text;
+    const size_t comma = fine.find(',');
+    const size_t open = fine.find('(');
+    const size_t e = fine.find('E');
+    ASSERT_TRUE(comma != std::string::npos && open != std::string::npos && e != std::string::npos)
+        << fine;
+    const int decimals = static_cast<int>(open - comma - 1);
+    const int printed = std::atoi(fine.c_str() + e + 1);
+    EXPECT_EQ(printed - decimals, n - 19) << literal << ": " << fine;
+    EXPECT_EQ(fine.substr(open), "(25)" + fine.substr(e)) << literal << ": " << fine;
   }
+}
+
+// The digits in parentheses count units of the last mantissa digit, and
+// that digit weighs 10^e, the weight of the uncertainty's last digit: the
+// value's leading digit right of it (the form at the uncertainty's
+// exponent), a mantissa carried into the next power of ten (one more 0), a
+// value printed as 9,99... just below its own power (one decimal fewer),
+// and mode 11's uncertainty at the power of ten printed.
+TEST(ValUncT, DigitsCountUnitsOfTheLastMantissaDigit) {
+  const FormatCase cases[] = {
+      {5, 350, 0, "0(4)E+002", 0},
+      {12, 350, 0, "0(4)E+002", 0},
+      {60, 350, 0, "1(4)E+002", 0},
+      {7, 100, 0, "1(10)E+001", 0},
+      {7, 100, 10, "1(10)E+001", 0},
+      {5e-3, 2e3, 0, "0(20)E+002", 0},
+      {1e-5, 1e-3, 1, "0(10)E-004", 1},
+      {0.8853, 1e16, 0, "0(10)E+015", 0},
+      {1e-300, 1e300, 0, "0(10)E+299", 0},
+      {0, 350, 0, "0(4)E+002", 0},
+      {-6.08e-14, 123835, 0, "-0(13)E+004", 0},
+      {99996, 35, 0, "1,0000(4)E+005", 0},
+      {96, 35, 0, "1,0(4)E+002", 0},
+      {1e23, 1e6, 1, "9,99999999999999916(10)E+022", 1},
+      {1e23, 1e9, 1, "1,000000000000000(10)E+023", 1},  // one fewer carries: one more 0
+      {99996, 35, 11, "1,0000 0,0004 E+005", 1},
+      {9.6, 35, 11, "1 4 E+001", 1},
+      {96, 350, 11, "1 4 E+002", 1},
+      {1e23, 1e6, 11, "9,99999999999999916 0,00000000000000010 E+022", 1},
+  };
+  ExpectFormats(cases, sizeof cases / sizeof cases[0]);
 }
 
 // Not a finite number: the text names it, in place of the number, and the
@@ -188,34 +241,51 @@ TEST(ValUncT, NonFiniteInputs) {
 }
 
 // Texts that would not fit 256 characters fall back to the concise exponent
-// form, with result 0.
+// form, with result 0. Huge ratios of value and uncertainty need no long
+// text where the value's leading digit lies right of the uncertainty's last
+// digit: the form at the uncertainty's exponent is short in every mode.
 TEST(ValUncT, TooLongForTheBuffer) {
   const FormatCase cases[] = {
       {1e250, 0, 0, "1,000000(0)E+250", 0},
       {-1e250, 0, 10, "-1,000000(0)E+250", 0},
       {1e250, 0, 1, "1,000000(0)E+250", 1},
       {1e250, 0, 11, "1,000000 0 E+250", 1},
-      {1e-10, 1e250, 11, "1(10)E-010", 0},
-      {1e-300, 1e300, 0, "1(10)E-300", 0},
-      {1e-300, 1e300, 1, "1(10)E-300", 1},
+      {1e-10, 1e250, 11, "0 10 E+249", 1},
+      {1e-300, 1e300, 0, "0(10)E+299", 0},
+      {1e-300, 1e300, 1, "0(10)E+299", 1},
   };
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
 }
 
 // The value of 1e250 with uncertainty 1 needs 253 characters and the
 // parentheses; the concise exponent form then keeps at most 240 mantissa
-// decimals (the library's digits of the double, which are not all zeros).
+// decimals (the library's digits of the double, which are not all zeros),
+// and the digits in parentheses are the uncertainty in units of the last of
+// them, rounded up, at least 1. Mode 11 falls back to the same text.
 TEST(ValUncT, HugeValueWithSmallUncertaintyKeepsCappedMantissa) {
   char text[kTextSize];
   char expected[kTextSize];
-  EXPECT_EQ(Cvt_ValUncT(1e250, 1, text, 0), 0);
   // The double 1e250 lies below 10^250: its 240-decimal mantissa is
-  // 9.99...E+249 (the library's rounding), the digits keep their place.
+  // 9.99...E+249 (the library's rounding), its last digit weighs 10^9.
   std::snprintf(expected, sizeof expected, "%.240E", 1e250);
   std::string mantissa(expected, std::strchr(expected, 'E'));
   mantissa[1] = ',';
-  EXPECT_EQ(std::string(text), mantissa + "(10)E+249");
-  EXPECT_EQ(std::strlen(text), 251u);
+  for (int mode : {0, 1, 11}) {
+    EXPECT_EQ(Cvt_ValUncT(1e250, 1, text, mode), mode == 1 ? 1 : 0) << mode;
+    EXPECT_EQ(std::string(text), mantissa + "(1)E+249") << mode;
+    EXPECT_EQ(std::strlen(text), 250u) << mode;
+  }
+  // 1 +- 1E-250: 240 zeros, the last weighs 1E-240, the uncertainty is
+  // 1E-10 of it: one unit.
+  EXPECT_EQ(Cvt_ValUncT(1, 1e-250, text, 1), 1);
+  EXPECT_EQ(std::string(text), "1," + std::string(240, '0') + "(1)E+000");
+  // -5E-20 +- 3E-266: 246 decimals and the sign do not fit; the last of
+  // 240 weighs 1E-260, and 3E-266 is far below one unit of it.
+  std::snprintf(expected, sizeof expected, "%.240E", -5e-20);
+  std::string negative(expected, std::strchr(expected, 'E'));
+  negative[2] = ',';
+  EXPECT_EQ(Cvt_ValUncT(-5e-20, 3e-266, text, 1), 1);
+  EXPECT_EQ(std::string(text), negative + "(1)E-020");
 }
 
 // Texts that still fit are written in full, up to the last character.
@@ -238,14 +308,16 @@ TEST(ValUncT, LongestFixedTextsStillFit) {
   // fit; one decimal more falls back.
   EXPECT_EQ(Cvt_ValUncT(1, 1e-248, text, 0), 1);
   EXPECT_EQ(std::strlen(text), 255u);
+  // Its 240 decimals end at 1e-240, of which 1e-249 is less than a unit.
   EXPECT_EQ(Cvt_ValUncT(1, 1e-249, text, 0), 0);
-  EXPECT_EQ(std::strlen(text), 251u);
-  EXPECT_STREQ(text + 242, "(10)E+000");
+  EXPECT_EQ(std::strlen(text), 250u);
+  EXPECT_STREQ(text + 242, "(1)E+000");
 }
 
 // The concise exponent form keeps all its mantissa decimals while it fits:
 // 1e243 with the uncertainty 1 needs 244 decimals, "1," + 244 + "(10)" +
-// "E+243" is 255 characters. Only 1e244 (256 characters) is cut to 240.
+// "E+243" is 255 characters. Only 1e244 (256 characters) is cut to 240,
+// whose last weighs 1E+4: the uncertainty 1 is one unit of it.
 TEST(ValUncT, LongestExponentFormsStillFit) {
   char text[kTextSize];
   char expected[kTextSize + 16];
@@ -256,8 +328,8 @@ TEST(ValUncT, LongestExponentFormsStillFit) {
   EXPECT_EQ(std::string(text), mantissa + "(10)E+243");
   EXPECT_EQ(std::strlen(text), 255u);
   EXPECT_EQ(Cvt_ValUncT(1e244, 1, text, 1), 1);
-  EXPECT_EQ(std::strlen(text), 251u);
-  EXPECT_STREQ(text + 242, "(10)E+244");
+  EXPECT_EQ(std::strlen(text), 250u);
+  EXPECT_STREQ(text + 242, "(1)E+244");
 }
 
 // Extreme inputs in every mode into a buffer of exactly 256 bytes: under the

@@ -182,6 +182,130 @@ TEST(TValUnc, LongTokensStayInsideTheirText) {
   delete[] text;
 }
 
+constexpr int kComplete = Cvt_ReadComplete;
+constexpr int kNaN = Cvt_ReadNotANumber;
+constexpr int kPartly = Cvt_ReadPartly;
+constexpr int kUnclosed = Cvt_ReadUnclosed;
+constexpr int kNegative = Cvt_ReadNegativeUnc;
+constexpr int kDecimals = Cvt_ReadUncDecimals;
+constexpr int kNotFinite = Cvt_ReadNotFinite;
+
+// How the parser read each token, and where it stopped: the first
+// character not used, the "(" of an unclosed parenthesis, 0 for no number,
+// the length when all was used. Value and uncertainty are those of
+// Cvt_tValUnc, and so is the cut text, for every token that the tokenizer
+// leaves as it is (not empty, no blank, no quote).
+TEST(ReadValUnc, SaysHowTheTokenWasRead) {
+  const struct {
+    const char* text;
+    int status;
+    int stop;
+  } cases[] = {
+      {"1.234(5)", kComplete, 8},
+      {"1.234", kComplete, 5},
+      {"1234(5)", kComplete, 7},
+      {"12.(3)", kComplete, 6},
+      {"-0.50(12)", kComplete, 9},
+      {"1,234(5)", kComplete, 8},
+      {"1.234(5)E-3", kComplete, 11},
+      {"7(2)E2", kComplete, 6},
+      {"1.234(5)E-003", kComplete, 13},
+      {"1.234()", kComplete, 7},
+      {"1.5e-3", kComplete, 6},
+      {"26", kComplete, 2},
+      {"1.5(3)E-400", kComplete, 11},  // 0 +- 0: finite
+      // Blanks and tabs go first; quotes are characters like any other.
+      {"1 2", kComplete, 2},
+      {" 1.5\t(3) ", kComplete, 6},
+      {"\"1.5(3)\"", kNaN, 0},
+      // Nothing read, or no number in the value part.
+      {"1.234(5", kUnclosed, 5},
+      {"0.5(", kUnclosed, 3},
+      {"(5)", kNaN, 0},
+      {"E5", kNaN, 0},
+      {"x(5)", kNaN, 0},
+      {"abc", kNaN, 0},
+      {"", kNaN, 0},
+      {"-", kNaN, 0},
+      // The formatted input reads no number from these, and neither does
+      // the parser (strtod would read "inf" and "-0").
+      {"infin", kNaN, 0},
+      {"-infinit(3)", kNaN, 0},
+      {"0x", kNaN, 0},
+      {"-0x", kNaN, 0},
+      // Text that is not used: after ")", after the exponent, after a
+      // number, an "E" with no integer, a ")" before the "(".
+      {"1.5(3)e-3", kPartly, 6},
+      {"0.88S(2)", kPartly, 4},
+      {"1.234E-3(5)", kPartly, 8},
+      {"1.2(3)E", kPartly, 6},
+      {"1.2E+", kPartly, 3},
+      {"1.2(x)", kPartly, 4},
+      {"1.2(3)4", kPartly, 6},
+      {"1.5)2(3", kPartly, 3},
+      {"1.2(3)E4x", kPartly, 8},
+      {"1.5e", kPartly, 3},
+      {"1e+", kPartly, 1},
+      {"1.5e-", kPartly, 3},
+      {"0x1p", kPartly, 3},
+      {"1.5e(3)", kPartly, 3},
+      {"1.5(3e)", kPartly, 5},
+      {"1.5(0x)", kPartly, 4},
+      {"0x.", kPartly, 1},
+      // The uncertainty written negative or with decimals, and numbers that
+      // are not finite, alone and with text left over.
+      {"0.8896(-16)", kNegative, 11},
+      {"0.8896(-0)", kNegative, 10},
+      {"1.234(0.5)", kDecimals, 10},
+      {"0,8896(0,0016)", kDecimals, 14},
+      {"1.5(-0.3)", kNegative | kDecimals, 9},
+      {"1.5(-16)x", kPartly | kNegative, 8},
+      {"1E400", kNotFinite, 5},
+      {"1.5(3)E400", kNotFinite, 10},
+      {"nan", kNotFinite, 3},
+      {"-inf", kNotFinite, 4},
+      {"1.5(inf)", kNotFinite, 8},
+      {"infx", kPartly | kNotFinite, 3},
+      {"x(inf)", kNaN | kNotFinite, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::string("token \"") + c.text + "\"";
+    char token[kLineSize];
+    std::strcpy(token, c.text);
+    double value = -1;
+    double uncertainty = -1;
+    int stop = -1;
+    EXPECT_EQ(Cvt_ReadValUnc(token, &value, &uncertainty, &stop), c.status) << what;
+    EXPECT_EQ(stop, c.stop) << what;
+    // No token, or one the tokenizer changes.
+    if (*c.text == '\0' || std::strpbrk(c.text, " \t\"") != nullptr) continue;
+    char text[kLineSize];
+    std::strcpy(text, c.text);
+    double tValue = -2;
+    double tUncertainty = -2;
+    EXPECT_EQ(Cvt_tValUnc(text, &tValue, &tUncertainty), c.status == kUnclosed ? 0 : 1) << what;
+    EXPECT_EQ(std::memcmp(&value, &tValue, sizeof value), 0) << what;
+    EXPECT_EQ(std::memcmp(&uncertainty, &tUncertainty, sizeof uncertainty), 0) << what;
+    EXPECT_EQ(std::memcmp(token, text, std::strlen(c.text) + 1), 0) << what << ": cut differently";
+  }
+}
+
+TEST(ReadValUnc, NullArgumentsReadNothing) {
+  char text[] = "1.5(3)";
+  double value = -1;
+  double uncertainty = -1;
+  int stop = -1;
+  EXPECT_EQ(Cvt_ReadValUnc(nullptr, &value, &uncertainty, &stop), kNaN);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(uncertainty, 0);
+  EXPECT_EQ(stop, 0);
+  EXPECT_EQ(Cvt_ReadValUnc(text, nullptr, &uncertainty, &stop), kNaN);
+  EXPECT_STREQ(text, "1.5(3)");  // untouched
+  EXPECT_EQ(Cvt_ReadValUnc(text, &value, &uncertainty, nullptr), kComplete);
+  EXPECT_EQ(value, 1.5);
+  EXPECT_DOUBLE_EQ(uncertainty, 0.3);
+}
+
 TEST(ReplKomma, EveryCommaBecomesAPoint) {
   struct {
     const char* in;

@@ -1,6 +1,7 @@
 // Texts of modes 0 and 1 read back with Cvt_tValUnc: for many seeded random
-// pairs the reading is the value rounded to the last printed digit and the
-// uncertainty rounded upward to its one or two significant digits.
+// pairs over the whole range of doubles the reading is the value rounded to
+// the last printed digit and the uncertainty rounded upward to its one or
+// two significant digits.
 //
 // The oracle works from the text alone: the digits in parentheses D, the
 // count of mantissa decimals and the exponent give the weight w of the last
@@ -56,7 +57,11 @@ void CheckRoundTrip(double value, double uncertainty, int mode) {
   Reading r;
   ASSERT_TRUE(Dissect(shown, &r)) << what;
   EXPECT_EQ(r.exponent, mode == 1 || result == 0) << what;
-  EXPECT_EQ(result == 0, mode == 0 && r.weight > 1.5) << what;  // fixed while the digit is of weight 1 or less
+  // Fixed notation only while the digit is of weight 1 or less (and the
+  // text fits).
+  if (mode == 0 && r.weight > 1.5) {
+    EXPECT_EQ(result, 0) << what;
+  }
   EXPECT_GE(r.digits, 1) << what;
   EXPECT_LE(r.digits, 30) << what;
 
@@ -69,28 +74,85 @@ void CheckRoundTrip(double value, double uncertainty, int mode) {
   EXPECT_LE(std::fabs(readValue - value), 0.5 * w + slack) << what;
   EXPECT_LT(readUncertainty, uncertainty + w + slack) << what;
   EXPECT_GT(readUncertainty, uncertainty - 0.1 * w - slack) << what;
-  // One significant digit only for a leading digit of 3 or more.
+  // One significant digit only for a leading digit of 3 or more, or for an
+  // uncertainty a few units in the last place below a power of ten, whose
+  // logarithm rounds up to it (the digit 1 of that power).
   if (r.digits < 10) {
-    EXPECT_GE(uncertainty, 2.9 * w) << what;
+    EXPECT_TRUE(uncertainty >= 2.9 * w || (r.digits == 1 && uncertainty > (1 - 1e-15) * w))
+        << what;
   }
 }
 
-// Mantissas below 9.5 and uncertainties below half the value keep clear of
-// the two open cases (a carry into a new leading digit, and a value below
-// the uncertainty's last digit), where the digits need not refer to the
-// mantissa's last place.
+// The domain of the promise: U > 0 with 1E-290 <= |v|, U <= 1E+300 and
+// U >= 1E-15 |v| (at most about 16 mantissa decimals, so that the reading
+// rounds no more than the slack allows).
+bool InDomain(double value, double uncertainty) {
+  const double v = std::fabs(value);
+  const double u = std::fabs(uncertainty);
+  return u > 0 && v >= 1e-290 && v <= 1e300 && u >= 1e-290 && u <= 1e300 && u >= 1e-15 * v;
+}
+
+// Seeded pairs over every decade of the domain: mantissas anywhere and next
+// to 10 (where rounding carries into the next power), values at, just below
+// and just above a power of ten, and uncertainties from 1E-15 of the value
+// to far above it (where the value's leading digit lies right of the
+// uncertainty's last digit), with the leading digits at the borders of the
+// digit rule.
 TEST(RoundTrip, ModesZeroAndOneReadBackAsRounded) {
   std::mt19937_64 random(20130423);
-  std::uniform_real_distribution<double> mantissa(1.0, 9.5);
-  std::uniform_int_distribution<int> decade(-30, 30);
-  std::uniform_real_distribution<double> relative(-6.0, -0.3);
-  for (int i = 0; i < 4000; ++i) {
-    const double sign = (random() & 1) ? -1.0 : 1.0;
-    const double value = sign * mantissa(random) * std::pow(10.0, decade(random));
-    const double uncertainty = std::fabs(value) * std::pow(10.0, relative(random));
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<int> decade(-290, 299);
+  std::uniform_real_distribution<double> relative(-15.0, 20.0);
+  const double leads[] = {1.0, 2.91, 2.95, 0.91, 9.5, 1.21, 3.5};
+  int checked = 0;
+  for (int i = 0; i < 40000 && !HasFailure(); ++i) {
+    const int n = decade(random);
+    const double power = std::pow(10.0, n);
+    double value = 0;
+    switch (random() % 5) {
+      case 0:
+        value = power;
+        break;
+      case 1:
+        value = std::nextafter(power, (random() & 1) ? 0.0 : HUGE_VAL);
+        break;
+      case 2:
+        value = (10.0 - std::pow(10.0, -1.0 - static_cast<double>(random() % 15))) * power;
+        break;
+      default:
+        value = (1.0 + 9.0 * unit(random)) * power;
+        break;
+    }
+    if (random() & 1) value = -value;
+    double uncertainty = std::fabs(value) * std::pow(10.0, relative(random));
+    if (random() % 3 == 0) {
+      const double u = std::pow(10.0, std::floor(std::log10(uncertainty)));
+      uncertainty = leads[random() % (sizeof leads / sizeof leads[0])] * u;
+    }
+    if (!InDomain(value, uncertainty)) continue;
     CheckRoundTrip(value, uncertainty, 0);
     CheckRoundTrip(value, uncertainty, 1);
-    if (HasFailure()) break;  // one value is enough to see a fault
+    ++checked;
+  }
+  EXPECT_GT(checked, 30000);
+}
+
+// The edges: the cases where the digits once did not count units of the
+// last mantissa digit (the value right of the uncertainty's last digit, a
+// carry, a value printed as 9,99... below its own power), and the ends of
+// the domain.
+TEST(RoundTrip, EdgesReadBackAsRounded) {
+  const double pairs[][2] = {
+      {5, 350},         {12, 350},        {60, 350},           {7, 100},
+      {5e-3, 2e3},      {1e-5, 1e-3},     {0.8853, 1e16},      {1e-290, 1e300},
+      {-6.08e-14, 123835},                {99996, 35},         {96, 35},
+      {9.6, 35},        {1e23, 1e8},      {1e23, 1e9},         {1e300, 1e286},
+      {1e-290, 1e-290}, {1e300, 1e300},   {-1e-290, 1e-290},   {9.99999e299, 1e290},
+  };
+  for (const auto& p : pairs) {
+    ASSERT_TRUE(InDomain(p[0], p[1])) << p[0] << " +- " << p[1];
+    CheckRoundTrip(p[0], p[1], 0);
+    CheckRoundTrip(p[0], p[1], 1);
   }
 }
 

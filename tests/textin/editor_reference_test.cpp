@@ -1,131 +1,21 @@
-// The keyboard line editor against a second reading of its key table, on
-// seeded random key sequences fed through a pipe: the returned line, every
-// echoed byte and the saved terminator must agree, for small buffers too.
-//
-// The reference follows the choices documented in textin.h where the
-// editor's rules leave the outcome open: a key that would make the line
-// longer than size - 1 is refused (nothing changes, nothing is echoed), a
-// preset longer than size - 1 is cut there, and the end of the input ends
-// the edit like Enter with the saved terminator 0.
+// The keyboard line editor against a second reading of its key table
+// (edit_model.h), on seeded random key sequences fed through a pipe, and on
+// the bytes a terminal sends fed through a pseudo-terminal: the returned
+// line, every echoed byte and the saved terminator must agree, for small
+// buffers too.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "echo_text.h"
+#include "edit_model.h"
 #include "edit_run.h"
 #include "textin.h"
 
 namespace {
 
-struct RefResult {
-  std::string line;
-  std::string echo;
-  int term = 0;
-};
-
-bool Member(char c, const char* set) {
-  for (; *set != '\0'; ++set) {
-    if (*set == c) return true;
-  }
-  return false;
-}
-
-RefResult RefEdit(const std::string& preset, const std::string& keys, int size, const char* strTerm,
-                  const char* separ) {
-  RefResult r;
-  if (size <= 0) {
-    r.line = preset;
-    return r;
-  }
-  std::string line = preset.substr(0, std::min(preset.size(), static_cast<size_t>(size - 1)));
-  int replace = 1, edited = 0;
-  size_t cursor = line.size();
-  r.echo = line;
-  auto removeAtCursor = [&] {
-    line.erase(cursor, 1);
-    std::string tail = line.substr(cursor);
-    r.echo += tail + " " + Times("\b", static_cast<int>(tail.size()) + 1);
-  };
-  size_t k = 0;
-  for (;;) {
-    if (k >= keys.size()) {
-      r.term = 0;
-      break;
-    }
-    int code = static_cast<unsigned char>(keys[k++]);
-    int action;
-    if (code == 8 || code == 127) {
-      edited = 1;
-      action = 8;
-    } else if (code == 0) {
-      edited = 1;
-      action = 0;
-      if (k < keys.size()) {
-        switch (keys[k++]) {
-          case 'G': action = 2; break;
-          case 'O': action = 3; break;
-          case 'K': action = 4; break;
-          case 'M': action = 5; break;
-          case 'R': action = 6; break;
-          case 'S': action = 7; break;
-          default: break;
-        }
-      }
-    } else {
-      action = 1;
-    }
-    if (action == 1) {
-      char c = static_cast<char>(code);
-      if (Member(c, strTerm)) {
-        r.term = code;
-        break;
-      }
-      r.term = 0;
-      if (!edited) {
-        r.echo += Times("\b \b", static_cast<int>(line.size()));
-        line.clear();
-        cursor = 0;
-        edited = 1;
-      }
-      if (replace && cursor < line.size()) {
-        line[cursor++] = c;
-        r.echo += c;
-      } else if (static_cast<int>(line.size()) < size - 1) {
-        line.insert(cursor, 1, c);
-        r.echo += line.substr(cursor);
-        r.echo += Times("\b", static_cast<int>(line.size() - cursor - 1));
-        ++cursor;
-      }
-    } else if (action == 2) {
-      r.echo += Times("\b", static_cast<int>(cursor));
-      cursor = 0;
-    } else if (action == 3) {
-      r.echo += line.substr(cursor);
-      cursor = line.size();
-    } else if (action == 4) {
-      if (cursor > 0) {
-        r.echo += "\b";
-        --cursor;
-      }
-    } else if (action == 5) {
-      if (cursor < line.size()) r.echo += line[cursor++];
-    } else if (action == 6) {
-      replace = 1 - replace;
-    } else if (action == 7) {
-      if (cursor < line.size()) removeAtCursor();
-    } else if (action == 8) {
-      if (cursor > 0) {
-        r.echo += "\b";
-        --cursor;
-        removeAtCursor();
-      }
-    }
-  }
-  while (!line.empty() && Member(line.back(), separ)) line.pop_back();
-  r.line = line;
-  return r;
-}
+using namespace textin_model;
 
 std::string RandomKeys(std::mt19937& rng, const std::string& ordinary, const std::string& enders) {
   static const char kScan[] = {'G', 'O', 'K', 'M', 'R', 'S', 'H', 'P', '\0', '\r'};
@@ -185,6 +75,59 @@ TEST(EditorReference, RandomKeySequences) {
       ASSERT_EQ(Visible(got.echo), Visible(want.echo)) << where;
       ASSERT_EQ(got.term, want.term) << where;
       ASSERT_TRUE(got.guardsIntact) << where;
+    }
+  }
+  SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);
+}
+
+// Bytes as a terminal sends them: the sequences of the editing keys, others
+// it may send, over-long ones and ones a control byte breaks off, among
+// typed characters. Enter twice at the end, since a terminal never ends: a
+// 0 typed last takes the first as its scan code.
+std::string RandomTerminalBytes(std::mt19937& rng) {
+  static const char* const kPieces[] = {
+      "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOH", "\x1bOF", "\x1bOD",
+      "\x1b[1~", "\x1b[2~", "\x1b[3~", "\x1b[4~", "\x1b[7~", "\x1b[8~", "\x1b[5~", "\x1b[1;5D",
+      "\x1b[12", "\x1b[", "\x1bO", "\x1b", "\x1b\x1b[D", "\x1bx", "\x7f", "\b", "a", "b", " ", "x",
+  };
+  std::string bytes;
+  int n = static_cast<int>(rng() % 12);
+  for (int i = 0; i < n; ++i) {
+    int kind = static_cast<int>(rng() % 12);
+    if (kind == 0) {
+      bytes += "\x1b[" + std::string(20 + rng() % 40, "0123456789;"[rng() % 11]) + "~D"[rng() % 2];
+    } else if (kind == 1) {
+      bytes += std::string(1, '\0');
+    } else {
+      bytes += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    }
+  }
+  return bytes + "\r\r";
+}
+
+TEST(EditorReference, TerminalSequences) {
+  // ESC cannot end an edit here: what an ESC read ahead would leave for the
+  // next edit is not this one's to compare.
+  static const char* const kStrTerms[] = {"\r\n", "\rx"};
+  static const int kSizes[] = {1, 2, 4, 256};
+  std::mt19937 rng(2026);
+  for (const char* strTerm : kStrTerms) {
+    SetStrParam(strTerm, nullptr, nullptr, " \t", nullptr);
+    for (int n = 0; n < 150; ++n) {
+      int size = kSizes[rng() % (sizeof kSizes / sizeof kSizes[0])];
+      std::string preset = std::string("abc ").substr(0, rng() % 5);
+      std::string bytes = RandomTerminalBytes(rng);
+      ClearStrTerm();
+      Edited got = RunEdit(preset, bytes, size, true);
+      RefResult want = RefEdit(preset, TerminalCodes(bytes), size, strTerm, " \t");
+      std::string where = "size " + std::to_string(size) + " preset [" + preset + "] bytes [" + Visible(bytes) +
+                          "] terminators [" + Visible(strTerm) + "]";
+      ASSERT_TRUE(got.returnedBuffer) << where;
+      ASSERT_EQ(Visible(got.line), Visible(want.line)) << where;
+      ASSERT_EQ(Visible(got.echo), Visible(want.echo)) << where;
+      ASSERT_EQ(got.term, want.term) << where;
+      ASSERT_TRUE(got.guardsIntact) << where;
+      ASSERT_TRUE(got.modeKept) << where;
     }
   }
   SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);

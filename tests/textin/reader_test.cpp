@@ -108,6 +108,9 @@ TEST(Reader, LongLinesComeInPieces) {
       {"exactly 255 then CR LF is whole", b255 + "\r\nnext\r\n", 2, "[" + b255 + "] t0 n1\n[next] t13 n2\n"},
       {"exactly 255 at the end of the file", b255, 2, "[" + b255 + "] t0 n1\nnull t0 n1\n"},
       {"256 then LF is split", b255 + "c\n", 2, "[" + b255 + "] t0 n1s\n[c] t10 n1s\n"},
+      // One character of look-ahead: a CR after 255 may be a CR LF.
+      {"CR after 255, split from the next full piece", b255 + "\r" + a300 + "\n", 2,
+       "[" + b255 + "] t0 n1\n[" + std::string(46, 'a') + "] t10 n1s\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Show(ReadAll(c.bytes, c.calls)), c.want) << c.name;
