@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "cards.h"
 #include "ensdf_local.h"
+#include "run.h"
 
 using namespace ensdftest;
 
@@ -238,6 +240,29 @@ TEST(EnsdfConversion, SharesOfTheExamplesForM1E2E3)
     }
     EXPECT_TRUE(Warned(split.set.notes, "L conversion split by the L1 : L2 : L3 shares")) << row.m;
   }
+}
+
+// The table of shares in TARVELIN.TXT is the one the reader uses.
+TEST(EnsdfConversion, SharesAsTheManualPrintsThem)
+{
+  std::istringstream manual(testsupport::ReadFile(TARVELIN_SOURCE_DIR "/TARVELIN.TXT"));
+  int rows = 0;
+  for (std::string line; std::getline(manual, line);) {
+    std::istringstream words(line);
+    std::string m, pm[3];
+    double s[3], u[3];
+    if (line.rfind("    ", 0) != 0 || !(words >> m) || m.size() != 2 || (m[0] != 'E' && m[0] != 'M'))
+      continue;
+    if (!(words >> s[0] >> pm[0] >> u[0] >> s[1] >> pm[1] >> u[1] >> s[2] >> pm[2] >> u[2]))
+      continue;
+    Split split = SplitOf(m);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_DOUBLE_EQ(split.s[i], s[i]) << m << " L" << i + 1;
+      EXPECT_DOUBLE_EQ(split.u[i], u[i]) << m << " L" << i + 1;
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 8);
 }
 
 TEST(EnsdfConversion, EveryMultipolaritysSharesAddUpToOne)
