@@ -7,6 +7,7 @@
 // may hold a keyword (LT, GT, LE, GE: the value is a limit; AP: approximate;
 // CA: calculated; SY: from systematics) or an asymmetric "+12-8".
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,23 +138,39 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
   if (v == vEnd)
     return FieldBlank;
   int place = 0;
-  if (!EnsdfParseNumber(v, static_cast<int>(vEnd - v), &number->value, &place)) {
-    Show(number, v, static_cast<int>(vEnd - v));
+  int valueLength = static_cast<int>(vEnd - v);
+  Show(number, v, valueLength);
+  if (!EnsdfParseNumber(v, valueLength, &number->value, &place))
     return FieldNotANumber;
-  }
   number->present = true;
-  Show(number, v, static_cast<int>(vEnd - v));
   int length = static_cast<int>(uEnd - u);
   if (length == 0)
     return FieldRead;
-  bool digits = true;
-  for (const char* c = u; c < uEnd; ++c)
-    digits = digits && IsDigit(*c);
-  if (digits) {
-    number->uncertainty = ScaledDecimal(u, length, place);
-    Show(number, "(", 1);
-    Show(number, u, length);
-    Show(number, ")", 1);
+  // The usual uncertainty: a few digits.
+  std::uint64_t whole = 0;
+  int i = 0;
+  for (; i < length && IsDigit(u[i]); ++i)
+    whole = whole * 10 + static_cast<std::uint64_t>(u[i] - '0');
+  if (i == length) {
+    if (length <= kMaxExactDigits && place >= -kMaxExactPower && place <= kMaxExactPower) {
+      double w = static_cast<double>(whole);
+      number->uncertainty = place >= 0 ? w * kExactPowers[place] : w / kExactPowers[-place];
+    } else {
+      number->uncertainty = ScaledDecimal(u, length, place);
+    }
+    if (number->length + length + 2 < FieldTextSize) {  // "6.63" becomes "6.63(6)"
+      char* end = number->text + number->length;
+      *end++ = '(';
+      std::memcpy(end, u, static_cast<size_t>(length));
+      end += length;
+      *end++ = ')';
+      *end = '\0';
+      number->length = static_cast<unsigned char>(end - number->text);
+    } else {
+      Show(number, "(", 1);
+      Show(number, u, length);
+      Show(number, ")", 1);
+    }
     return FieldRead;
   }
   Show(number, " ", 1);
@@ -182,28 +199,30 @@ bool EnsdfParseNumber(const char* text, int length, double* value, int* lastPlac
   // The mantissa's digits as a whole number while it stays exact; the
   // digits themselves are gathered again only for the rare long mantissa.
   const int mantissa = i;
-  double whole = 0;
+  std::uint64_t whole = 0;
   int count = 0, significant = 0, decimals = 0;
-  bool point = false;
+  int point = -1;
   for (; i < length; ++i) {
-    char c = text[i];
-    if (c == '.' && !point) {
-      point = true;
+    unsigned d = static_cast<unsigned char>(text[i]) - '0';
+    if (d > 9) {
+      if (text[i] != '.' || point >= 0)
+        break;
+      point = i;
       continue;
     }
-    if (!IsDigit(c))
-      break;
     ++count;
-    if (point)
-      ++decimals;
-    if (significant > 0 || c != '0') {
+    if (significant < 19 && (significant > 0 || d != 0)) {
       ++significant;
-      whole = whole * 10 + (c - '0');
+      whole = whole * 10 + d;
+    } else if (significant > 0) {
+      significant = 20;  // too many digits for the fast way
     }
   }
   if (count == 0 || count > kNumberTextSize - 16)
     return false;  // no digits, or more than any field holds
   const int mantissaEnd = i;
+  if (point >= 0)
+    decimals = mantissaEnd - point - 1;
   int exponent = 0;
   if (i < length && (text[i] == 'E' || text[i] == 'e')) {
     ++i;
@@ -227,7 +246,8 @@ bool EnsdfParseNumber(const char* text, int length, double* value, int* lastPlac
   *lastPlace = place;
   double magnitude;
   if (significant <= kMaxExactDigits && place >= -kMaxExactPower && place <= kMaxExactPower) {
-    magnitude = place >= 0 ? whole * kExactPowers[place] : whole / kExactPowers[-place];
+    double w = static_cast<double>(whole);
+    magnitude = place >= 0 ? w * kExactPowers[place] : w / kExactPowers[-place];
   } else {
     char digits[kNumberTextSize];
     int n = 0;

@@ -263,35 +263,38 @@ void EndDataSet(Reader& r)
   r.out.dataSets.push_back(std::move(set));
 }
 
-bool SameName(const char* name, int length, const char* known)
-{
-  int i = 0;
-  for (; i < length && known[i] != '\0'; ++i)
-    if (Upper(name[i]) != known[i])
-      return false;
-  return i == length && known[i] == '\0';
-}
-
+// The continuation quantities the calculation uses, by name: "CK" ... "CP",
+// "CL1" ... "CL3" on E records; "KC" ... "QC", "L1C" ... "L3C", "CC" and
+// "MR" on G records. Any letter case.
 int CaptureIndex(const char* name, int length)
 {
-  static const char* const kNames[CaptureNames] = {"CK", "CL", "CM", "CN", "CO", "CP", "CL1", "CL2", "CL3"};
   if (length < 2 || length > 3 || Upper(name[0]) != 'C')
     return -1;
-  for (int i = 0; i < CaptureNames; ++i)
-    if (SameName(name, length, kNames[i]))
-      return i;
-  return -1;
+  char shell = Upper(name[1]);
+  if (length == 3)
+    return shell == 'L' && name[2] >= '1' && name[2] <= '3' ? CapL1 + (name[2] - '1') : -1;
+  static const char kShells[] = "KLMNOP";  // CapK ... CapP
+  const char* at = std::strchr(kShells, shell);
+  return at != nullptr && shell != '\0' ? static_cast<int>(at - kShells) : -1;
 }
 
 int ConversionIndex(const char* name, int length)
 {
-  static const char* const kNames[ConversionNames] = {"KC", "LC", "MC", "NC", "OC", "PC",
-                                                      "QC", "L1C", "L2C", "L3C", "CC", "MR"};
-  if (length < 2 || length > 3)
-    return -1;
-  for (int i = 0; i < ConversionNames; ++i)
-    if (SameName(name, length, kNames[i]))
-      return i;
+  if (length == 2) {
+    char a = Upper(name[0]), b = Upper(name[1]);
+    if (a == 'M' && b == 'R')
+      return ConvMR;
+    if (b != 'C')
+      return -1;
+    if (a == 'C')
+      return ConvCC;
+    static const char kShells[] = "KLMNOPQ";  // ConvK ... ConvQ
+    const char* at = std::strchr(kShells, a);
+    return at != nullptr && a != '\0' ? static_cast<int>(at - kShells) : -1;
+  }
+  if (length == 3 && Upper(name[0]) == 'L' && name[1] >= '1' && name[1] <= '3' &&
+      Upper(name[2]) == 'C')
+    return ConvL1 + (name[1] - '1');
   return -1;
 }
 
@@ -418,7 +421,11 @@ struct Level {
   std::string energy;
 };
 
-void Card(Reader& r, Level& level, const char* text, std::size_t length, bool longer)
+// A line of `length` bytes at `text`. For a line longer than the stream
+// reader's block, `text` holds its first columns and `significant` the
+// length of the whole line up to its last character that is not a blank
+// (0 for every other line).
+void Card(Reader& r, Level& level, const char* text, std::size_t length, std::size_t significant)
 {
   std::size_t raw = length;
   while (raw > 0 && text[raw - 1] == '\r')
@@ -430,7 +437,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
     n -= 8;
   while (n > 0 && IsSpace(text[n - 1]))
     --n;
-  if (n == 0 && !longer) {
+  if (significant > n)
+    n = significant;
+  if (n == 0) {
     EndDataSet(r);
     r.skipping = false;
     return;
@@ -439,6 +448,8 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
   std::memset(card, ' ', CardColumns);
   card[CardColumns] = '\0';
   std::size_t used = n < static_cast<std::size_t>(CardColumns) ? n : CardColumns;
+  if (used > raw)
+    used = raw;
   std::memcpy(card, text, used);
   bool tab = false;
   if (std::memchr(card, '\t', used) != nullptr || std::memchr(card, '\0', used) != nullptr) {
@@ -473,7 +484,7 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, bool lo
     StartDataSet(r, card);
     level.energy.clear();
   }
-  if (n > static_cast<std::size_t>(CardColumns) || longer)
+  if (n > static_cast<std::size_t>(CardColumns))
     Warn(r, "card of " + std::to_string(n) + " columns: the columns after " +
                 std::to_string(CardColumns) + " not read");
   if (raw < static_cast<std::size_t>(kMinimumCard)) {
@@ -568,7 +579,7 @@ EnsdfFile ReadEnsdfText(const char* text, std::size_t size, const std::string& n
     const char* newline = static_cast<const char*>(std::memchr(start, '\n', size - at));
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : size - at;
     ++r.line;
-    Card(r, level, start, length, false);
+    Card(r, level, start, length, 0);
     at += length + 1;
   }
   EndDataSet(r);
@@ -581,8 +592,34 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
   Level level;
   r.name = name;
   std::vector<char> buffer(kChunk);
-  std::size_t have = 0;   // an unfinished line at the front of the buffer
-  bool skipRest = false;  // the rest of a line longer than the buffer
+  std::size_t have = 0;  // an unfinished line at the front of the buffer
+  // A line longer than the buffer: its first columns, and its length so far
+  // up to its last character that is not a blank.
+  bool overlong = false;
+  char head[CardColumns];
+  std::size_t headLength = 0, seen = 0, significant = 0;
+  auto Overlong = [&](const char* from, std::size_t length) {
+    if (!overlong) {
+      overlong = true;
+      headLength = length < sizeof head ? length : sizeof head;
+      std::memcpy(head, from, headLength);
+      seen = significant = 0;
+    }
+    for (std::size_t i = 0; i < length; ++i)
+      if (!IsSpace(from[i]))
+        significant = seen + i + 1;
+    seen += length;
+  };
+  auto LineEnd = [&](const char* from, std::size_t length) {
+    ++r.line;
+    if (!overlong) {
+      Card(r, level, from, length, 0);
+      return;
+    }
+    Overlong(from, length);
+    overlong = false;
+    Card(r, level, head, headLength, significant);
+  };
   bool first = true;
   for (;;) {
     std::size_t got = std::fread(buffer.data() + have, 1, buffer.size() - have, stream);
@@ -595,27 +632,16 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
       if (newline == nullptr)
         break;
       std::size_t length = static_cast<std::size_t>(newline - from);
-      if (skipRest) {
-        skipRest = false;
-      } else {
-        ++r.line;
-        Card(r, level, from, length, false);
-      }
+      LineEnd(from, length);
       start += length + 1;
     }
     if (got == 0) {
-      if (end > start && !skipRest) {
-        ++r.line;
-        Card(r, level, buffer.data() + start, end - start, false);
-      }
+      if (end > start || overlong)
+        LineEnd(buffer.data() + start, end - start);
       break;
     }
     if (start == 0 && end == buffer.size()) {
-      if (!skipRest) {
-        ++r.line;
-        Card(r, level, buffer.data(), end, true);
-        skipRest = true;
-      }
+      Overlong(buffer.data(), end);  // no line end in a whole buffer
       have = 0;
       continue;
     }

@@ -117,6 +117,33 @@ TEST(EnsdfMalformed, CleanCardsWithLineEndsOfAnyKindGiveNoWarning)
   }
 }
 
+// The stream reader takes the file in blocks: lines across a block's end,
+// and a line longer than a block, are read as the text reader reads them.
+TEST(EnsdfMalformed, StreamReadsAsTheTextAcrossBlocks)
+{
+  std::string text;
+  while (text.size() < 200000)
+    text += Head() + EcCards() + Card(" 55MN  G 14.4", {{22, "10"}}) + Card(" 55MN2 G KC=1$LC=0.1") + "\n";
+  text += Head() + Card(" 55MN  E", {{32, "100"}}).substr(0, 80) + std::string(70000, 'X') + "\n" +
+          EcCards();
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  EnsdfFile fromStream = ReadEnsdf(f, "t.ens");
+  std::fclose(f);
+  EnsdfFile fromText = Read(text);
+  ASSERT_EQ(fromStream.dataSets.size(), fromText.dataSets.size());
+  EXPECT_EQ(Warnings(fromStream), Warnings(fromText));
+  for (size_t i = 0; i < fromText.dataSets.size(); ++i) {
+    EXPECT_EQ(fromStream.dataSets[i].branches.size(), fromText.dataSets[i].branches.size()) << i;
+    EXPECT_EQ(fromStream.dataSets[i].gammas.size(), fromText.dataSets[i].gammas.size()) << i;
+    EXPECT_EQ(fromStream.dataSets[i].line, fromText.dataSets[i].line) << i;
+  }
+  EXPECT_TRUE(Warned(Warnings(fromStream), "card of 70080 columns: the columns after 80 not read"))
+      << All(Warnings(fromStream));
+}
+
 // The recogniser that lets tarvelin-table take an ENSDF file wherever a
 // nuclide file is accepted.
 TEST(EnsdfRecognise, EnsdfDataSetsAndNotClassicNuclideFiles)
