@@ -375,15 +375,23 @@ void PNRecord(Reader& r, const char* card)
   Field(r, "NB x BR", card, 42, 8, 50, 6, &s.nbbr);
 }
 
+// Whether a table of `size` rows has room for one more; a record beyond
+// MaxEntries is counted as dropped and its continuations with it.
+bool Room(Reader& r, std::size_t size, int* dropped, long* firstDropped)
+{
+  if (static_cast<int>(size) < MaxEntries)
+    return true;
+  if ((*dropped)++ == 0)
+    *firstDropped = r.line;
+  r.lastKept = false;
+  return false;
+}
+
 void ERecord(Reader& r, const char* card, const std::string& level)
 {
   EnsdfRawSet& s = r.raw;
-  if (static_cast<int>(s.es.size()) == MaxEntries) {
-    if (r.droppedE++ == 0)
-      r.firstDroppedE = r.line;
-    r.lastKept = false;
+  if (!Room(r, s.es.size(), &r.droppedE, &r.firstDroppedE))
     return;
-  }
   s.es.emplace_back();
   EnsdfRawE& e = s.es.back();
   e.line = r.line;
@@ -399,12 +407,8 @@ void ERecord(Reader& r, const char* card, const std::string& level)
 void GRecord(Reader& r, const char* card, const std::string& level)
 {
   EnsdfRawSet& s = r.raw;
-  if (static_cast<int>(s.gs.size()) == MaxEntries) {
-    if (r.droppedG++ == 0)
-      r.firstDroppedG = r.line;
-    r.lastKept = false;
+  if (!Room(r, s.gs.size(), &r.droppedG, &r.firstDroppedG))
     return;
-  }
   s.gs.emplace_back();
   EnsdfRawG& g = s.gs.back();
   g.line = r.line;

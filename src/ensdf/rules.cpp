@@ -173,6 +173,24 @@ void CheckCaptureSum(Context& c, const EnsdfRawE& e, EnsdfNumber* capture)
 
 bool Finite(double x) { return std::isfinite(x); }
 
+// The L1, L2, L3 values where a data set gives them: all three, or some of
+// them without the L total (the others then count as 0). Returns how many
+// were given and whether they were taken.
+bool Subshells(const EnsdfNumber* const sub[3], bool totalGiven, double* const values[3],
+               double* const uncertainties[3], int* given)
+{
+  *given = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
+  if (!(*given == 3 || (*given > 0 && !totalGiven)))
+    return false;
+  for (int i = 0; i < 3; ++i) {
+    if (sub[i] != nullptr) {
+      *values[i] = sub[i]->value;
+      *uncertainties[i] = sub[i]->uncertainty;
+    }
+  }
+  return true;
+}
+
 void MakeBranch(Context& c, const EnsdfRawE& e)
 {
   EnsdfRawSet& raw = c.raw;
@@ -226,18 +244,13 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     origin += "; no CK";
   }
 
-  const EnsdfNumber* sub[3] = {Given(capture, CapL1), Given(capture, CapL2), Given(capture, CapL3)};
-  int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
-  double* values[3] = {&b.pL1, &b.pL2, &b.pL3};
-  double* uncertainties[3] = {&b.upL1, &b.upL2, &b.upL3};
+  const EnsdfNumber* const sub[3] = {Given(capture, CapL1), Given(capture, CapL2),
+                                     Given(capture, CapL3)};
+  double* const values[3] = {&b.pL1, &b.pL2, &b.pL3};
+  double* const uncertainties[3] = {&b.upL1, &b.upL2, &b.upL3};
   const EnsdfNumber* cl = Given(capture, CapL);
-  if (subshells == 3 || (subshells > 0 && cl == nullptr)) {
-    for (int i = 0; i < 3; ++i) {
-      if (sub[i] != nullptr) {
-        *values[i] = sub[i]->value;
-        *uncertainties[i] = sub[i]->uncertainty;
-      }
-    }
+  int subshells = 0;
+  if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
     origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
       Warn(c, e.line, "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
@@ -337,7 +350,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
 
   const EnsdfNumber* kc = Given(conv, ConvK);
   const EnsdfNumber* lc = Given(conv, ConvL);
-  const EnsdfNumber* sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
+  const EnsdfNumber* const sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
     if (conv[ConvCC].present)
@@ -355,15 +368,9 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       Warn(c, g.line, "no KC: K conversion counted as 0");
       origin += "; no KC";
     }
-    double* values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
-    double* uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
-    if (subshells == 3 || (subshells > 0 && lc == nullptr)) {
-      for (int i = 0; i < 3; ++i) {
-        if (sub[i] != nullptr) {
-          *values[i] = sub[i]->value;
-          *uncertainties[i] = sub[i]->uncertainty;
-        }
-      }
+    double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
+    double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
+    if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
       origin += "; L1C, L2C, L3C as given";
       if (subshells < 3)
         Warn(c, g.line, "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
@@ -372,7 +379,6 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
         Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
       Add(origin, "; LC ", Text(*lc), " split as ");
       std::string warning;
-      size_t how = origin.size();
       EnsdfShares shares = EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin,
                                                  &warning);
       if (!warning.empty())
@@ -383,7 +389,6 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
             Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
       }
       c.conversionSplits.push_back(energy);
-      (void)how;
     } else {
       Warn(c, g.line, "no LC: L conversion counted as 0");
       origin += "; no LC";
