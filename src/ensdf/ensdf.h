@@ -144,6 +144,10 @@ int EnsdfExactNumber(double value, double uncertainty, char* text, int size);
 // parent is named after its daughter ("Mn-55-daughter.dat").
 std::string EnsdfNuclideFileName(const EnsdfDataSet& set, int ordinal);
 
+// The name `first` (as EnsdfNuclideFileName gives it for ordinal 1) for the
+// `ordinal`-th data set of its parent: Fe-55.dat, Fe-55-2.dat, ...
+std::string EnsdfNumberedFileName(const std::string& first, int ordinal);
+
 // The names of a batch of data sets in order, numbered where parents repeat.
 std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfDataSet*>& sets);
 

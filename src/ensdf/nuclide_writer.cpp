@@ -233,9 +233,18 @@ std::string EnsdfNuclideFileName(const EnsdfDataSet& set, int ordinal)
     if (!plain)
       c = '_';
   }
-  if (ordinal > 1)
-    base += "-" + std::to_string(ordinal);
-  return base + ".dat";
+  return EnsdfNumberedFileName(base + ".dat", ordinal);
+}
+
+std::string EnsdfNumberedFileName(const std::string& first, int ordinal)
+{
+  const std::string extension = ".dat";
+  if (ordinal <= 1)
+    return first;
+  std::string base = first;
+  if (base.size() >= extension.size() && base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
+    base.resize(base.size() - extension.size());
+  return base + "-" + std::to_string(ordinal) + extension;
 }
 
 std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfDataSet*>& sets)

@@ -83,7 +83,7 @@ struct Context {
   EnsdfRawSet& raw;
   Scales scales;
   std::vector<std::string> captureSplitLevels;  // branches whose CL was split by the rule
-  std::vector<std::string> conversionSplits;    // one text per gamma whose LC was split
+  std::string conversionSplits;                 // the gammas whose LC was split, "; " between
   std::vector<std::string> others;              // further rules used, one text each
 };
 
@@ -388,7 +388,10 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
         *uncertainties[i] =
             Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
       }
-      c.conversionSplits.push_back(energy);
+      Add(c.conversionSplits, c.conversionSplits.empty() ? "" : "; ", energy, " keV ",
+          g.multipolarity.empty() ? "(no multipolarity)" : g.multipolarity.c_str());
+      if (conv[ConvMR].present)
+        Add(c.conversionSplits, " MR ", Text(conv[ConvMR]));
     } else {
       Warn(c, g.line, "no LC: L conversion counted as 0");
       origin += "; no LC";
@@ -452,7 +455,7 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
     notes.push_back("L conversion split by the L1 : L2 : L3 shares of the multipolarity (LC "
                     "given, not its subshells; the shares and the rules for mixtures as in "
                     "TARVELIN.TXT): for the gammas of " +
-                    Joined(c.conversionSplits, ", ") + " keV");
+                    c.conversionSplits);
   for (const std::string& other : c.others)
     notes.push_back(other);
 }

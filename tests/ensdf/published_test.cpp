@@ -13,8 +13,10 @@
 #include "ensdf.h"
 #include "phases.h"
 #include "run.h"
+#include "t_records.h"
 
 using namespace testsupport;
+using namespace ensdftest;
 
 namespace {
 
@@ -47,65 +49,20 @@ void Calculated(const EnsdfDataSet& set)
   Calculate(q);
 }
 
-struct Published {
-  double value = 0, uncertainty = 0;  // per decay
-};
-
-// The T records' evaluated intensities (per 100 decays) of the lines whose
-// label passes `wanted`: "energy  intensity  uncertainty  label", where a
-// group of lines gives one intensity on one of its rows. The uncertainties
-// are added up, not in quadrature: the lines of a shell share the vacancies
-// and the yield, so they are fully correlated.
-template <class Wanted>
-Published FromTRecords(const std::string& name, Wanted wanted)
-{
-  Published sum;
-  std::istringstream text(ReadFile(std::string(TARVELIN_DATA "/ensdf/") + name));
-  for (std::string card; std::getline(text, card);) {
-    if (card.size() < 10 || card[6] != 'T')
-      continue;
-    std::istringstream words(card.substr(9));
-    std::vector<std::string> w;
-    for (std::string word; words >> word;)
-      w.push_back(word);
-    size_t labelWords = !w.empty() && (w.back() == "AUGER" || w.back() == "(total)") ? 2 : 1;
-    if (w.size() < labelWords + 2)
-      continue;
-    std::string label = w[w.size() - labelWords];
-    if (labelWords == 2)
-      label += " " + w.back();
-    const std::string& intensity = w[w.size() - labelWords - 2];
-    const std::string& digits = w[w.size() - labelWords - 1];
-    if (!wanted(label) || digits.find_first_not_of("0123456789") != std::string::npos ||
-        intensity.find_first_not_of("0123456789.") != std::string::npos)
-      continue;
-    size_t point = intensity.find('.');
-    int decimals = point == std::string::npos ? 0 : static_cast<int>(intensity.size() - point - 1);
-    sum.value += std::strtod(intensity.c_str(), nullptr) / 100;
-    sum.uncertainty += std::strtod(digits.c_str(), nullptr) * std::pow(10.0, -decimals) / 100;
-  }
-  return sum;
-}
-
 TEST(EnsdfPublished, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty)
 {
   for (const char* name : kDataSets) {
     EnsdfDataSet set = ReadShipped(name);
     Calculated(set);
+    const std::string path = std::string(TARVELIN_DATA "/ensdf/") + name;
     const struct {
       const char* what;
       Published published;
       double value, uncertainty;
     } totals[] = {
-        {"K X-rays", FromTRecords(name, [](const std::string& l) { return l.rfind("XK", 0) == 0; }),
-         q.pXK, q.upXK},
-        {"K Auger electrons",
-         FromTRecords(name, [](const std::string& l) {
-           return l == "KLL AUGER" || l == "KLX AUGER" || l == "KXY AUGER";
-         }),
-         q.pEAK, q.upEAK},
-        {"L X-rays", FromTRecords(name, [](const std::string& l) { return l == "XL (total)"; }),
-         q.pXL, q.upXL},
+        {"K X-rays", FromTRecords(path, KXray), q.pXK, q.upXK},
+        {"K Auger electrons", FromTRecords(path, KAuger), q.pEAK, q.upEAK},
+        {"L X-rays", FromTRecords(path, LXray), q.pXL, q.upXL},
     };
     for (const auto& t : totals) {
       ASSERT_GT(t.published.value, 0) << name << " " << t.what << ": no T record";
