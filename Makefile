@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run test test-release test-asan bench fuzz lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan bench fuzz lint coverage install clean
 
 all: build
 
@@ -22,6 +22,11 @@ build: $(BUILD)/CMakeCache.txt
 run: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target tarvelin -j $(JOBS)
 	cd data && ../$(BUILD)/tarvelin Fe-55.dat; echo
+
+# The second program on every shipped example, built alone as well.
+run-table: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tarvelin-table -j $(JOBS)
+	cd data && ../$(BUILD)/tarvelin-table *.dat
 
 test: test-release test-asan
 

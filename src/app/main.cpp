@@ -7,12 +7,13 @@
 // that stops at an input file never touches it.
 #include <cstdio>
 
+#include "datafiles.h"
 #include "phases.h"
 #include "quantities.h"
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
-static const char* HuellenDaten = "TARVELIN.101";  // atomic shell data, working directory
+static const char* HuellenDaten = ShellDataName;   // atomic shell data, as the search found it
 static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
 
@@ -25,6 +26,10 @@ int Tarvelin_Help()
   std::fprintf(stderr, "\nradionuclide with electron capture and gamma transitions.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nUsage: TARVELIN InpFile [OutpFile]");
+  std::fprintf(stderr, "\n");
+  std::fprintf(stderr, "\nTARVELIN.101 is read from the working directory, else from the file");
+  std::fprintf(stderr, "\nnamed by TARVELIN_SHELL_DATA, else from the installed copy.");
+  std::fprintf(stderr, "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nFor more information see file TARVELIN.TXT");
   std::fprintf(stderr, "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
@@ -75,6 +80,14 @@ int main(int argc, char** argv)
   NuklidDaten = argv[1];
   if (!ReadInput(q, NuklidDaten, ReadNuclideFile, line))
     return InputFailure(NuklidDaten, false);
+  static DataSearch search;  // some 20 KB of paths
+  if (!Search_ShellData(nullptr, &search)) {
+    int failure = InputFailure(HuellenDaten, true);
+    std::fprintf(stderr, "%s was looked for in:\n", HuellenDaten);
+    Search_WriteTried(stderr, &search);
+    return failure;
+  }
+  HuellenDaten = search.path;
   if (!ReadInput(q, HuellenDaten, ReadShellFile, line))
     return InputFailure(HuellenDaten, true);
 

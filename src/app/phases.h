@@ -25,6 +25,37 @@
 void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, int size);
 void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, int size);
 
+// TARVELIN.101 read once for a whole batch of nuclides. ShellStore_Load
+// reads the file into `store`; ShellStore_Fill then fills the atomic data of
+// element q.Z as ReadShellFile would from the same file, with the same
+// values, the same warnings (named `name`) and, of two rows for the element,
+// the later winning column by column. Load is false on a read error and when
+// the file does not fit the store (ShellStoreItems, ShellStoreText): then
+// read the file with ReadShellFile for each element instead. The store is
+// some 1.2 MB: keep it static or allocate it.
+constexpr int ShellStoreItems = 16384;     // rows, table ends and warnings together
+constexpr int ShellStoreText = 512 * 1024;  // their texts, each with its NUL
+
+struct ShellStoreItem {
+  int kind;             // a warning, a row or the end of a table
+  int table;            // 0 to 4
+  long line;            // the physical line it came from
+  int text;             // offset of the warning's text or of the row's first token
+  int tokens;           // tokens of the row, back to back from `text`
+  double atomicNumber;  // the row's first token as the reader converts it
+};
+
+struct ShellStore {
+  int itemCount;
+  int textUsed;
+  bool full;  // the file did not fit
+  ShellStoreItem items[ShellStoreItems];
+  char text[ShellStoreText];
+};
+
+bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size);
+void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name);
+
 // The four calculation stages, strictly in this order; each reads the inputs
 // and the results of the stages before it and writes its own results.
 void CalcVacancies(Quantities& q);

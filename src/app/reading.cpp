@@ -44,6 +44,11 @@ static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // over, a second word of a quoted token included.
 void ReadNumber(char* token, double* value, double* uncertainty)
 {
+  ReadNumberAt(token, value, uncertainty, TextIn_LineNumber());
+}
+
+void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
+{
   *value = 0.0;
   *uncertainty = 0.0;
   if (token == nullptr)
@@ -65,6 +70,5 @@ void ReadNumber(char* token, double* value, double* uncertainty)
                      : (how & Cvt_ReadPartly) != 0     ? "is not read completely"
                                                        : nullptr;
   if (what != nullptr)
-    Warn(TextIn_LineNumber(), "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value,
-         *uncertainty);
+    Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value, *uncertainty);
 }

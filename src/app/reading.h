@@ -28,4 +28,8 @@ void TakeTokens(char* tokens[], int count);
 // Restarts the tokenizer, as every conversion does.
 void ReadNumber(char* token, double* value, double* uncertainty);
 
+// ReadNumber with its warnings naming `line` rather than the line just read:
+// for tokens kept from an earlier reading of the file.
+void ReadNumberAt(char* token, double* value, double* uncertainty, long line);
+
 #endif

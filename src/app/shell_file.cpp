@@ -5,6 +5,7 @@
 #include "phases.h"
 #include "quantities.h"
 #include "reading.h"
+#include "str.h"
 #include "textin.h"
 #include "warnings.h"
 
@@ -44,6 +45,13 @@ static const char* const Names[TableCount] = {
 #undef TARVELIN_UNCERTAINTY
 #undef TARVELIN_VALUE
 
+// The warning for a table without a row of element `z`; `line` is where the
+// table ended.
+static void WarnMissingRow(int t, int z, long line)
+{
+  Warn(line, "table %d ends without a row for Z = %d;%s stay 0", t + 1, z, Names[t]);
+}
+
 // Reads table `t` up to its end line; false on a read error.
 static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
 {
@@ -63,8 +71,7 @@ static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
   if (std::ferror(stream) != 0)
     return false;
   if (!found)
-    Warn(TextIn_LineNumber(), "table %d ends without a row for Z = %d;%s stay 0", t + 1, q.Z,
-         Names[t]);
+    WarnMissingRow(t, q.Z, TextIn_LineNumber());
   return true;
 }
 
@@ -76,4 +83,129 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
   for (int t = 0; t < TableCount && ReadTable(q, stream, line, size, t); ++t) {
   }
   Reading_End();
+}
+
+// The store keeps, in file order, what the reader above meets: each row with
+// its tokens as text and its atomic number converted, each table's end, and
+// each warning that does not depend on Z (split lines, an atomic number that
+// is not read completely). A fill walks these items as the reader walks the
+// file, converting the tokens of the rows of element Z with the same
+// conversion, so values and warnings come out as that reader's.
+constexpr int ItemWarning = 0;
+constexpr int ItemRow = 1;
+constexpr int ItemTableEnd = 2;
+
+// Appends `text` with its NUL to the store's texts; -1 if it does not fit.
+static int KeepText(ShellStore& store, const char* text)
+{
+  int length = Str_Leng(text);
+  if (length + 1 > ShellStoreText - store.textUsed)
+    return -1;
+  int at = store.textUsed;
+  Str_CopyMax(text, store.text + at, length + 1);
+  store.textUsed += length + 1;
+  return at;
+}
+
+static ShellStoreItem* NewItem(ShellStore& store, int kind, int table, long line)
+{
+  if (store.itemCount == ShellStoreItems) {
+    store.full = true;
+    return nullptr;
+  }
+  ShellStoreItem* item = &store.items[store.itemCount++];
+  *item = ShellStoreItem{};
+  item->kind = kind;
+  item->table = table;
+  item->line = line;
+  return item;
+}
+
+static void RecordWarning(void* context, long line, const char* text)
+{
+  ShellStore& store = *static_cast<ShellStore*>(context);
+  ShellStoreItem* item = NewItem(store, ItemWarning, 0, line);
+  if (item != nullptr && (item->text = KeepText(store, text)) < 0)
+    store.full = true;
+}
+
+// One row of table `t`: its tokens kept before the atomic number is
+// converted (the conversion cuts the token it reads), the item after it, so
+// that a warning about the atomic number comes before those of the row's
+// other tokens, as the reader gives them.
+static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
+{
+  const int first = store.textUsed;
+  int kept = 0;
+  for (; kept < count && tokens[kept] != nullptr; ++kept)
+    if (KeepText(store, tokens[kept]) < 0) {
+      store.full = true;
+      return;
+    }
+  double atomicNumber, unused;
+  ReadNumber(tokens[0], &atomicNumber, &unused);
+  ShellStoreItem* item = NewItem(store, ItemRow, t, TextIn_LineNumber());
+  if (item == nullptr)
+    return;
+  item->text = first;
+  item->tokens = kept;
+  item->atomicNumber = atomicNumber;
+}
+
+bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size)
+{
+  if (size > LineSize)
+    size = LineSize;
+  store.itemCount = 0;
+  store.textUsed = 0;
+  store.full = false;
+  Reading_Begin(name);
+  Warn_SetRecorder(RecordWarning, &store);
+  bool readError = false;
+  for (int t = 0; t < TableCount && !readError && !store.full; ++t) {
+    while (!store.full && NextLine(stream, line, size) != nullptr) {
+      char* tokens[MaxTokens];
+      TakeTokens(tokens, Columns[t] + 1);
+      KeepRow(store, t, tokens, Columns[t] + 1);
+    }
+    readError = std::ferror(stream) != 0;
+    if (!readError)
+      NewItem(store, ItemTableEnd, t, TextIn_LineNumber());
+  }
+  Warn_SetRecorder(nullptr, nullptr);
+  Reading_End();
+  return !readError && !store.full;
+}
+
+void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
+{
+  const double key = static_cast<double>(q.Z);
+  bool found[TableCount] = {};
+  Warn_Begin(name);
+  for (int n = 0; n < store.itemCount; ++n) {
+    const ShellStoreItem& item = store.items[n];
+    const int t = item.table;
+    if (item.kind == ItemWarning) {
+      Warn_Text(item.line, store.text + item.text);
+    } else if (item.kind == ItemTableEnd) {
+      if (!found[t])
+        WarnMissingRow(t, q.Z, item.line);
+    } else if (item.atomicNumber == key) {
+      found[t] = true;
+      const char* token = store.text + item.text;
+      for (int i = 0; i < Columns[t]; ++i) {
+        // Token 0, the atomic number, is passed over; the rest are read from
+        // a copy, since the conversion cuts what it reads.
+        char copy[LineSize];
+        bool present = i + 1 < item.tokens;
+        if (present) {
+          token += Str_Leng(token) + 1;
+          Str_CopyMax(token, copy, LineSize);
+        }
+        ReadNumberAt(present ? copy : nullptr, &(q.*Values[t][i]), &(q.*Uncertainties[t][i]),
+                     item.line);
+      }
+    }
+  }
+  Warn_End();
 }

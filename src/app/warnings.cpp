@@ -9,10 +9,28 @@
 static const char* WarnFile = "input";
 static int WarnCount = 0;
 static FILE* WarnStream = nullptr;  // null: standard error
+static WarnCollector Collect = nullptr;
+static void* CollectContext = nullptr;
+static WarnRecorder Record = nullptr;
+static void* RecordContext = nullptr;
+
+constexpr int CollectedSize = WarnTextSize + 4096;  // the text, "Warning: ", a long file name
 
 static FILE* Stream() { return WarnStream != nullptr ? WarnStream : stderr; }
 
 void Warn_SetStream(FILE* stream) { WarnStream = stream; }
+
+void Warn_SetCollector(WarnCollector collect, void* context)
+{
+  Collect = collect;
+  CollectContext = context;
+}
+
+void Warn_SetRecorder(WarnRecorder record, void* context)
+{
+  Record = record;
+  RecordContext = context;
+}
 
 void Warn_Begin(const char* name)
 {
@@ -20,28 +38,52 @@ void Warn_Begin(const char* name)
   WarnCount = 0;
 }
 
-void Warn(long line, const char* format, ...)
+void Warn_Text(long line, const char* text)
 {
+  if (Record != nullptr) {
+    Record(RecordContext, line, text);
+    return;
+  }
   ++WarnCount;
   if (WarnCount > MaxWarnings)
     return;
   FILE* out = Stream();
-  if (line > 0)
-    std::fprintf(out, "Warning: %s, line %ld: ", WarnFile, line);
-  else  // nothing read yet, as in an empty file
-    std::fprintf(out, "Warning: %s: ", WarnFile);
+  if (line > 0)  // else nothing was read yet, as in an empty file
+    std::fprintf(out, "Warning: %s, line %ld: %s\n", WarnFile, line, text);
+  else
+    std::fprintf(out, "Warning: %s: %s\n", WarnFile, text);
+  if (Collect != nullptr) {
+    char collected[CollectedSize];  // cut, never overrun, for an absurdly long name
+    if (line > 0)
+      std::snprintf(collected, sizeof collected, "Warning: %s, line %ld: %s", WarnFile, line, text);
+    else
+      std::snprintf(collected, sizeof collected, "Warning: %s: %s", WarnFile, text);
+    Collect(CollectContext, collected);
+  }
+}
+
+void Warn(long line, const char* format, ...)
+{
+  char text[WarnTextSize];
   va_list args;
   va_start(args, format);
-  std::vfprintf(out, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
+  std::vsnprintf(text, sizeof text, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
   va_end(args);
-  std::fputc('\n', out);
+  Warn_Text(line, text);
 }
 
 void Warn_End()
 {
-  if (WarnCount > MaxWarnings)
-    std::fprintf(Stream(), "Warning: %s: %d more warnings not shown\n", WarnFile,
-                 WarnCount - MaxWarnings);
+  if (WarnCount <= MaxWarnings)
+    return;
+  std::fprintf(Stream(), "Warning: %s: %d more warnings not shown\n", WarnFile,
+               WarnCount - MaxWarnings);
+  if (Collect != nullptr) {
+    char collected[CollectedSize];
+    std::snprintf(collected, sizeof collected, "Warning: %s: %d more warnings not shown", WarnFile,
+                  WarnCount - MaxWarnings);
+    Collect(CollectContext, collected);
+  }
 }
 
 int Warn_Count() { return WarnCount; }

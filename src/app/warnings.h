@@ -31,6 +31,23 @@ int Warn_Count();
 // (null restores standard error).
 void Warn_SetStream(FILE* stream);
 
+constexpr int WarnTextSize = 1024;  // a warning's text after "line N: ", cut beyond
+
+// Warn with its text formatted already: the same line, cap and count.
+void Warn_Text(long line, const char* text);
+
+// A program that keeps the warnings of each input (to write them out with
+// its results) sets a collector: every line written, a warning or the
+// closing count, is handed to it as well, without the newline. Null stops.
+using WarnCollector = void (*)(void* context, const char* line);
+void Warn_SetCollector(WarnCollector collect, void* context);
+
+// While a recorder is set, each warning is handed to it as line and text,
+// and nothing is written or counted: for a reader that reads a file once
+// and gives its warnings later, each time it serves from what it read.
+using WarnRecorder = void (*)(void* context, long line, const char* text);
+void Warn_SetRecorder(WarnRecorder record, void* context);
+
 constexpr int QuoteChars = 40;  // characters of a text quoted in a warning
 constexpr int QuoteSize = 48;   // the excerpt, "..." and the NUL
 static_assert(QuoteSize >= QuoteChars + 4, "room for the excerpt, \"...\" and the NUL");

@@ -40,7 +40,7 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
     bool nuclide, shell;  // which input files exist
     std::vector<std::string> args;
     std::string out;  // expected standard output; "*" for a report
-    std::string err;
+    std::string err;  // expected standard error; one ending in "..." is its start
     int status;
     std::vector<std::string> absent;   // files the run must not create
     std::vector<std::string> present;  // files it must create
@@ -51,7 +51,7 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
       {"both inputs missing: only the first is named", false, false, {"n.dat", "out.txt"},
        kBanner + InputMessage("n.dat"), "", 1, {"out.txt"}, {}},
       {"shell file missing: no result file", true, false, {"n.dat", "out.txt"},
-       kBanner + shellMessage, "", 1, {"out.txt"}, {}},
+       kBanner + shellMessage, "TARVELIN.101 was looked for in:\n  working directory: TARVELIN.101 (No such file or directory)\n...", 1, {"out.txt"}, {}},
       {"an empty name is a file that cannot be opened", false, true, {""},
        kBanner + InputMessage(""), "", 1, {}, {}},
       {"third and later arguments are ignored", true, true,
@@ -71,7 +71,10 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
       EXPECT_EQ(r.out.compare(0, kBanner.size() + 1, kBanner + "\n"), 0) << c.name << r.out;
     else
       EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
+    if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0)
+      EXPECT_EQ(r.err.compare(0, c.err.size() - 3, c.err, 0, c.err.size() - 3), 0) << c.name << r.err;
+    else
+      EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, c.status) << c.name;
     for (const std::string& f : c.absent)
       EXPECT_FALSE(FileExists(dir.file(f))) << c.name << ": " << f;

@@ -68,6 +68,13 @@ TempDir::~TempDir() { ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHY
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::string& input)
 {
+  return RunProgramWithEnv(program, args, cwd, {}, input);
+}
+
+RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd, const std::vector<std::string>& env,
+                            const std::string& input)
+{
   TempDir capture;
   std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
   std::string inPath = "/dev/null";
@@ -87,6 +94,13 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    for (const std::string& change : env) {
+      std::size_t equals = change.find('=');
+      if (equals == std::string::npos)
+        ::unsetenv(change.c_str());
+      else
+        ::setenv(change.substr(0, equals).c_str(), change.c_str() + equals + 1, 1);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : args)

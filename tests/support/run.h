@@ -20,6 +20,12 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::string& input = "");
 
+// The same with changes to the environment: "NAME=value" sets NAME,
+// "NAME" alone removes it.
+RunResult RunProgramWithEnv(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd, const std::vector<std::string>& env,
+                            const std::string& input = "");
+
 // A new empty directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {

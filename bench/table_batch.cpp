@@ -1,0 +1,154 @@
+// tarvelin-table on a batch of nuclide files in one run, against one run of
+// the classic program on one of them (the baseline): 1, 10, 100 and 1000
+// files, copies of the shipped examples in turn, output to /dev/null. Each
+// iteration runs the classic program once and then the batch, so that both
+// meet the same load of the machine; the time reported is the batch's, and
+// `x_classic` is the batch's total time over the classic runs' total,
+// `per_file_us` the batch's time per file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kExamples[] = {"Fe-55.dat", "Cr-51.dat", "Co-57.dat", "Ge-68.dat",
+                                 "Cd-109.dat", "I-125.dat", "Ba-133.dat"};
+constexpr int kMostFiles = 1000;
+
+std::string ReadAll(const std::string& path)
+{
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+      bytes.append(chunk, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes)
+{
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+}
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+
+// A directory removed with all it holds when the program ends.
+struct Directory {
+  std::string path;
+  ~Directory()
+  {
+    if (path != "/tmp")
+      nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+};
+
+// A directory with the shipped data and kMostFiles nuclide files n0000.dat
+// on, made once for the whole program.
+const std::string& Work()
+{
+  static const Directory dir{[] {
+    char pattern[] = "/tmp/tarvelin-bench-XXXXXX";
+    std::string made = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
+    for (const char* name : {"TARVELIN.101", "TARVELIN.LIN"})
+      WriteAll(made + "/" + name, ReadAll(std::string(TARVELIN_DATA) + "/" + name));
+    for (const char* example : kExamples)
+      WriteAll(made + "/" + example, ReadAll(std::string(TARVELIN_DATA) + "/" + example));
+    for (int i = 0; i < kMostFiles; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/n%04d.dat", i);
+      WriteAll(made + name, ReadAll(std::string(TARVELIN_DATA) + "/" + kExamples[i % 7]));
+    }
+    return made;
+  }()};
+  return dir.path;
+}
+
+// Runs `argv` in the work directory with its output discarded; false unless
+// it ends with status 0.
+bool Run(const std::vector<std::string>& args)
+{
+  std::vector<char*> argv;
+  for (const std::string& a : args)
+    argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || chdir(Work().c_str()) != 0)
+      _exit(126);
+    dup2(null, 1);
+    dup2(null, 2);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double Seconds(const std::vector<std::string>& args)
+{
+  auto start = std::chrono::steady_clock::now();
+  if (!Run(args))
+    return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ClassicOneRun(benchmark::State& state)
+{
+  Work();
+  for (auto _ : state)
+    if (!Run({TARVELIN_BIN, "Fe-55.dat"}))
+      state.SkipWithError("tarvelin failed");
+}
+
+void Batch(benchmark::State& state, const char* format)
+{
+  const int files = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "--format", format};
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "n%04d.dat", i);
+    args.push_back(name);
+  }
+  double total = 0, baseline = 0;
+  for (auto _ : state) {
+    double classic = Seconds({TARVELIN_BIN, "Fe-55.dat"});
+    double seconds = Seconds(args);
+    if (seconds < 0 || classic < 0) {
+      state.SkipWithError("a run failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+    baseline += classic;
+  }
+  state.counters["x_classic"] = total / baseline;
+  state.counters["per_file_us"] = total / static_cast<double>(state.iterations()) / files * 1e6;
+}
+
+void BM_TableBatchText(benchmark::State& state) { Batch(state, "text"); }
+void BM_TableBatchCsv(benchmark::State& state) { Batch(state, "csv"); }
+void BM_TableBatchJson(benchmark::State& state) { Batch(state, "json"); }
+
+BENCHMARK(BM_ClassicOneRun)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchJson)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Where the atomic data files are found. Both programs look for the shell
+// data in one order: a file named on the command line (the second program's
+// -s); else TARVELIN.101 in the working directory; else the file named by
+// the environment variable TARVELIN_SHELL_DATA; else the installed copy,
+// ../share/tarvelin/data/TARVELIN.101 from the directory of the running
+// program (as /proc/self/exe names it), so that an installation works
+// wherever its prefix is. A place counts when something of that name is
+// there, readable or not: a file the user put in place is never passed over
+// for another one, and an unreadable one gives its error.
+//
+// A companion file (the line energies) is looked for beside the shell data
+// used first, then in the same places by its own name (the working
+// directory, beside the file of TARVELIN_SHELL_DATA, the installed data).
+#ifndef TARVELIN_DATAFILES_H
+#define TARVELIN_DATAFILES_H
+
+#include <cstdio>
+
+constexpr int PathSize = 4096;  // PATH_MAX on Linux; a longer path is not looked at
+constexpr int SearchPlaces = 5;  // given or beside, working directory, environment, installed
+
+extern const char ShellDataName[];     // "TARVELIN.101"
+extern const char ShellDataVariable[];  // "TARVELIN_SHELL_DATA"
+
+// Kinds of place.
+constexpr int PlaceGiven = 0;             // named by the caller
+constexpr int PlaceBeside = 1;            // beside the shell data used
+constexpr int PlaceWorkingDirectory = 2;
+constexpr int PlaceEnvironment = 3;
+constexpr int PlaceInstalled = 4;
+
+struct DataPlace {
+  int kind;
+  char path[PathSize];  // empty when the place could not be formed
+  int error;            // 0 when found; else the errno of the look, or -1: variable not set
+};
+
+struct DataSearch {
+  char path[PathSize];  // the file found, as it is opened and named in reports
+  int found;            // index into tried of the place used, -1 if none
+  int count;
+  DataPlace tried[SearchPlaces];
+};
+
+// The shell data: `given` (null: not given) alone, else the places above in
+// order. True when found; `search` tells what was tried either way.
+bool Search_ShellData(const char* given, DataSearch* search);
+
+// `fileName` beside `shellData` (the path a search found), then in the
+// working directory, beside the file of TARVELIN_SHELL_DATA and among the
+// installed data, each place once.
+bool Search_Companion(const char* shellData, const char* fileName, DataSearch* search);
+
+// One line per place tried, each "  <place>: <path> (<why not>)\n", for the
+// message that says a file was not found.
+void Search_WriteTried(FILE* stream, const DataSearch* search);
+
+#endif

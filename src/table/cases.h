@@ -1,0 +1,40 @@
+// A case: one nuclide of the batch, from reading to writing.
+//
+// The input layer (input.h) turns each file named on the command line into
+// zero or more cases; the run layer (runner.h) calculates each one; the writers
+// (writers.h) write them. A reader of another format (a file of several
+// data sets) makes one case per data set and says in `notes` what rules it
+// used to make the program's inputs from it.
+#ifndef TARVELIN_TABLE_CASES_H
+#define TARVELIN_TABLE_CASES_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "energies.h"
+#include "quantities.h"
+
+namespace table {
+
+struct Case {
+  std::string name;    // the nuclide as read (Nuklid)
+  std::string source;  // the file it was read from, as named on the command line
+  int index = 0;       // its place among the cases of that file, from 0
+  // The inputs as read and, once run, every result. Some 50 KB, so on the
+  // heap; only the cases of one file live at a time.
+  std::unique_ptr<Quantities> q = std::make_unique<Quantities>();
+  std::vector<std::string> warnings;  // the readers' warnings, as on standard error
+  std::vector<std::string> notes;     // how the file was made into these inputs
+  std::vector<Energy> energies;       // of each result (Results() order), once run
+};
+
+// What the whole batch shares, for the writers' headers.
+struct Batch {
+  std::string shellData;     // the atomic shell data used
+  std::string lineEnergies;  // the line-energy file used, empty if none
+};
+
+}  // namespace table
+
+#endif

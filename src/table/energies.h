@@ -1,0 +1,68 @@
+// Line energies: the file TARVELIN.LIN (made by tools/make_line_energies.py)
+// and the energy of every X-ray line, group and K Auger group of a nuclide.
+//
+// The file gives, per element, the energy of each line of the calculation
+// (pKAlpha1 ... pL3P1) and the range of the K Auger groups; a group of lines
+// (pKAlpha, pXL1, pXLBeta, ...) gets here the mean of its members' energies
+// weighted by the members' probabilities of the nuclide, and the lowest and
+// highest of them.
+#ifndef TARVELIN_TABLE_ENERGIES_H
+#define TARVELIN_TABLE_ENERGIES_H
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "quantities.h"
+
+namespace table {
+
+// The energy of one quantity, in keV. `hasMean` is false for a range alone
+// (the Auger groups, and a group whose members have no probability).
+struct Energy {
+  bool known = false;
+  bool hasMean = false;
+  double mean = 0;
+  double low = 0;
+  double high = 0;
+};
+
+// The file is read whole at once, but the rows of an element are taken
+// apart only when a nuclide of that element needs them: a batch needs a few
+// elements of a hundred.
+class LineEnergies {
+ public:
+  // Reads the file; false if it cannot be read. A row whose first token is
+  // not an atomic number is named in `problems` (one text each, naming the
+  // line) and passed over.
+  bool Load(const std::string& path, std::vector<std::string>& problems);
+
+  // The energies of element `z` by result (as Results()); rows of it that
+  // are not "Z name energy low high" with a known name are named in
+  // `problems` the first time and passed over.
+  const std::vector<Energy>& Element(int z, std::vector<std::string>& problems) const;
+
+ private:
+  struct Row {
+    long line;
+    std::string text;
+  };
+  std::string path_;
+  mutable std::unordered_map<int, std::vector<Row>> rows_;         // not yet taken apart, by Z
+  mutable std::unordered_map<int, std::vector<Energy>> elements_;  // by Z, by result
+};
+
+// The energy of every result of `q` (indexed as Results()), from `lines`;
+// quantities without one (vacancies, L Auger electrons) are not known.
+// Faulty rows of the element met for the first time go to `problems`.
+std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
+                               std::vector<std::string>& problems);
+
+// The members of each group of lines, by result name: the lines whose
+// probabilities make it up (for pEAK, the three Auger groups).
+const std::map<std::string, std::vector<std::string>>& GroupMembers();
+
+}  // namespace table
+
+#endif

@@ -1,0 +1,27 @@
+// The input layer: each file named on the command line becomes zero or more
+// cases. The format of a file is told by its content: each reader of the
+// table in input.cpp is asked in turn whether it knows the file's first
+// bytes, the classic radionuclide data file last (it takes any text). A new
+// format is one more row there, ahead of it.
+#ifndef TARVELIN_TABLE_INPUT_H
+#define TARVELIN_TABLE_INPUT_H
+
+#include <string>
+#include <vector>
+
+#include "cases.h"
+
+namespace table {
+
+// Reads `path` into `cases` (appended); on failure `error` says why (the
+// system's reason) and no case of the file is kept. Warnings of the readers
+// go to standard error and into each case's `warnings`.
+bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error);
+
+// Collects the warnings the readers give from now on into `into` (null:
+// stop). They still go to standard error.
+void CollectWarnings(std::vector<std::string>* into);
+
+}  // namespace table
+
+#endif

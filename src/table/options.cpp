@@ -1,0 +1,131 @@
+// The option table of tarvelin-table, see options.h.
+#include "options.h"
+
+#include <getopt.h>
+
+#include <cstring>
+
+namespace table {
+
+namespace {
+
+// What an option does with its argument (null for one without); false, with
+// the message in `error`, if the argument is not one it takes.
+using Apply = bool (*)(Options& options, const char* argument, std::string& error);
+
+struct OptionSpec {
+  const char* name;      // the long name
+  int key;               // the short letter, or a number above 255 for none
+  const char* argument;  // the argument's name in the help, null for none
+  const char* help;
+  Apply apply;
+};
+
+enum : int { kSvg = 256, kSvgLog, kListQuantities };
+
+const OptionSpec kOptions[] = {
+    {"shell-data", 's', "FILE", "atomic shell data file (default: the search below)",
+     [](Options& o, const char* a, std::string&) { o.shellData = a; return true; }},
+    {"format", 'f', "FORMAT", "text (default), csv or json",
+     [](Options& o, const char* a, std::string& error) {
+       if (std::strcmp(a, "text") == 0)
+         o.format = Format::Text;
+       else if (std::strcmp(a, "csv") == 0)
+         o.format = Format::Csv;
+       else if (std::strcmp(a, "json") == 0)
+         o.format = Format::Json;
+       else {
+         error = std::string("unknown format '") + a + "' (text, csv or json)";
+         return false;
+       }
+       return true;
+     }},
+    {"svg", kSvg, "FILE", "also write the X-ray stick spectrum to FILE",
+     [](Options& o, const char* a, std::string&) { o.svgFile = a; return true; }},
+    {"svg-log", kSvgLog, nullptr, "emission axis of the spectrum in powers of ten",
+     [](Options& o, const char*, std::string&) { o.svgLog = true; return true; }},
+    {"list-quantities", kListQuantities, nullptr, "list the quantity names and their report rows",
+     [](Options& o, const char*, std::string&) { o.listQuantities = true; return true; }},
+    {"help", 'h', nullptr, "show this help and exit",
+     [](Options& o, const char*, std::string&) { o.help = true; return true; }},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](Options& o, const char*, std::string&) { o.version = true; return true; }},
+};
+
+const OptionSpec* Find(int key)
+{
+  for (const OptionSpec& spec : kOptions)
+    if (spec.key == key)
+      return &spec;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
+{
+  std::vector<option> longs;
+  std::string shorts = ":";  // a leading ':' tells a missing argument apart
+  for (const OptionSpec& spec : kOptions) {
+    longs.push_back({spec.name, spec.argument != nullptr ? required_argument : no_argument, nullptr, spec.key});
+    if (spec.key < 256) {
+      shorts += static_cast<char>(spec.key);
+      if (spec.argument != nullptr)
+        shorts += ':';
+    }
+  }
+  longs.push_back({nullptr, 0, nullptr, 0});
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, as for a second command line
+  for (;;) {
+    int key = getopt_long(argc, argv, shorts.c_str(), longs.data(), nullptr);
+    if (key == -1)
+      break;
+    if (key == '?' || key == ':') {
+      const OptionSpec* spec = Find(optopt);
+      std::string shown = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+      if (spec != nullptr && optopt >= 256)
+        shown = std::string("--") + spec->name;
+      error = key == ':' ? "option " + shown + " needs an argument" : "unknown option " + shown;
+      return false;
+    }
+    const OptionSpec* spec = Find(key);
+    if (spec == nullptr || !spec->apply(options, optarg, error))
+      return false;
+  }
+  for (int i = optind; i < argc; ++i)
+    options.files.push_back(argv[i]);
+  return true;
+}
+
+void WriteHelp(FILE* out)
+{
+  std::fputs(
+      "Usage: tarvelin-table [OPTION]... NUCLIDE.dat...\n"
+      "Calculate, for each radionuclide data file, the K and L shell vacancies and\n"
+      "the X-ray and Auger electron emission per decay with their uncertainties\n"
+      "(the calculation of tarvelin), as a table, CSV or JSON.\n"
+      "\n",
+      out);
+  for (const OptionSpec& spec : kOptions) {
+    std::string names = spec.key < 256 ? std::string("  -") + static_cast<char>(spec.key) + ", " : "      ";
+    names += std::string("--") + spec.name;
+    if (spec.argument != nullptr)
+      names += std::string(" ") + spec.argument;
+    std::fprintf(out, "%-26s%s\n", names.c_str(), spec.help);
+  }
+  std::fputs(
+      "\n"
+      "The shell data are the file of -s; else TARVELIN.101 in the working\n"
+      "directory; else the file named by TARVELIN_SHELL_DATA; else the installed\n"
+      "copy (../share/tarvelin/data/TARVELIN.101 from the program's directory).\n"
+      "The line energies (TARVELIN.LIN) are taken from beside the shell data used,\n"
+      "else from the same places.  No input is ever written over.\n"
+      "\n"
+      "Exit status: 0 when every file gave its results, 1 when a file could not\n"
+      "be read or written, 2 for a usage error.\n"
+      "See tarvelin-table(1) and TARVELIN.TXT for the formats and quantity names.\n",
+      out);
+}
+
+}  // namespace table

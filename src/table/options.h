@@ -1,0 +1,34 @@
+// The command line of tarvelin-table: every option is one row of the table
+// in options.cpp (its names, its argument, its help line and what it sets),
+// from which both getopt_long's list and the --help text are made.
+#ifndef TARVELIN_TABLE_OPTIONS_H
+#define TARVELIN_TABLE_OPTIONS_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "writers.h"
+
+namespace table {
+
+struct Options {
+  std::string shellData;  // -s: the shell data file, else the search finds it
+  Format format = Format::Text;
+  std::string svgFile;    // --svg: the spectrum picture, else none
+  bool svgLog = false;
+  bool help = false;
+  bool version = false;
+  bool listQuantities = false;
+  std::vector<std::string> files;  // the nuclide files, in order
+};
+
+// Parses argv; false on a usage error, with the message in `error`.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+
+// The --help text.
+void WriteHelp(FILE* out);
+
+}  // namespace table
+
+#endif

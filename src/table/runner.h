@@ -1,0 +1,48 @@
+// The run layer: the atomic data of the batch, read once, and the
+// calculation of each case.
+//
+// Run(c) fills the shell data of the case's element, runs the four stages
+// and finds the energies; a later stage of the program (an uncertainty
+// budget, a Monte Carlo check) takes the case after Run, on its own copy
+// of the quantities.
+#ifndef TARVELIN_TABLE_RUNNER_H
+#define TARVELIN_TABLE_RUNNER_H
+
+#include <string>
+#include <vector>
+
+#include "cases.h"
+#include "energies.h"
+
+namespace table {
+
+class AtomicData {
+ public:
+  // Reads the shell data once; false (with the system's reason in `error`)
+  // if it cannot be read. A file too large for the store is read again for
+  // each case instead, with the same results.
+  bool LoadShellData(const std::string& path, std::string& error);
+
+  // Reads the line energies; false if the file cannot be read. Rows that
+  // cannot be read are named in `problems`.
+  bool LoadLineEnergies(const std::string& path, std::vector<std::string>& problems);
+
+  bool HasLineEnergies() const { return hasLines_; }
+  const std::string& ShellDataPath() const { return shellPath_; }
+  bool ReadsForEachCase() const { return perCase_; }
+
+  // The shell data of element c.q->Z into the case, its warnings collected
+  // into the case; then the calculation and the energies. False if the shell
+  // data could not be read again (only when read for each case).
+  bool Run(Case& c, std::string& error) const;
+
+ private:
+  std::string shellPath_;
+  bool perCase_ = false;
+  bool hasLines_ = false;
+  LineEnergies lines_;
+};
+
+}  // namespace table
+
+#endif

@@ -1,0 +1,226 @@
+// For every shipped example, tarvelin-table's CSV, JSON and text give the
+// classic report's numbers to its printed digits: every result, and the
+// branch and transition echo; the JSON warnings are those on standard error.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quantity_list.h"
+#include "run.h"
+#include "text_format.h"
+
+using namespace testsupport;
+using namespace table;
+
+namespace {
+
+struct Number {
+  double value, uncertainty;
+};
+
+std::vector<std::string> Examples()
+{
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(TARVELIN_DATA);
+  for (dirent* entry; dir != nullptr && (entry = ::readdir(dir)) != nullptr;) {
+    std::string name = entry->d_name;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0)
+      names.push_back(name);
+  }
+  if (dir != nullptr)
+    ::closedir(dir);
+  return names;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// A report label as the result list writes it: dots and blanks to one blank.
+std::string Label(const std::string& dotted)
+{
+  std::string out;
+  for (char c : dotted) {
+    if (c == '.' && (out.empty() || out.back() == ' ' || out.back() == ')' || out.back() == '.')) {
+      if (!out.empty() && out.back() != ' ')
+        out += ' ';
+      continue;
+    }
+    if (c == ' ' && (out.empty() || out.back() == ' '))
+      continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ')
+    out.pop_back();
+  return out;
+}
+
+// The classic report's results, by label, in the report's text with a
+// decimal point.
+std::map<std::string, std::string> ClassicResults(const std::string& report)
+{
+  std::map<std::string, std::string> results;
+  bool inResults = false;
+  for (const std::string& line : Lines(report)) {
+    if (line == "Results:")
+      inResults = true;
+    std::size_t colon = line.find(".: ");
+    if (!inResults || colon == std::string::npos)
+      continue;
+    std::string text = line.substr(colon + 3);
+    for (char& c : text)
+      if (c == ',')
+        c = '.';
+    results[Label(line.substr(0, colon + 1))] = text;
+  }
+  return results;
+}
+
+// The tab-separated echo lines below `heading`, each value with a point.
+std::vector<std::string> ClassicEcho(const std::string& report, const std::string& heading)
+{
+  std::vector<std::string> values;
+  std::vector<std::string> lines = Lines(report);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(heading, 0) != 0)
+      continue;
+    for (std::size_t j = i + 1; j < lines.size() && !lines[j].empty() && lines[j][0] == '\t'; ++j) {
+      std::istringstream cells(lines[j]);
+      for (std::string cell; std::getline(cells, cell, '\t');)
+        if (!cell.empty()) {
+          for (char& c : cell)
+            if (c == ',')
+              c = '.';
+          values.push_back(cell);
+        }
+    }
+  }
+  return values;
+}
+
+std::map<std::string, Number> CsvResults(const std::string& csv)
+{
+  std::map<std::string, Number> rows;
+  for (const std::string& line : Lines(csv)) {
+    std::vector<std::string> f;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');)
+      f.push_back(cell);
+    if (f.size() == 6 && f[4] == kResultUnit)
+      rows[f[1]] = {std::strtod(f[2].c_str(), nullptr), std::strtod(f[3].c_str(), nullptr)};
+  }
+  return rows;
+}
+
+// The JSON value objects {"value": V, "uncertainty": U} named `key` in order.
+std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
+{
+  std::vector<Number> pairs;
+  std::regex pair("\"" + key + "\": \\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)");
+  for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator(); ++m)
+    pairs.push_back({std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+  return pairs;
+}
+
+TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
+{
+  std::vector<std::string> examples = Examples();
+  ASSERT_GE(examples.size(), 7u);
+  for (const std::string& example : examples) {
+    RunResult classic = RunProgram(TARVELIN_BIN, {example}, TARVELIN_DATA);
+    RunResult csv = RunProgram(TARVELIN_TABLE_BIN, {"--format", "csv", example}, TARVELIN_DATA);
+    RunResult json = RunProgram(TARVELIN_TABLE_BIN, {"--format", "json", example}, TARVELIN_DATA);
+    RunResult text = RunProgram(TARVELIN_TABLE_BIN, {example}, TARVELIN_DATA);
+    ASSERT_EQ(classic.status, 0) << example;
+    ASSERT_EQ(csv.status, 0) << example << csv.err;
+    ASSERT_EQ(json.status, 0) << example << json.err;
+    ASSERT_EQ(text.status, 0) << example << text.err;
+
+    std::map<std::string, std::string> printed = ClassicResults(classic.out);
+    std::map<std::string, Number> rows = CsvResults(csv.out);
+    std::map<std::string, std::string> textValues;
+    for (const std::string& line : Lines(text.out)) {
+      std::istringstream words(line);
+      std::string name, value;
+      words >> name >> value;
+      textValues[name] = value;
+    }
+    ASSERT_EQ(rows.size(), Results().size()) << example;
+    for (const Result& r : Results()) {
+      const std::string where = example + " " + r.pair.name;
+      ASSERT_EQ(printed.count(r.reportRow), 1u) << where << ": no report row \"" << r.reportRow << "\"";
+      const Number& n = rows[r.pair.name];
+      EXPECT_EQ(Concise(n.value, n.uncertainty), printed[r.reportRow]) << where << " (CSV)";
+      std::vector<Number> fromJson = JsonPairs(json.out, r.pair.name);
+      ASSERT_EQ(fromJson.size(), 1u) << where;
+      EXPECT_EQ(fromJson[0].value, n.value) << where << " (JSON)";
+      EXPECT_EQ(fromJson[0].uncertainty, n.uncertainty) << where << " (JSON)";
+      EXPECT_EQ(textValues[r.pair.name], Concise(100 * n.value, 100 * n.uncertainty)) << where << " (text)";
+    }
+
+    // The inputs as read: the report's echo of branches and transitions.
+    std::vector<std::string> echo = ClassicEcho(classic.out, "pEC, pK, pL1, pL2, pL3");
+    std::vector<std::string> gammas = ClassicEcho(classic.out, "E, pGamma, Alpha(K, L1, L2, L3)");
+    echo.insert(echo.end(), gammas.begin(), gammas.end());
+    std::vector<Number> inputs;
+    std::regex entry("\\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)\\}");
+    std::string tables = json.out.substr(json.out.find("\"branches\""));
+    tables = tables.substr(0, tables.find("\"shell_data\""));
+    for (auto m = std::sregex_iterator(tables.begin(), tables.end(), entry); m != std::sregex_iterator(); ++m)
+      inputs.push_back({std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+    ASSERT_EQ(inputs.size(), echo.size()) << example;
+    for (std::size_t i = 0; i < echo.size(); ++i)
+      EXPECT_EQ(Concise(inputs[i].value, inputs[i].uncertainty), echo[i]) << example << " input " << i;
+
+    // The warnings of the file in JSON are the lines on standard error.
+    std::string warnings;
+    for (const std::string& line : Lines(json.err))
+      if (line.rfind("Warning: ", 0) == 0)
+        warnings += JsonString(line);
+    std::string inJson;
+    std::regex quoted("\\n        (\"Warning: [^\\n]*\")");
+    for (auto m = std::sregex_iterator(json.out.begin(), json.out.end(), quoted); m != std::sregex_iterator(); ++m)
+      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1) : (*m)[1].str();
+    EXPECT_EQ(inJson, warnings) << example;
+  }
+}
+
+// A fault in the file: its warnings are in the JSON of that nuclide, as on
+// standard error, and the text output lists them under its header.
+TEST(Examples, WarningsOfAFileAreInItsJsonAndText)
+{
+  TempDir dir;
+  WriteFile(dir.file("bad.dat"), FixtureText("warn_bad_numbers.dat"));
+  WriteFile(dir.file("good.dat"), FixtureText("warn_bad_numbers_clean.dat"));
+  WriteFile(dir.file("TARVELIN.101"), FixtureText("report-worked.101"));
+  RunResult json = RunProgram(TARVELIN_TABLE_BIN, {"-f", "json", "good.dat", "bad.dat"}, dir.path());
+  RunResult text = RunProgram(TARVELIN_TABLE_BIN, {"good.dat", "bad.dat"}, dir.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::vector<std::string> stderrWarnings;
+  for (const std::string& line : Lines(json.err))
+    if (line.rfind("Warning: bad.dat", 0) == 0)
+      stderrWarnings.push_back(line);
+  ASSERT_FALSE(stderrWarnings.empty()) << json.err;
+  std::size_t second = json.out.find("\"file\": \"bad.dat\"");
+  ASSERT_NE(second, std::string::npos);
+  std::string first = json.out.substr(0, second);
+  EXPECT_NE(first.find("\"warnings\": []"), std::string::npos) << "the clean file has none";
+  for (const std::string& w : stderrWarnings) {
+    EXPECT_NE(json.out.find(JsonString(w), second), std::string::npos) << w;
+    EXPECT_NE(text.out.find("\n" + w + "\n"), std::string::npos) << w;
+  }
+}
+
+}  // namespace
