@@ -20,6 +20,8 @@ struct Options {
   bool help = false;
   bool version = false;
   bool listQuantities = false;
+  bool ensdf = false;       // --ensdf: every file is ENSDF
+  std::string toNuclide;    // --to-nuclide: where the ENSDF data sets go as nuclide files
   std::vector<std::string> files;  // the nuclide files, in order
 };
 
