@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "energies.h"
+#include "montecarlo.h"
 #include "quantities.h"
 
 namespace table {
@@ -31,6 +33,9 @@ struct Case {
   std::vector<std::string> warnings;  // the readers' warnings, as on standard error
   std::vector<std::string> notes;     // how the file was made into these inputs
   std::vector<Energy> energies;       // of each result (Results() order), once run
+  // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
+  std::unique_ptr<Budget> budget;
+  std::unique_ptr<MonteCarlo> monteCarlo;
   // A case of an ENSDF data set: its classic nuclide file (for
   // --to-nuclide), named after the parent before any number is added, or
   // why it cannot be written. All empty for a case of a nuclide file.
@@ -43,6 +48,11 @@ struct Case {
 struct Batch {
   std::string shellData;     // the atomic shell data used
   std::string lineEnergies;  // the line-energy file used, empty if none
+  // The sections asked for: text and JSON add them to each nuclide; CSV
+  // writes the one table asked for (budget or Monte Carlo) instead of the
+  // results, so that a file is still one table.
+  bool budget = false;
+  bool monteCarlo = false;
 };
 
 }  // namespace table

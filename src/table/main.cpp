@@ -133,6 +133,9 @@ int main(int argc, char** argv)
     return Usage("no radionuclide data file given");
   if (options.svgLog && options.svgFile.empty())
     return Usage("--svg-log needs --svg FILE");
+  const bool monteCarlo = options.mcAuto || options.mcTrials > 0;
+  if (options.format == table::Format::Csv && options.budget && monteCarlo)
+    return Usage("--budget and --mc each make a CSV table of their own; give one of them");
   struct stat dir;
   if (!options.toNuclide.empty() && (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
     return Usage("--to-nuclide " + options.toNuclide + " is no directory");
@@ -148,6 +151,8 @@ int main(int argc, char** argv)
   }
   table::Batch batch;
   batch.shellData = shellSearch.path;
+  batch.budget = options.budget;
+  batch.monteCarlo = monteCarlo;
   if (Search_Companion(shellSearch.path, kLineEnergiesName, &linesSearch)) {
     batch.lineEnergies = linesSearch.path;
   } else {
@@ -234,6 +239,23 @@ int main(int argc, char** argv)
           writer->Failure(file, error);
         status = kFailed;
         continue;
+      }
+      if (options.budget || monteCarlo) {
+        c.budget = std::make_unique<Budget>();
+        ComputeBudget(*c.q, *c.budget);
+      }
+      if (monteCarlo) {
+        McOptions mc;
+        mc.trials = options.mcTrials;
+        mc.adaptive = options.mcAuto;
+        mc.seed = options.seed;
+        mc.threads = options.threads;
+        c.monteCarlo = std::make_unique<MonteCarlo>();
+        if (!RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
+          Message("not enough memory for the Monte Carlo check of " + file);
+          c.monteCarlo.reset();
+          status = kFailed;
+        }
       }
       for (auto& writer : writers)
         writer->Write(c);

@@ -3,6 +3,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace table {
@@ -21,7 +24,23 @@ struct OptionSpec {
   Apply apply;
 };
 
-enum : int { kSvg = 256, kSvgLog, kListQuantities, kEnsdf, kToNuclide };
+enum : int { kSvg = 256, kSvgLog, kListQuantities, kBudget, kMc, kSeed, kThreads, kEnsdf, kToNuclide };
+
+constexpr int kMaxThreads = 256;
+
+// A whole decimal number from `low` to `high`, nothing else.
+bool Number(const char* text, std::uint64_t low, std::uint64_t high, std::uint64_t& value)
+{
+  if (*text < '0' || *text > '9')
+    return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long read = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end != '\0' || read < low || read > high)
+    return false;
+  value = read;
+  return true;
+}
 
 const OptionSpec kOptions[] = {
     {"shell-data", 's', "FILE", "atomic shell data file (default: the search below)",
@@ -50,6 +69,38 @@ const OptionSpec kOptions[] = {
      [](Options& o, const char* a, std::string&) { o.toNuclide = a; return true; }},
     {"list-quantities", kListQuantities, nullptr, "list the quantity names and their report rows",
      [](Options& o, const char*, std::string&) { o.listQuantities = true; return true; }},
+    {"budget", kBudget, nullptr, "uncertainty budget of every result (first order)",
+     [](Options& o, const char*, std::string&) { o.budget = true; return true; }},
+    {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",
+     [](Options& o, const char* a, std::string& error) {
+       if (std::strcmp(a, "auto") == 0) {
+         o.mcAuto = true;
+         o.mcTrials = 0;
+         return true;
+       }
+       o.mcAuto = false;
+       if (Number(a, MinTrials, MaxTrials, o.mcTrials))
+         return true;
+       error = std::string("--mc takes a number of trials from 100 to 10000000 or auto, not '") + a + "'";
+       return false;
+     }},
+    {"seed", kSeed, "S", "seed of the Monte Carlo deviates (default 1)",
+     [](Options& o, const char* a, std::string& error) {
+       if (Number(a, 0, UINT64_MAX, o.seed))
+         return true;
+       error = std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + a + "'";
+       return false;
+     }},
+    {"threads", kThreads, "N", "threads of the Monte Carlo check (default: every core)",
+     [](Options& o, const char* a, std::string& error) {
+       std::uint64_t threads = 0;
+       if (Number(a, 1, kMaxThreads, threads)) {
+         o.threads = static_cast<int>(threads);
+         return true;
+       }
+       error = std::string("--threads takes a number from 1 to 256, not '") + a + "'";
+       return false;
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](Options& o, const char*, std::string&) { o.help = true; return true; }},
     {"version", 'V', nullptr, "show the version and exit",
@@ -126,6 +177,9 @@ void WriteHelp(FILE* out)
       "copy (../share/tarvelin/data/TARVELIN.101 from the program's directory).\n"
       "The line energies (TARVELIN.LIN) are taken from beside the shell data used,\n"
       "else from the same places.  No input is ever written over.\n"
+      "\n"
+      "--budget and --mc add their sections to each nuclide in text and JSON; with\n"
+      "--format csv the one asked for is written instead of the results table.\n"
       "\n"
       "Exit status: 0 when every file gave its results, 1 when a file could not\n"
       "be read or written, 2 for a usage error.\n"

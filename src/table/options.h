@@ -4,10 +4,12 @@
 #ifndef TARVELIN_TABLE_OPTIONS_H
 #define TARVELIN_TABLE_OPTIONS_H
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "montecarlo.h"
 #include "writers.h"
 
 namespace table {
@@ -20,6 +22,11 @@ struct Options {
   bool help = false;
   bool version = false;
   bool listQuantities = false;
+  bool budget = false;          // --budget
+  std::uint64_t mcTrials = 0;   // --mc N; 0 for none
+  bool mcAuto = false;          // --mc auto
+  std::uint64_t seed = DefaultSeed;  // --seed S
+  int threads = 0;              // --threads N; 0 for every core
   bool ensdf = false;       // --ensdf: every file is ENSDF
   std::string toNuclide;    // --to-nuclide: where the ENSDF data sets go as nuclide files
   std::vector<std::string> files;  // the nuclide files, in order

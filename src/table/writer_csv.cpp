@@ -5,6 +5,7 @@
 
 #include "quantity_list.h"
 #include "text_format.h"
+#include "uncertainty_sections.h"
 #include "writers.h"
 
 namespace table {
@@ -18,13 +19,27 @@ class CsvWriter : public Writer {
   void Begin(const Batch& batch) override
   {
     batch_ = batch;
-    std::fputs("nuclide,quantity,value,uncertainty,unit,shell_data\n", out_);
+    if (batch.budget)
+      std::fputs(BudgetCsvHeader, out_);
+    else if (batch.monteCarlo)
+      std::fputs(MonteCarloCsvHeader, out_);
+    else
+      std::fputs("nuclide,quantity,value,uncertainty,unit,shell_data\n", out_);
   }
 
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
     const std::string name = CsvField(c.name);
+    if (batch_.budget || batch_.monteCarlo) {  // that table instead of the results
+      std::string rows;
+      if (batch_.budget && c.budget)
+        AppendBudgetCsv(rows, name, *c.budget);
+      else if (c.monteCarlo)
+        AppendMonteCarloCsv(rows, name, *c.budget, *c.monteCarlo);
+      std::fwrite(rows.data(), 1, rows.size(), out_);
+      return;
+    }
     const std::string shell = CsvField(batch_.shellData);
     const std::string lines = CsvField(batch_.lineEnergies);
     const std::vector<Result>& results = Results();

@@ -6,6 +6,7 @@
 
 #include "quantity_list.h"
 #include "text_format.h"
+#include "uncertainty_sections.h"
 #include "writers.h"
 
 namespace table {
@@ -18,6 +19,7 @@ class JsonWriter : public Writer {
 
   void Begin(const Batch& batch) override
   {
+    batch_ = batch;
     std::fprintf(out_, "{\n  \"program\": %s,\n", JsonString("tarvelin-table " TARVELIN_VERSION).c_str());
     std::fprintf(out_, "  \"shell_data\": %s,\n", JsonString(batch.shellData).c_str());
     std::fprintf(out_, "  \"line_energies\": %s,\n",
@@ -68,6 +70,10 @@ class JsonWriter : public Writer {
     Strings(o, "warnings", c.warnings);
     o += ",\n";
     Strings(o, "notes", c.notes);
+    if (c.budget && batch_.budget)
+      o += ",\n      \"budget\": " + BudgetJson(*c.budget, 6);
+    if (c.monteCarlo)
+      o += ",\n      \"monte_carlo\": " + MonteCarloJson(*c.budget, *c.monteCarlo, 6);
     o += "\n    }";
     std::fwrite(o.data(), 1, o.size(), out_);
   }
@@ -129,6 +135,7 @@ class JsonWriter : public Writer {
   }
 
   FILE* out_;
+  Batch batch_;
   int written_ = 0;
   std::vector<std::string> failures_;
 };

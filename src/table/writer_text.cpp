@@ -7,6 +7,7 @@
 
 #include "quantity_list.h"
 #include "text_format.h"
+#include "uncertainty_sections.h"
 #include "writers.h"
 
 namespace table {
@@ -82,6 +83,10 @@ class TextWriter : public Writer {
       table.erase(table.find_last_not_of(' ') + 1 < start ? start : table.find_last_not_of(' ') + 1);
       table += '\n';
     }
+    if (c.budget && batch_.budget)
+      AppendBudgetText(table, *c.budget);
+    if (c.monteCarlo)
+      AppendMonteCarloText(table, *c.budget, *c.monteCarlo);
     std::fwrite(table.data(), 1, table.size(), out_);
   }
 

@@ -1,0 +1,37 @@
+// The uncertainty budget and the Monte Carlo check of a case in each output
+// format: the text sections after the results, the CSV tables that take the
+// results table's place, and the JSON members of the nuclide's object.
+#ifndef TARVELIN_TABLE_UNCERTAINTY_SECTIONS_H
+#define TARVELIN_TABLE_UNCERTAINTY_SECTIONS_H
+
+#include <string>
+
+#include "budget.h"
+#include "montecarlo.h"
+
+namespace table {
+
+// Text, per 100 decays: for each result its budget uncertainty against the
+// closed form, then the inputs that make up 99 % of its variance.
+void AppendBudgetText(std::string& out, const Budget& budget);
+// Text: the run (N, seed, threads, draws outside their range), then per
+// result mean, standard deviation, interval, the two ratios and the flags.
+void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCarlo& mc);
+
+// CSV, per decay and in full precision. Each table has its own header; a
+// run writes one of them (see BudgetCsvHeader, MonteCarloCsvHeader).
+extern const char BudgetCsvHeader[];
+extern const char MonteCarloCsvHeader[];
+// `nuclide` is the nuclide's CSV field as written.
+void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget);
+void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Budget& budget,
+                         const MonteCarlo& mc);
+
+// JSON: the value of the nuclide's "budget" and "monte_carlo" members,
+// indented to sit at `indent` spaces.
+std::string BudgetJson(const Budget& budget, int indent);
+std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int indent);
+
+}  // namespace table
+
+#endif

@@ -1,0 +1,100 @@
+// Sensitivity coefficients by central differences, contributions and their
+// shares, and the comparison with the closed-form uncertainty (budget.h).
+#include "budget.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "phases.h"
+
+namespace {
+
+void StoreResults(const Quantities& q, double* values)
+{
+  for (int r = 0; r < NumResults; ++r)
+    values[r] = q.*Results[r].value;
+}
+
+// Larger contribution first; a contribution that is not a number (from a
+// result that is not finite) ahead of all, so that the order stays strict.
+bool LargerTerm(const BudgetTerm& a, const BudgetTerm& b)
+{
+  if (std::isnan(a.contribution))
+    return !std::isnan(b.contribution);
+  if (std::isnan(b.contribution))
+    return false;
+  return a.contribution > b.contribution;
+}
+
+}  // namespace
+
+bool DiffersBeyond(double a, double b, double tolerance)
+{
+  return !(std::fabs(a - b) <= tolerance * std::fabs(b));
+}
+
+void ComputeBudget(const Quantities& q, Budget& budget)
+{
+  budget.inputs = InputsRead(q);
+  // 50 KB each: on the heap, not the stack.
+  auto work = std::make_unique<Quantities>(q);
+  Calculate(*work);
+  for (int r = 0; r < NumResults; ++r) {
+    ResultBudget& result = budget.results[r];
+    result = ResultBudget{};
+    result.value = (*work).*Results[r].value;
+    result.uncertainty = (*work).*Results[r].uncertainty;
+  }
+
+  double above[NumResults], below[NumResults];
+  for (int k = 0; k < static_cast<int>(budget.inputs.size()); ++k) {
+    const InputRef& input = budget.inputs[k];
+    const double uncertainty = InputUncertainty(q, input);
+    if (uncertainty == 0.0)
+      continue;
+    double& slot = InputValue(*work, input);
+    const double value = slot;
+    const double h = BudgetStep * uncertainty;
+    const double up = value + h, down = value - h;
+    slot = up;
+    Calculate(*work);
+    StoreResults(*work, above);
+    slot = down;
+    Calculate(*work);
+    StoreResults(*work, below);
+    slot = value;
+    for (int r = 0; r < NumResults; ++r) {
+      const double c = (above[r] - below[r]) / (up - down);
+      const double cu = c * uncertainty;
+      if (cu != 0.0)
+        budget.results[r].terms.push_back(BudgetTerm{k, c, cu * cu, 0.0});
+    }
+  }
+
+  for (ResultBudget& result : budget.results) {
+    std::stable_sort(result.terms.begin(), result.terms.end(), LargerTerm);
+    // Summed from the smallest up, so that small terms are not lost.
+    double sum = 0.0;
+    for (auto term = result.terms.rbegin(); term != result.terms.rend(); ++term)
+      sum += term->contribution;
+    for (BudgetTerm& term : result.terms)
+      term.share = term.contribution / sum;
+    result.sum = sum;
+    result.budgetUncertainty = std::sqrt(sum);
+    result.differs = DiffersBeyond(result.budgetUncertainty, result.uncertainty, BudgetTolerance);
+  }
+}
+
+int LeadingTerms(const ResultBudget& result, double coverage)
+{
+  double covered = 0.0;
+  int count = 0;
+  for (const BudgetTerm& term : result.terms) {
+    if (covered >= coverage)
+      break;
+    covered += term.share;
+    ++count;
+  }
+  return count;
+}

@@ -1,0 +1,76 @@
+// The uncertainty budget of every result: how much each input read adds to
+// its variance.
+//
+// For result y and input x with standard uncertainty u(x), the sensitivity
+// coefficient c = dy/dx is taken by a central difference around the value
+// read, with the step h = 2^-10 u(x):
+//
+//   c = (y(x + h) - y(x - h)) / ((x + h) - (x - h)),
+//
+// dividing by the step as it was actually taken in doubles. Why this step:
+// every result is linear in each input separately (products and sums of the
+// inputs) except for the K-shell ratios x, y, r, u, v, which also divide
+// (by 1 + x, 1 + y, 1 + r and (1 + u) + v). For the linear dependence the
+// difference is exact whatever the step, up to rounding; for a divisor
+// 1 + x the truncation error is (h / (1 + x))^2 of c, below 1e-6 (u(x)/(1+x))^2
+// here. Rounding in y(x +- h) costs about 1e-16 |y| / h in c, that is
+// about 2e-13 |y| / (c u(x)) relative: h as a fraction of u(x) rather than
+// of x keeps this bound the same whatever the size of x (x may be 0, as
+// f23 below Z 29 is). Both errors are far below the 1 % at which a
+// difference is flagged and below the digits printed.
+//
+// The contribution of x to the variance of y is (c u(x))^2; its share is the
+// contribution over the sum of all contributions. The sum is the first-order
+// (GUM) variance of y with every input independent; beside it stands the
+// calculation's own closed-form uncertainty, which leaves out or adds terms
+// where it treats a derived uncertainty as independent of its inputs (uNK
+// in the L subshells, upKAlpha1 in upKAlpha2 beside a second uy term): where
+// the two uncertainties differ by more than 1 %, the result is flagged.
+#ifndef TARVELIN_BUDGET_H
+#define TARVELIN_BUDGET_H
+
+#include <vector>
+
+#include "inputs.h"
+#include "quantities.h"
+
+constexpr double BudgetStep = 0x1p-10;       // step h as a fraction of u(x)
+constexpr double BudgetTolerance = 0.01;     // closed form and budget sum differ beyond this
+constexpr double BudgetTextCoverage = 0.99;  // share of the variance the text lists
+
+struct BudgetTerm {
+  int input;            // index into Budget::inputs
+  double sensitivity;   // c = dy/dx
+  double contribution;  // (c u(x))^2
+  double share;         // contribution / sum of contributions
+};
+
+struct ResultBudget {
+  double value;        // the result as calculated
+  double uncertainty;  // its closed-form first-order uncertainty
+  double sum;          // sum of the contributions, the budget's variance
+  double budgetUncertainty;  // sqrt(sum)
+  bool differs;              // |budgetUncertainty - uncertainty| > 1 % of uncertainty
+  // Inputs with a non-zero contribution, largest first (ties in input order).
+  std::vector<BudgetTerm> terms;
+};
+
+struct Budget {
+  std::vector<InputRef> inputs;  // every input read (inputs.h)
+  ResultBudget results[NumResults];  // in the order of Results
+};
+
+// The budget of `q` as read: the calculation runs on copies, `q` is left
+// as it is. Inputs with zero uncertainty have no contribution and are not
+// perturbed.
+void ComputeBudget(const Quantities& q, Budget& budget);
+
+// How many of the largest terms cover `coverage` of the variance (all of
+// them if rounding keeps the sum of shares below it).
+int LeadingTerms(const ResultBudget& result, double coverage);
+
+// Differ beyond a relative tolerance: |a - b| > tolerance * |b|, and also
+// where either is not a number.
+bool DiffersBeyond(double a, double b, double tolerance);
+
+#endif

@@ -1,0 +1,66 @@
+// The input quantities a calculation has read and the results it gives, as
+// lists a program can loop over: the budget perturbs each input in turn,
+// the Monte Carlo draws them, and both read every result.
+//
+// Inputs are every value of the radionuclide data file that the
+// calculation uses (pEC, pK, pL1, pL2, pL3 of branches 0 to NumEC - 1 and
+// pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3 of transitions 0 to
+// NumGamma - 1; the transition energy takes no part) and the element's row
+// of the shell data, every pair of its five tables. All names come from the
+// lists of quantities.h: a table entry is named with its zero-based index,
+// as the struct holds it ("pK[0]", "AlphaL1[12]"), a shell-data pair by its
+// member name ("OmegaK", "f23").
+#ifndef TARVELIN_INPUTS_H
+#define TARVELIN_INPUTS_H
+
+#include <string>
+#include <vector>
+
+#include "quantities.h"
+
+// The physical range of an input, for counting Monte Carlo draws outside it.
+enum class InputRange {
+  Fraction,     // probabilities, capture fractions, yields, line shares: [0, 1]
+  NonNegative,  // conversion coefficients, intensity ratios, vacancy numbers: >= 0
+};
+
+struct InputRef {
+  std::string name;
+  // A shell-data pair (value, uncertainty), or null for a table entry.
+  double Quantities::*value;
+  double Quantities::*uncertainty;
+  // A table entry: its value and uncertainty tables and the index.
+  double (Quantities::*valueTable)[MaxEntries];
+  double (Quantities::*uncertaintyTable)[MaxEntries];
+  int index;
+  InputRange range;
+};
+
+// Every input read for `q`, in file order: the branches, each with its five
+// columns, then the transitions with theirs, then the five shell-data tables
+// in token order.
+std::vector<InputRef> InputsRead(const Quantities& q);
+
+double& InputValue(Quantities& q, const InputRef& input);
+double InputValue(const Quantities& q, const InputRef& input);
+// The standard uncertainty as a magnitude: a negative one in a file counts
+// as its absolute value, as in the calculation's own propagation.
+double InputUncertainty(const Quantities& q, const InputRef& input);
+
+// True where a value lies in the input's physical range.
+bool InsideRange(InputRange range, double value);
+
+// One result of the calculation: its name and its value and uncertainty.
+struct ResultRef {
+  const char* name;
+  double Quantities::*value;
+  double Quantities::*uncertainty;
+};
+
+// The results in the order of the stages (TARVELIN_RESULTS).
+#define TARVELIN_COUNT_ONE(name) +1
+constexpr int NumResults = 0 TARVELIN_RESULTS(TARVELIN_COUNT_ONE);
+#undef TARVELIN_COUNT_ONE
+extern const ResultRef Results[NumResults];
+
+#endif

@@ -1,0 +1,105 @@
+// Propagation of distributions (GUM Supplement 1, JCGM 101:2008) through the
+// whole calculation, as a check of its first-order uncertainties.
+//
+// Each input read with a non-zero uncertainty is drawn, in every trial,
+// independently from a normal distribution with its value and standard
+// uncertainty (independent as in the first-order model, and not truncated
+// so that the two stay comparable); trials in which a draw left the input's
+// physical range are counted. For every result the trials give the mean,
+// the standard deviation and the 95 % probabilistically symmetric coverage
+// interval, compared with the first-order value and uncertainty.
+//
+// Reproducible: the deviates of trial t are a function of (seed, t, input)
+// alone (deviates.h). The trials are cut into blocks of BlockTrials; any
+// thread may run any block; each block's sums are kept apart and added in
+// block order, and the coverage interval comes from order statistics, so
+// the numbers are the same doubles for a seed whatever the thread count.
+//
+// Memory: for each result only what its interval needs, the r smallest and
+// the N - r - q + 1 largest values (about 2.5 % of N each, r and q below),
+// kept exactly in one buffer per side of 1.5 times that size that is cut
+// back to the needed values when it fills; for N = 10^6 and the 52 results
+// at most 31 MB, whatever the number of threads (and 2 MB a thread for the
+// values a block offers them). The memory grows with N: some 310 MB at the
+// adaptive limit of 10^7 trials.
+#ifndef TARVELIN_MONTECARLO_H
+#define TARVELIN_MONTECARLO_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "budget.h"
+#include "inputs.h"
+#include "quantities.h"
+
+constexpr std::uint64_t DefaultSeed = 1;
+constexpr std::uint64_t MinTrials = 100;          // the interval needs r >= 1
+constexpr std::uint64_t MaxTrials = 10000000;     // 10^7, also the adaptive limit
+constexpr std::uint64_t AdaptiveBatch = 10000;    // GUM S1 7.9.4 b): max(100 / (1 - p), 10^4)
+constexpr int AdaptiveDigits = 2;                 // significant digits to be stable
+constexpr std::uint64_t BlockTrials = 2500;       // unit of work and of summation
+constexpr double McSdTolerance = 0.05;            // sd against first order beyond this: flagged
+constexpr double McMeanTolerance = 0.1;           // mean shift in standard deviations: flagged
+
+struct McOptions {
+  std::uint64_t trials = 0;  // N; 0 with adaptive
+  bool adaptive = false;     // --mc auto
+  std::uint64_t seed = DefaultSeed;
+  int threads = 0;  // 0: as many as the machine has
+};
+
+struct McResult {
+  double mean, sd;   // of the trials
+  double low, high;  // the 95 % probabilistically symmetric coverage interval
+  double sdRatio;        // sd / closed-form uncertainty (not a number where that is 0)
+  double sdRatioBudget;  // sd / budget uncertainty (likewise)
+  bool sdFlag;           // sdRatio beyond 1 +- 5 % (or sd > 0 where first order gives 0)
+  bool sdBudgetFlag;     // the same against the budget uncertainty
+  bool meanFlag;         // |mean - value| > 0.1 sd
+};
+
+struct MonteCarlo {
+  std::uint64_t trials;  // N used
+  std::uint64_t seed;
+  int threads;           // threads that ran
+  bool stable;           // adaptive: stable to AdaptiveDigits before MaxTrials (always true for a fixed N)
+  std::uint64_t trialsOutside;  // trials with at least one draw outside its range
+  std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
+  std::size_t bytesKept;  // the largest size the order-statistics buffers reached
+  McResult results[NumResults];
+};
+
+// Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q).
+// False, with nothing run, for a fixed N outside MinTrials to MaxTrials;
+// false also where the memory for the order statistics is not to be had.
+bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
+                   MonteCarlo& mc);
+
+// The ranks of the interval's end points among N sorted values (GUM S1 7.7):
+// q = floor(0.95 N + 1/2), r = floor((N - q + 1) / 2); the interval is
+// [y(r), y(r + q)], counted from 1.
+void CoverageRanks(std::uint64_t n, std::uint64_t& r, std::uint64_t& q);
+
+// The numerical tolerance of a value to `digits` significant digits
+// (GUM S1 7.9.2): 1/2 10^l where the value is c 10^l, c a digits-digit integer.
+double NumericalTolerance(double value, int digits);
+
+// The drawing alone, for tests and benchmarks: the inputs with a non-zero
+// uncertainty, each with the place in `work` it is written to.
+struct DrawnInput {
+  double* slot;         // in the Quantities being drawn into
+  double value, uncertainty;
+  double low, high;     // physical range
+  std::uint32_t pair;   // Philox counter word: input index / 2
+  int half;             // input index % 2
+  int input;            // index into the input list
+};
+std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
+                                  Quantities& work);
+// Writes trial `trial`'s draws into their slots; counts each draw outside
+// its range in outside[input] (may be null) and says whether there was one.
+bool DrawTrial(const std::vector<DrawnInput>& draws, std::uint64_t seed, std::uint64_t trial,
+               std::uint64_t* outside);
+
+#endif
