@@ -5,6 +5,9 @@
 // meet the same load of the machine; the time reported is the batch's, and
 // `x_classic` is the batch's total time over the classic runs' total,
 // `per_file_us` the batch's time per file.
+// BM_TableEnsdf does the same for one ENSDF file of 100 decay data sets (the
+// shipped Fe-55 and I-125 data sets in turn), `per_data_set_us` its time per
+// data set.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -22,6 +25,7 @@ namespace {
 const char* const kExamples[] = {"Fe-55.dat", "Cr-51.dat", "Co-57.dat", "Ge-68.dat",
                                  "Cd-109.dat", "I-125.dat", "Ba-133.dat"};
 constexpr int kMostFiles = 1000;
+constexpr int kEnsdfDataSets = 100;  // in the one ENSDF file
 
 std::string ReadAll(const std::string& path)
 {
@@ -71,6 +75,12 @@ const std::string& Work()
       std::snprintf(name, sizeof name, "/n%04d.dat", i);
       WriteAll(made + name, ReadAll(std::string(TARVELIN_DATA) + "/" + kExamples[i % 7]));
     }
+    std::string pair = ReadAll(std::string(TARVELIN_DATA) + "/ensdf/Fe-55.ens") +
+                       ReadAll(std::string(TARVELIN_DATA) + "/ensdf/I-125.ens");
+    std::string ensdf;
+    for (int i = 0; i < kEnsdfDataSets / 2; ++i)
+      ensdf += pair;
+    WriteAll(made + "/batch.ens", ensdf);
     return made;
   }()};
   return dir.path;
@@ -117,15 +127,11 @@ void BM_ClassicOneRun(benchmark::State& state)
       state.SkipWithError("tarvelin failed");
 }
 
-void Batch(benchmark::State& state, const char* format)
+// Runs `args` against one classic run on Fe-55 in each iteration; `units`
+// the files or data sets of the batch, for `per_name` (per file_us ...).
+void AgainstClassic(benchmark::State& state, const std::vector<std::string>& args, int units,
+                    const char* perName)
 {
-  const int files = static_cast<int>(state.range(0));
-  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "--format", format};
-  for (int i = 0; i < files; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "n%04d.dat", i);
-    args.push_back(name);
-  }
   double total = 0, baseline = 0;
   for (auto _ : state) {
     double classic = Seconds({TARVELIN_BIN, "Fe-55.dat"});
@@ -139,7 +145,27 @@ void Batch(benchmark::State& state, const char* format)
     baseline += classic;
   }
   state.counters["x_classic"] = total / baseline;
-  state.counters["per_file_us"] = total / static_cast<double>(state.iterations()) / files * 1e6;
+  state.counters[perName] = total / static_cast<double>(state.iterations()) / units * 1e6;
+}
+
+void Batch(benchmark::State& state, const char* format)
+{
+  const int files = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "--format", format};
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "n%04d.dat", i);
+    args.push_back(name);
+  }
+  AgainstClassic(state, args, files, "per_file_us");
+}
+
+void BM_TableEnsdf(benchmark::State& state)
+{
+  const char* const formats[] = {"text", "csv", "json"};
+  Work();
+  AgainstClassic(state, {TARVELIN_TABLE_BIN, "--format", formats[state.range(0)], "batch.ens"},
+                 kEnsdfDataSets, "per_data_set_us");
 }
 
 void BM_TableBatchText(benchmark::State& state) { Batch(state, "text"); }
@@ -150,5 +176,7 @@ BENCHMARK(BM_ClassicOneRun)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBatchText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBatchJson)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: the format, 0 text, 1 CSV, 2 JSON.
+BENCHMARK(BM_TableEnsdf)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

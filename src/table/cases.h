@@ -8,6 +8,7 @@
 #ifndef TARVELIN_TABLE_CASES_H
 #define TARVELIN_TABLE_CASES_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,14 +25,23 @@ struct Case {
   std::string source;  // the file it was read from, as named on the command line
   int index = 0;       // its place among the cases of that file, from 0
   // The inputs as read and, once run, every result. Some 50 KB, so on the
-  // heap; only the cases of one file live at a time.
-  std::unique_ptr<Quantities> q = std::make_unique<Quantities>();
+  // heap; only the cases of one file live at a time. A reader of a file of
+  // many data sets leaves it empty and gives `fill` instead, which Prepare
+  // (input.h) calls, so that only the case being run holds one.
+  std::unique_ptr<Quantities> q;
+  std::function<void(Quantities&)> fill;
   std::vector<std::string> warnings;  // the readers' warnings, as on standard error
   std::vector<std::string> notes;     // how the file was made into these inputs
   std::vector<Energy> energies;       // of each result (Results() order), once run
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
   std::unique_ptr<Budget> budget;
   std::unique_ptr<MonteCarlo> monteCarlo;
+  // A case of an ENSDF data set: its classic nuclide file (for
+  // --to-nuclide), named after the parent before any number is added, or
+  // why it cannot be written. All empty for a case of a nuclide file.
+  std::string nuclideFileName;
+  std::string nuclideFileText;
+  std::string nuclideFileError;
 };
 
 // What the whole batch shares, for the writers' headers.

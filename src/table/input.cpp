@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "ensdf.h"
 #include "phases.h"
 #include "warnings.h"
 
@@ -28,6 +30,7 @@ bool KnowsNuclideFile(const std::string&) { return true; }
 bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error)
 {
   Case one;
+  one.q = std::make_unique<Quantities>();
   one.source = path;
   char line[LineSize];
   CollectWarnings(&one.warnings);
@@ -44,6 +47,67 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   return true;
 }
 
+bool allEnsdf = false;      // --ensdf
+bool nuclideFiles = false;  // --to-nuclide
+
+// ENSDF: recognised by its first cards (an identification record, then a
+// card of the same nuclide), or taken so on --ensdf.
+bool KnowsEnsdf(const std::string& head) { return allEnsdf || LooksLikeEnsdf(head.data(), head.size()); }
+
+// A warning of the ENSDF reader as the classic readers give theirs: on
+// standard error (gathered in `out`, written at once: a file of many data
+// sets has many), and kept with the case.
+void EnsdfWarning(const std::string& text, std::vector<std::string>* keep, std::string& out)
+{
+  std::string line = "Warning: " + text;
+  out += line + "\n";
+  if (keep != nullptr)
+    keep->push_back(line);
+}
+
+// An ENSDF file: one case per decay data set, named by its title; the notes
+// say where in the file it lies, how its intensities were normalised and
+// every rule that made its inputs.
+bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error)
+{
+  auto file = std::make_shared<EnsdfFile>(ReadEnsdf(stream, path));
+  if (std::ferror(stream) != 0) {
+    error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+  }
+  std::string warnings;
+  for (const EnsdfDataSet& set : file->dataSets) {
+    Case c;
+    c.source = path;
+    c.name = set.title;
+    const EnsdfDataSet* data = &set;
+    c.fill = [file, data](Quantities& q) { EnsdfFillQuantities(*data, q); };
+    c.notes.push_back("ENSDF data set of line " + std::to_string(set.line) + "; parent " +
+                      (set.parent.empty() ? std::string("unknown") : set.parent) + ", daughter " +
+                      (set.daughter.empty() ? std::string("unknown") : set.daughter));
+    c.notes.push_back("normalisation: " + set.normalisation);
+    c.notes.insert(c.notes.end(), set.notes.begin(), set.notes.end());
+    if (&set == &file->dataSets.front())
+      for (const std::string& w : file->warnings)
+        EnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
+    for (const std::string& w : set.warnings)
+      EnsdfWarning(w, &c.warnings, warnings);
+    c.nuclideFileName = EnsdfNuclideFileName(set, 1);
+    if (nuclideFiles)
+      EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
+    cases.push_back(std::move(c));
+  }
+  if (file->dataSets.empty())
+    for (const std::string& w : file->warnings)
+      EnsdfWarning(w, nullptr, warnings);
+  std::fputs(warnings.c_str(), stderr);
+  if (file->dataSets.empty()) {
+    error = "no decay data set in this ENSDF file";
+    return false;
+  }
+  return true;
+}
+
 // A format: whether it knows a file by its first bytes, and its reader,
 // given the file open at its start.
 struct Reader {
@@ -52,10 +116,32 @@ struct Reader {
 };
 
 const Reader kReaders[] = {
+    {KnowsEnsdf, ReadEnsdfFile},
     {KnowsNuclideFile, ReadNuclideFile},  // the classic file; takes any text, so last
 };
 
 }  // namespace
+
+void Prepare(Case& c)
+{
+  if (c.q != nullptr)
+    return;
+  c.q = std::make_unique<Quantities>();
+  if (c.fill)
+    c.fill(*c.q);
+}
+
+void Release(Case& c)
+{
+  if (c.fill)
+    c.q.reset();
+}
+
+void SetEnsdf(bool readAll, bool writeNuclideFiles)
+{
+  allEnsdf = readAll;
+  nuclideFiles = writeNuclideFiles;
+}
 
 void CollectWarnings(std::vector<std::string>* into)
 {

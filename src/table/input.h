@@ -18,9 +18,19 @@ namespace table {
 // go to standard error and into each case's `warnings`.
 bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error);
 
+// Gives `c` its inputs where its reader left them to be filled when it is
+// run; Release frees them again once the case is written.
+void Prepare(Case& c);
+void Release(Case& c);
+
 // Collects the warnings the readers give from now on into `into` (null:
 // stop). They still go to standard error.
 void CollectWarnings(std::vector<std::string>* into);
+
+// How ENSDF files are read from now on: every file as ENSDF, whatever its
+// content (--ensdf); with the classic nuclide file of each data set made
+// for the case (--to-nuclide).
+void SetEnsdf(bool readAll, bool nuclideFiles);
 
 }  // namespace table
 

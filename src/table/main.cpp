@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "datafiles.h"
+#include "ensdf.h"
 #include "input.h"
 #include "options.h"
 #include "quantity_list.h"
@@ -89,6 +91,24 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
   return ok;
 }
 
+// --to-nuclide: the classic nuclide file of an ENSDF case in `dir`, named
+// after the parent and numbered where the batch has the parent before;
+// never over an existing file. False when it is not written.
+bool WriteNuclideFile(const std::string& dir, const table::Case& c, std::map<std::string, int>& parents)
+{
+  if (!c.nuclideFileError.empty()) {
+    Message("no nuclide file for " + c.name + " of " + c.source + ": " + c.nuclideFileError);
+    return false;
+  }
+  std::string name = EnsdfNumberedFileName(c.nuclideFileName, ++parents[c.nuclideFileName]);
+  std::string error;
+  if (!EnsdfWriteNewFile(dir + "/" + name, c.nuclideFileText, &error)) {
+    Message("no nuclide file for " + c.name + " of " + c.source + ": " + error);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -116,6 +136,10 @@ int main(int argc, char** argv)
   const bool monteCarlo = options.mcAuto || options.mcTrials > 0;
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
+  struct stat dir;
+  if (!options.toNuclide.empty() && (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
+    return Usage("--to-nuclide " + options.toNuclide + " is no directory");
+  table::SetEnsdf(options.ensdf, !options.toNuclide.empty());
 
   // The data files, found once for the batch.
   static DataSearch shellSearch, linesSearch;
@@ -184,6 +208,7 @@ int main(int argc, char** argv)
     writer->Begin(batch);
 
   int status = 0;
+  std::map<std::string, int> parents;  // nuclide files written of each parent, for --to-nuclide
   for (const std::string& file : options.files) {
     std::vector<table::Case> cases;
     if (!table::ReadCases(file, cases, error)) {
@@ -193,7 +218,21 @@ int main(int argc, char** argv)
       status = kFailed;
       continue;
     }
+    if (!options.toNuclide.empty() && !cases.empty() && cases.front().nuclideFileName.empty())
+      Message(file + " is no ENSDF file: no nuclide file written for it");
     for (table::Case& c : cases) {
+      if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
+          !WriteNuclideFile(options.toNuclide, c, parents))
+        status = kFailed;
+      // CSV is a table and nothing else: the rules an ENSDF case was made
+      // by go to standard error, one line each.
+      if (options.format == table::Format::Csv && !c.notes.empty()) {
+        std::string lines;
+        for (const std::string& note : c.notes)
+          lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
+        std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
+      }
+      table::Prepare(c);
       if (!atomic.Run(c, error)) {
         Message("cannot read shell data " + batch.shellData + " for " + file + ": " + error);
         for (auto& writer : writers)
@@ -220,6 +259,7 @@ int main(int argc, char** argv)
       }
       for (auto& writer : writers)
         writer->Write(c);
+      table::Release(c);
     }
   }
   for (auto& writer : writers)

@@ -24,7 +24,7 @@ struct OptionSpec {
   Apply apply;
 };
 
-enum : int { kSvg = 256, kSvgLog, kListQuantities, kBudget, kMc, kSeed, kThreads };
+enum : int { kSvg = 256, kSvgLog, kListQuantities, kBudget, kMc, kSeed, kThreads, kEnsdf, kToNuclide };
 
 constexpr int kMaxThreads = 256;
 
@@ -63,6 +63,10 @@ const OptionSpec kOptions[] = {
      [](Options& o, const char* a, std::string&) { o.svgFile = a; return true; }},
     {"svg-log", kSvgLog, nullptr, "emission axis of the spectrum in powers of ten",
      [](Options& o, const char*, std::string&) { o.svgLog = true; return true; }},
+    {"ensdf", kEnsdf, nullptr, "read every file as ENSDF (default: told by its content)",
+     [](Options& o, const char*, std::string&) { o.ensdf = true; return true; }},
+    {"to-nuclide", kToNuclide, "DIR", "also write each ENSDF data set as a nuclide file in DIR",
+     [](Options& o, const char* a, std::string&) { o.toNuclide = a; return true; }},
     {"list-quantities", kListQuantities, nullptr, "list the quantity names and their report rows",
      [](Options& o, const char*, std::string&) { o.listQuantities = true; return true; }},
     {"budget", kBudget, nullptr, "uncertainty budget of every result (first order)",
@@ -153,9 +157,10 @@ void WriteHelp(FILE* out)
 {
   std::fputs(
       "Usage: tarvelin-table [OPTION]... NUCLIDE.dat...\n"
-      "Calculate, for each radionuclide data file, the K and L shell vacancies and\n"
-      "the X-ray and Auger electron emission per decay with their uncertainties\n"
-      "(the calculation of tarvelin), as a table, CSV or JSON.\n"
+      "Calculate, for each radionuclide data file and each decay data set of an\n"
+      "ENSDF file, the K and L shell vacancies and the X-ray and Auger electron\n"
+      "emission per decay with their uncertainties (the calculation of tarvelin),\n"
+      "as a table, CSV or JSON.\n"
       "\n",
       out);
   for (const OptionSpec& spec : kOptions) {

@@ -27,6 +27,8 @@ struct Options {
   bool mcAuto = false;          // --mc auto
   std::uint64_t seed = DefaultSeed;  // --seed S
   int threads = 0;              // --threads N; 0 for every core
+  bool ensdf = false;       // --ensdf: every file is ENSDF
+  std::string toNuclide;    // --to-nuclide: where the ENSDF data sets go as nuclide files
   std::vector<std::string> files;  // the nuclide files, in order
 };
 

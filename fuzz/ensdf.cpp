@@ -1,0 +1,94 @@
+// The ENSDF reader and the nuclide file writer on arbitrary bytes. Checked:
+// no crash; every row within the calculation's bounds; every number finite
+// and every uncertainty non-negative; every warning names the file and a
+// line; and the nuclide file written from each data set gives the classic
+// reader the very same doubles, without a warning from it.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "ensdf.h"
+#include "phases.h"
+#include "quantities.h"
+#include "warnings.h"
+
+static Quantities direct{}, written{};  // static: some 50 KB each
+
+static void Check(bool ok)
+{
+  if (!ok)
+    __builtin_trap();
+}
+
+static bool Fine(double value, double uncertainty)
+{
+  return std::isfinite(value) && std::isfinite(uncertainty) && uncertainty >= 0;
+}
+
+static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+static void CheckWarnings(const std::vector<std::string>& warnings)
+{
+  for (const std::string& w : warnings)
+    Check(w.rfind("fuzz.ens, line ", 0) == 0 && w.find('\n') == std::string::npos);
+}
+
+static void CheckWritten(const EnsdfDataSet& set)
+{
+  std::string text, error;
+  if (!EnsdfNuclideFileText(set, &text, &error)) {
+    Check(!error.empty());
+    return;
+  }
+  FILE* in = fmemopen(&text[0], text.size(), "r");
+  if (in == nullptr)
+    return;
+  written = Quantities{};
+  char line[LineSize];
+  ReadNuclideFile(written, in, "written.dat", line, LineSize);
+  std::fclose(in);
+  Check(Warn_Count() == 0);
+  direct = Quantities{};
+  EnsdfFillQuantities(set, direct);
+  Check(written.Z == direct.Z && written.NumEC == direct.NumEC && written.NumGamma == direct.NumGamma);
+#define TARVELIN_SAME(name) \
+  Check(SameBits(written.name[i], direct.name[i]) && written.u##name[i] == direct.u##name[i]);
+  for (int i = 0; i < direct.NumEC; ++i) {
+    TARVELIN_BRANCH_COLUMNS(TARVELIN_SAME)
+  }
+  for (int i = 0; i < direct.NumGamma; ++i) {
+    TARVELIN_GAMMA_COLUMNS(TARVELIN_SAME)
+  }
+#undef TARVELIN_SAME
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  static FILE* sink = std::fopen("/dev/null", "w");
+  Warn_SetStream(sink);
+  const char* text = reinterpret_cast<const char*>(data);
+  LooksLikeEnsdf(text, size);
+  EnsdfFile file = ReadEnsdfText(text, size, "fuzz.ens");
+  CheckWarnings(file.warnings);
+  for (const EnsdfDataSet& set : file.dataSets) {
+    CheckWarnings(set.warnings);
+    Check(set.branches.size() <= static_cast<size_t>(MaxEntries));
+    Check(set.gammas.size() <= static_cast<size_t>(MaxEntries));
+    for (const EnsdfBranch& b : set.branches) {
+#define TARVELIN_FINE(name) Check(Fine(b.name, b.u##name));
+      TARVELIN_BRANCH_COLUMNS(TARVELIN_FINE)
+#undef TARVELIN_FINE
+      Check(b.origin.at + b.origin.length <= set.texts.size());
+    }
+    for (const EnsdfGamma& g : set.gammas) {
+#define TARVELIN_FINE(name) Check(Fine(g.name, g.u##name));
+      TARVELIN_GAMMA_COLUMNS(TARVELIN_FINE)
+#undef TARVELIN_FINE
+      Check(g.origin.at + g.origin.length <= set.texts.size());
+    }
+    CheckWritten(set);
+  }
+  return 0;
+}

@@ -1,0 +1,160 @@
+// Evaluated decay data in ENSDF, the 80-column card format in which
+// evaluators exchange them, turned into the inputs of one calculation per
+// decay data set; and the classic nuclide file written from such a data set.
+//
+// What is read (columns 1-based, as the format defines them):
+//   every card  1-5 NUCID (mass and element), 6 blank or "1" on the first
+//               card of a record, another character on its continuation
+//               cards, 7 blank (or C, D, T: a comment; P with N: the PN
+//               record), 8 record type
+//   identification  10-39 the data set's title, e.g. "55FE EC DECAY (2.747 Y)"
+//   P   parent: 10-19 level energy, 40-49 half-life (its NUCID names the parent)
+//   N   10-19 NR, 20-21 DNR, 22-29 NT, 30-31 DNT, 32-39 BR, 40-41 DBR,
+//       42-49 NB, 50-55 DNB
+//   PN  10-19 NR x BR, 20-21, 22-29 NT x BR, 30-31, 42-49 NB x BR, 50-55
+//   L   10-19 the level's energy: the E and G records after it belong to it
+//   E   22-29 IB, 30-31 DIB, 32-39 IE, 40-41 DIE, 65-74 TI, 75-76 DTI,
+//       78-79 forbiddenness; continuations "CK=0.8853 16$CL=0.0983 13$..."
+//   G   10-19 E, 20-21 DE, 22-29 RI, 30-31 DRI, 32-41 M, 42-49 MR, 50-55 DMR,
+//       56-62 CC, 63-64 DCC, 65-74 TI, 75-76 DTI; continuations
+//       "KC=11.70 17$LC=1.91 8$...", L1C, L2C, L3C where a data set has them
+// Every other record (history, Q, B, A, delayed particles, references,
+// cross references, comments) is passed over on purpose: the calculation
+// needs none of them. The Q-value of the Q and P records is not used.
+//
+// The rules by which a data set becomes branches and transitions (the
+// normalisation, the L-subshell splits, the uncertainty keywords, EC+beta+,
+// missing data) are written out in TARVELIN.TXT; the comments at the code
+// that applies each say why it is so. Every rule that a data set needed is
+// named in its notes, and every card that could not be read as it stands
+// gets a warning naming the file and the line.
+#ifndef TARVELIN_ENSDF_H
+#define TARVELIN_ENSDF_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "quantities.h"
+
+// A piece of EnsdfDataSet::texts: the texts of a data set's rows lie in one
+// string, so that reading a data set does not allocate once for each row.
+struct EnsdfText {
+  std::size_t at = 0, length = 0;
+};
+
+// One EC branch as the calculation takes it: the members are those of the
+// branch tables of Quantities, value and uncertainty.
+struct EnsdfBranch {
+#define TARVELIN_ENSDF_PAIR(name) double name = 0, u##name = 0;
+  TARVELIN_BRANCH_COLUMNS(TARVELIN_ENSDF_PAIR)
+  long line = 0;       // the E record
+  std::string level;   // energy of the level it feeds, as written (keV)
+  EnsdfText origin;    // how the numbers were formed, for a reader of the nuclide file
+};
+
+// One gamma transition, likewise.
+struct EnsdfGamma {
+  TARVELIN_GAMMA_COLUMNS(TARVELIN_ENSDF_PAIR)
+#undef TARVELIN_ENSDF_PAIR
+  long line = 0;              // the G record
+  std::string multipolarity;  // as written (columns 32-41, trimmed)
+  EnsdfText origin;
+};
+
+// One decay data set.
+struct EnsdfDataSet {
+  std::string file;      // as named to the reader
+  long line = 0;         // its identification record
+  std::string title;     // the identification record's title (columns 10-39)
+  std::string parent;    // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
+  int parentZ = 0;       // 0 when unknown
+  std::string daughter;  // "Mn-55"
+  int Z = 0;             // of the daughter, from the identification record's NUCID
+  std::vector<EnsdfBranch> branches;  // in the order of the E records, at most MaxEntries
+  std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most MaxEntries
+  std::vector<std::string> warnings;  // "file, line n: text"
+  std::vector<std::string> notes;     // every rule used, one sentence each
+  std::string normalisation;          // how the intensities became per decay
+  std::string texts;                  // the rows' texts, one after another
+};
+
+// A text of the data set's rows.
+inline std::string EnsdfTextOf(const EnsdfDataSet& set, EnsdfText text)
+{
+  return set.texts.substr(text.at, text.length);
+}
+
+// What one file gave: its decay data sets, and the warnings that belong to
+// none of them (cards outside every data set, data sets passed over).
+struct EnsdfFile {
+  std::vector<EnsdfDataSet> dataSets;
+  std::vector<std::string> warnings;
+};
+
+// Reads every data set of the ENSDF text in `stream`; `name` is how the
+// warnings name the file. Never stops on bad input: what cannot be read is
+// warned about and left out. A read error of the stream is the last warning.
+EnsdfFile ReadEnsdf(FILE* stream, const std::string& name);
+
+// The same on text in memory.
+EnsdfFile ReadEnsdfText(const char* text, std::size_t size, const std::string& name);
+
+// Whether `head`, the first bytes of a file, look like ENSDF: the first card
+// that is not blank is an identification record (a NUCID in columns 1-5,
+// columns 6-9 blank, a title from column 10), and the next card is a card of
+// the same nuclide. A classic nuclide file never looks so: its first line
+// is a name, a comment or a blank line.
+bool LooksLikeEnsdf(const char* head, std::size_t size);
+
+// Fills Nuklid (the title, cut to NuklidSize - 1 characters), Z, the counts
+// and the branch and transition tables of `q` from `set`, and nothing else:
+// the shell data and the results are left as they are. A data set holds
+// its rows compactly and a batch fills one struct at a time, since a
+// Quantities is some 50 KB.
+void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q);
+
+// The element symbol of atomic number z as a nuclide name writes it ("Mn"),
+// and the atomic number of a symbol in any letter case (0 when unknown).
+const char* EnsdfElementSymbol(int z);
+int EnsdfAtomicNumber(const char* symbol, int length);
+
+// The classic nuclide file of `set`: comments naming the source data set,
+// every rule and every warning, the title as one quoted token, Z, and the
+// branch and transition sections with every number written exactly (see
+// EnsdfExactNumber). False, with the reason in `error`, when a line would
+// not fit the classic reader's line of LineSize - 1 characters.
+bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::string* error);
+
+// Writes value(uncertainty) so that the classic reader's conversion gives
+// back the same two doubles: each as the fewest significant digits (at most
+// 17) that read back as the same double, written as an integer and a
+// lower-case exponent ("8853e-4(16e-4)" is 0.8853 +- 0.0016). The value
+// part holds no decimal point, so the uncertainty is used as written and
+// not scaled by a power of ten, which could round. An uncertainty of 0 is
+// left out. Returns the length, or -1 (and an empty text) when the number
+// is not finite or `size` is too small; ExactNumberSize always suffices.
+constexpr int ExactNumberSize = 64;  // "-" 17 digits "e-324" twice, "()" and the NUL
+int EnsdfExactNumber(double value, double uncertainty, char* text, int size);
+
+// The file name of a data set's nuclide file: the parent nuclide with
+// ".dat" (Fe-55.dat); `ordinal` 2, 3, ... for the second, third ... data set
+// of the same parent in one batch (Fe-55-2.dat). A data set without a known
+// parent is named after its daughter ("Mn-55-daughter.dat").
+std::string EnsdfNuclideFileName(const EnsdfDataSet& set, int ordinal);
+
+// The name `first` (as EnsdfNuclideFileName gives it for ordinal 1) for the
+// `ordinal`-th data set of its parent: Fe-55.dat, Fe-55-2.dat, ...
+std::string EnsdfNumberedFileName(const std::string& first, int ordinal);
+
+// The names of a batch of data sets in order, numbered where parents repeat.
+std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfDataSet*>& sets);
+
+// Creates `path` and writes `text` to it, never over an existing file (the
+// file is created with O_EXCL). False, with the reason in `error`, when the
+// file exists or cannot be written; a file that could not be written whole
+// is removed.
+bool EnsdfWriteNewFile(const std::string& path, const std::string& text, std::string* error);
+
+#endif
