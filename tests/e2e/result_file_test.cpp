@@ -12,9 +12,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <regex>
 #include <string>
@@ -304,6 +306,27 @@ int StopAtFirstWrite(pid_t pid, int signal)
   }
 }
 
+// Whether this machine lets a test stop the program at a system call: a
+// child may ask to be traced (a container's seccomp profile or the Yama
+// setting may forbid it), and the kernel reports which call was entered
+// (PTRACE_GET_SYSCALL_INFO, Linux 5.3 on). Where it cannot, the rows that
+// stop the program mid-write are skipped, not failed.
+bool StoppingAtWritesWorks()
+{
+  struct utsname name;
+  int major = 0, minor = 0;
+  if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2 ||
+      major < 5 || (major == 5 && minor < 3))
+    return false;
+  pid_t pid = ::fork();
+  if (pid < 0)
+    return false;
+  if (pid == 0)
+    ::_exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+  int raw = 0;
+  return ::waitpid(pid, &raw, 0) == pid && WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+}
+
 // Runs the program in `cwd` as RunProgram does, stopped as `stop` says.
 RunResult RunStopped(const std::vector<std::string>& args, const std::string& cwd, Stop stop)
 {
@@ -340,7 +363,12 @@ TEST(ResultFile, RunStoppedWhileWritingLeavesTheEarlierReport)
       {"a file-size limit of 2 KB, ended by SIGXFSZ", {0, false, 2048, false}, 128 + SIGXFSZ, "",
        false},
   };
+  const bool canStop = StoppingAtWritesWorks();
   for (const Case& c : cases) {
+    if (c.stop.signal != 0 && !canStop) {
+      std::printf("skipped here (no tracing of system calls): %s\n", c.what);
+      continue;
+    }
     TempDir dir;
     Prepare(dir);
     WriteFile(dir.file("out.txt"), kEarlier);
