@@ -61,7 +61,9 @@ lint:
 coverage:
 	cmake -S . -B build-cov -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_COVERAGE=ON
 	cmake --build build-cov -j $(JOBS)
-	cd build-cov && ctest -j $(JOBS) >/dev/null; gcov -r -s $(CURDIR) $$(find . -name '*.gcda' -path '*src*') 2>/dev/null | grep -A1 "File '$(CURDIR)/src" | paste - - | sed 's/Lines executed://'
+	find build-cov -name '*.gcda' -delete
+	cd build-cov && ctest -j $(JOBS) >/dev/null; true
+	tools/coverage_table.sh build-cov
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
