@@ -63,7 +63,7 @@ coverage:
 	cmake --build build-cov -j $(JOBS)
 	find build-cov -name '*.gcda' -delete
 	cd build-cov && ctest -j $(JOBS) >/dev/null; true
-	tools/coverage_table.sh build-cov
+	tools/coverage_table.py build-cov
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
