@@ -52,7 +52,8 @@ static void CheckWritten(const EnsdfDataSet& set)
   Check(Warn_Count() == 0);
   direct = Quantities{};
   EnsdfFillQuantities(set, direct);
-  Check(written.Z == direct.Z && written.NumEC == direct.NumEC && written.NumGamma == direct.NumGamma);
+  Check(written.Z == direct.Z && written.NumEC == direct.NumEC &&
+        written.NumGamma == direct.NumGamma);
 #define TARVELIN_SAME(name) \
   Check(SameBits(written.name[i], direct.name[i]) && written.u##name[i] == direct.u##name[i]);
   for (int i = 0; i < direct.NumEC; ++i) {

@@ -98,6 +98,8 @@ void CheckWarnings(const std::string& text)
 }
 
 // The pairs of the labelled report lines, in the order of the report.
+// The name lists keep their rows: the formatter would fold them one way, then another.
+// clang-format off
 #define SHELL_ROWS(X)                                                                          \
   X(OmegaK) X(x) X(y) X(r) X(u) X(v) X(OmegaL) X(nKL) X(nKL1) X(nKL2) X(nKL3) X(Omega1)       \
   X(Omega2) X(Omega3) X(f12) X(f13) X(f23) X(rL1M2) X(rL1M3) X(rL1N2) X(rL1N3) X(rL1O23)      \
@@ -110,6 +112,7 @@ void CheckWarnings(const std::string& text)
   X(pXLEta) X(pXLl) X(pL1M2) X(pL1M3) X(pL1N2) X(pL1N3) X(pL1O23) X(pL1P23) X(pL2M1) X(pL2M4) \
   X(pL2N1) X(pL2N4) X(pL2O1) X(pL2O4) X(pL2P1) X(pL3M1) X(pL3M4) X(pL3M5) X(pL3N1) X(pL3N45)  \
   X(pL3O1) X(pL3O45) X(pL3P1)
+// clang-format on
 
 struct Pair {
   double value, uncertainty;
@@ -187,7 +190,8 @@ void CheckNumber(const std::string& text, const Pair& pair)
     const char* e = std::strchr(text.c_str(), 'E');
     const int power = e == nullptr ? 0 : std::atoi(e + 1);
     const double w = std::pow(10.0, power - Decimals(text.c_str(), std::strchr(text.c_str(), '(')));
-    if (u != 0 || !(std::fabs(v - pair.value) <= 0.5 * w + 1e-9 * w + 1e-14 * std::fabs(pair.value)))
+    if (u != 0 ||
+        !(std::fabs(v - pair.value) <= 0.5 * w + 1e-9 * w + 1e-14 * std::fabs(pair.value)))
       Fail("value without uncertainty misstated", text.c_str());
   }
 }

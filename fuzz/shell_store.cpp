@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string got = Warnings([&] { ShellStore_Fill(store, served, "S.101"); });
   if (got != expected)
     std::abort();
-#define TARVELIN_SAME(name)                                                  \
-  if (std::memcmp(&classic.name, &served.name, sizeof classic.name) != 0 ||  \
+#define TARVELIN_SAME(name)                                                        \
+  if (std::memcmp(&classic.name, &served.name, sizeof classic.name) != 0 ||        \
       std::memcmp(&classic.u##name, &served.u##name, sizeof classic.u##name) != 0) \
     std::abort();
   TARVELIN_SHELL_DATA(TARVELIN_SAME)

@@ -42,7 +42,7 @@ static bool InstalledPath(char* out, const char* name)
   int bin = DirectoryLength(program);  // ".../bin/"
   if (bin < 2)
     return false;
-  program[bin - 1] = '\0';  // ".../bin"
+  program[bin - 1] = '\0';                // ".../bin"
   int prefix = DirectoryLength(program);  // ".../", the prefix with its "/"
   if (prefix < 1)
     return false;

@@ -16,15 +16,15 @@
 
 #include <cstdio>
 
-constexpr int PathSize = 4096;  // PATH_MAX on Linux; a longer path is not looked at
+constexpr int PathSize = 4096;   // PATH_MAX on Linux; a longer path is not looked at
 constexpr int SearchPlaces = 5;  // given or beside, working directory, environment, installed
 
-extern const char ShellDataName[];     // "TARVELIN.101"
+extern const char ShellDataName[];      // "TARVELIN.101"
 extern const char ShellDataVariable[];  // "TARVELIN_SHELL_DATA"
 
 // Kinds of place.
-constexpr int PlaceGiven = 0;             // named by the caller
-constexpr int PlaceBeside = 1;            // beside the shell data used
+constexpr int PlaceGiven = 0;   // named by the caller
+constexpr int PlaceBeside = 1;  // beside the shell data used
 constexpr int PlaceWorkingDirectory = 2;
 constexpr int PlaceEnvironment = 3;
 constexpr int PlaceInstalled = 4;

@@ -17,9 +17,9 @@
 #include "result_file.h"
 
 // The driver's file names and report stream.
-static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
-static const char* HuellenDaten = ShellDataName;   // atomic shell data, as the search found it
-static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
+static const char* NuklidDaten = nullptr;         // radionuclide data file: first argument
+static const char* HuellenDaten = ShellDataName;  // atomic shell data, as the search found it
+static const char* ErgebnisDaten = nullptr;       // result file: second argument, else null
 static FILE* ReportStream = nullptr;
 
 int Tarvelin_Help()
@@ -37,7 +37,9 @@ int Tarvelin_Help()
   std::fprintf(stderr, "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nFor more information see file TARVELIN.TXT");
-  std::fprintf(stderr, "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
+  std::fprintf(
+      stderr,
+      "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
   std::fprintf(stderr, "\nE-mail: tarvelin@example.org");
   std::fprintf(stderr, "\n");
   return 1;

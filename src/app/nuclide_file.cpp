@@ -74,8 +74,7 @@ static void NoteSixthNumber(char* token, bool* said)
 // named when `sixth` is given. Returns false on a read error.
 static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size, int columns,
                         double* const values[], double* const uncertainties[], int* count,
-                        const char* what, void (*check)(const Quantities&, int, long),
-                        bool* sixth)
+                        const char* what, void (*check)(const Quantities&, int, long), bool* sixth)
 {
   long firstDropped = 0;
   int dropped = 0;
@@ -97,8 +96,8 @@ static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size,
   if (ReadError(stream))
     return false;
   if (dropped > 0)
-    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what,
-         MaxEntries, dropped);
+    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what, MaxEntries,
+         dropped);
   return true;
 }
 
@@ -131,8 +130,8 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
   }
   bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(q, stream, line, size, BranchColumns, branchValues, branchUncertainties,
-                  &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
+      ReadSection(q, stream, line, size, BranchColumns, branchValues, branchUncertainties, &q.NumEC,
+                  "EC branch", CheckBranch, &sixthSaid)) {
     CheckBranchSum(q, TextIn_LineNumber());
     if (ReadSection(q, stream, line, size, GammaColumns, gammaValues, gammaUncertainties,
                     &q.NumGamma, "gamma transition", CheckTransition, nullptr))

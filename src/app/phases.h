@@ -33,7 +33,7 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 // the file does not fit the store (ShellStoreItems, ShellStoreText): then
 // read the file with ReadShellFile for each element instead. The store is
 // some 1.2 MB: keep it static or allocate it.
-constexpr int ShellStoreItems = 16384;     // rows, table ends and warnings together
+constexpr int ShellStoreItems = 16384;      // rows, table ends and warnings together
 constexpr int ShellStoreText = 512 * 1024;  // their texts, each with its NUL
 
 struct ShellStoreItem {

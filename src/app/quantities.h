@@ -23,6 +23,8 @@ constexpr int LineSize = 256;    // input line buffer and formatted-number buffe
 // Branch and transition tables, each a value array and an uncertainty array.
 // The column lists are in the order of the radionuclide data file's tokens;
 // pL belongs to the branches although nothing fills or reads it.
+// The name lists keep their rows: the formatter would fold them one way, then another.
+// clang-format off
 #define TARVELIN_BRANCH_COLUMNS(X) X(pEC) X(pK) X(pL1) X(pL2) X(pL3)
 #define TARVELIN_GAMMA_COLUMNS(X) \
   X(Energy) X(pGamma) X(AlphaK) X(AlphaL1) X(AlphaL2) X(AlphaL3)
@@ -61,6 +63,7 @@ constexpr int LineSize = 256;    // input line buffer and formatted-number buffe
 #define TARVELIN_RESULTS(X) \
   TARVELIN_VACANCIES(X) TARVELIN_K_SHELL(X) TARVELIN_L_SUBSHELLS(X) TARVELIN_L_TOTALS(X)
 #define TARVELIN_PAIRS(X) TARVELIN_SHELL_DATA(X) TARVELIN_RESULTS(X)
+// clang-format on
 
 #define TARVELIN_TABLE_MEMBER(name) double name[MaxEntries], u##name[MaxEntries];
 #define TARVELIN_PAIR_MEMBER(name) double name, u##name;

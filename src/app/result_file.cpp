@@ -169,7 +169,8 @@ FILE* Result_Open(const char* name)
   struct stat st;
   const bool exists = lstat(name, &st) == 0;
   if (exists ? !S_ISREG(st.st_mode) : (errno != ENOENT || *name == '\0'))
-    return std::fopen(name, "w");  // in place, as always; a path that cannot be looked at fails there
+    return std::fopen(name,
+                      "w");  // in place, as always; a path that cannot be looked at fails there
   // A file fopen could not open for writing is not replaced either.
   if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0)
     return nullptr;

@@ -20,10 +20,10 @@ using Member = double Quantities::*;  // one value or one uncertainty
 #define TARVELIN_UNCERTAINTY(name) &Quantities::u##name,
 #define TARVELIN_NAME(name) " " #name
 #define TARVELIN_COLUMNS(name) +1
-#define TARVELIN_TABLE_ARRAYS(n, list)                                    \
-  static const Member Values##n[] = {list(TARVELIN_VALUE)};               \
-  static const Member Uncertainties##n[] = {list(TARVELIN_UNCERTAINTY)};  \
-  constexpr int Columns##n = 0 list(TARVELIN_COLUMNS);                    \
+#define TARVELIN_TABLE_ARRAYS(n, list)                                   \
+  static const Member Values##n[] = {list(TARVELIN_VALUE)};              \
+  static const Member Uncertainties##n[] = {list(TARVELIN_UNCERTAINTY)}; \
+  constexpr int Columns##n = 0 list(TARVELIN_COLUMNS);                   \
   static_assert(Columns##n + 1 <= MaxTokens, "row fits the token list");
 TARVELIN_TABLE_ARRAYS(1, TARVELIN_SHELL_TABLE1)
 TARVELIN_TABLE_ARRAYS(2, TARVELIN_SHELL_TABLE2)

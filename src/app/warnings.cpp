@@ -67,7 +67,8 @@ void Warn(long line, const char* format, ...)
   char text[WarnTextSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
+  std::vsnprintf(text, sizeof text, format,
+                 args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
   va_end(args);
   Warn_Text(line, text);
 }

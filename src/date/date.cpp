@@ -53,10 +53,7 @@ static_assert(StaticStampSize >= StampSize, "the static buffer holds a stamp");
 // taken apart, so that the seconds come out rounded to the millisecond.
 constexpr double HalfMillisecond = 5.787037037037037e-9;
 
-bool IsDigit(char ch)
-{
-  return ch >= '0' && ch <= '9';
-}
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Working copy of a date and time text without its leading blanks and tabs,
 // cut to DateCopySize - 1 characters. The caller's text stays unchanged.
@@ -94,10 +91,7 @@ long long IntegerField(const char* text)
 
 // Hour and minute (digits only, ended by their separator) and the second
 // (may carry a fraction), as the decimal conversion reads them.
-double RealField(const char* text)
-{
-  return std::strtod(text, nullptr);
-}
+double RealField(const char* text) { return std::strtod(text, nullptr); }
 
 // Reads hour, minute and second from `*pos` on; fields that are missing or
 // do not start with a digit keep their value.
@@ -275,15 +269,9 @@ double JulianDay(const char* text)
   return count + hour / 24.0 + minute / 24.0 / 60.0 + second / 24.0 / 3600.0;
 }
 
-double JD(const char* text)
-{
-  return JulianDay(text);
-}
+double JD(const char* text) { return JulianDay(text); }
 
-double MJD(const char* text)
-{
-  return JulianDay(text) - 2400001.0;
-}
+double MJD(const char* text) { return JulianDay(text) - 2400001.0; }
 
 double DaySeconds(const char* text)
 {
@@ -305,10 +293,7 @@ double DaySeconds(const char* text)
   return hour * 3600.0 + minute * 60.0 + second;
 }
 
-double tdiff(const char* a, const char* b)
-{
-  return JulianDay(b) - JulianDay(a);
-}
+double tdiff(const char* a, const char* b) { return JulianDay(b) - JulianDay(a); }
 
 char* cDate(char* buffer, int mode, const double* dayCount)
 {

@@ -49,9 +49,9 @@ struct EnsdfText {
 struct EnsdfBranch {
 #define TARVELIN_ENSDF_PAIR(name) double name = 0, u##name = 0;
   TARVELIN_BRANCH_COLUMNS(TARVELIN_ENSDF_PAIR)
-  long line = 0;       // the E record
-  std::string level;   // energy of the level it feeds, as written (keV)
-  EnsdfText origin;    // how the numbers were formed, for a reader of the nuclide file
+  long line = 0;      // the E record
+  std::string level;  // energy of the level it feeds, as written (keV)
+  EnsdfText origin;   // how the numbers were formed, for a reader of the nuclide file
 };
 
 // One gamma transition, likewise.
@@ -65,13 +65,13 @@ struct EnsdfGamma {
 
 // One decay data set.
 struct EnsdfDataSet {
-  std::string file;      // as named to the reader
-  long line = 0;         // its identification record
-  std::string title;     // the identification record's title (columns 10-39)
-  std::string parent;    // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
-  int parentZ = 0;       // 0 when unknown
-  std::string daughter;  // "Mn-55"
-  int Z = 0;             // of the daughter, from the identification record's NUCID
+  std::string file;                   // as named to the reader
+  long line = 0;                      // its identification record
+  std::string title;                  // the identification record's title (columns 10-39)
+  std::string parent;                 // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
+  int parentZ = 0;                    // 0 when unknown
+  std::string daughter;               // "Mn-55"
+  int Z = 0;                          // of the daughter, from the identification record's NUCID
   std::vector<EnsdfBranch> branches;  // in the order of the E records, at most MaxEntries
   std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most MaxEntries
   std::vector<std::string> warnings;  // "file, line n: text"

@@ -10,18 +10,19 @@
 
 #include "ensdf.h"
 
-constexpr int CardColumns = 80;   // an ENSDF card
-constexpr int FieldTextSize = 24; // a field as written, cut for the messages (no field is wider than 71)
+constexpr int CardColumns = 80;  // an ENSDF card
+constexpr int FieldTextSize =
+    24;  // a field as written, cut for the messages (no field is wider than 71)
 
 // How a number's uncertainty was given.
 enum EnsdfUncertaintyKind {
-  UncertaintyStated,      // digits in units of the value's last digit, or none
-  UncertaintyAsymmetric,  // "+12-8": the larger of the two is used
-  UncertaintyUpperLimit,  // LT, LE, "<", "<="
-  UncertaintyLowerLimit,  // GT, GE, ">", ">="
-  UncertaintyApproximate, // AP
-  UncertaintyCalculated,  // CA
-  UncertaintySystematics, // SY
+  UncertaintyStated,       // digits in units of the value's last digit, or none
+  UncertaintyAsymmetric,   // "+12-8": the larger of the two is used
+  UncertaintyUpperLimit,   // LT, LE, "<", "<="
+  UncertaintyLowerLimit,   // GT, GE, ">", ">="
+  UncertaintyApproximate,  // AP
+  UncertaintyCalculated,   // CA
+  UncertaintySystematics,  // SY
 };
 
 // A number as read from a field or a continuation quantity.
@@ -36,11 +37,11 @@ struct EnsdfNumber {
 
 // What became of a field.
 enum EnsdfFieldStatus {
-  FieldRead,              // a number, its uncertainty read as stated
-  FieldBlank,             // nothing in the value columns
-  FieldNotANumber,        // the value columns hold something else: read as blank
-  FieldBadUncertainty,    // a number, but its uncertainty is unreadable: 0 used
-  FieldKeyword,           // a number with a keyword or an asymmetric uncertainty
+  FieldRead,            // a number, its uncertainty read as stated
+  FieldBlank,           // nothing in the value columns
+  FieldNotANumber,      // the value columns hold something else: read as blank
+  FieldBadUncertainty,  // a number, but its uncertainty is unreadable: 0 used
+  FieldKeyword,         // a number with a keyword or an asymmetric uncertainty
 };
 
 // Reads the value columns [value, value + valueLength) and the uncertainty
@@ -94,7 +95,18 @@ double EnsdfCaptureRatio(int zParent);
 // The records of one data set as read, before the rules make rows of them.
 enum EnsdfCaptureName { CapK, CapL, CapM, CapN, CapO, CapP, CapL1, CapL2, CapL3, CaptureNames };
 enum EnsdfConversionName {
-  ConvK, ConvL, ConvM, ConvN, ConvO, ConvP, ConvQ, ConvL1, ConvL2, ConvL3, ConvCC, ConvMR,
+  ConvK,
+  ConvL,
+  ConvM,
+  ConvN,
+  ConvO,
+  ConvP,
+  ConvQ,
+  ConvL1,
+  ConvL2,
+  ConvL3,
+  ConvCC,
+  ConvMR,
   ConversionNames
 };
 
@@ -118,10 +130,10 @@ struct EnsdfRawSet {
   EnsdfDataSet set;  // file, line, title, parent and daughter filled in
   bool ecDecay = true;
   bool haveN = false, havePN = false;
-  EnsdfNumber nr, nt, br, nb;        // N record
-  EnsdfNumber nrbr, ntbr, nbbr;      // PN record
+  EnsdfNumber nr, nt, br, nb;    // N record
+  EnsdfNumber nrbr, ntbr, nbbr;  // PN record
   long nLine = 0, pnLine = 0;
-  bool parentFromTitle = false;      // no P record
+  bool parentFromTitle = false;  // no P record
   std::vector<EnsdfRawE> es;
   std::vector<EnsdfRawG> gs;
 };

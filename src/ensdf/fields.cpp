@@ -21,9 +21,9 @@ const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
-constexpr int kMaxExactDigits = 15;   // a whole number of 15 digits is below 2^53
-constexpr int kMaxExponentDigits = 5; // beyond 99999 every double is 0 or infinite anyway
-constexpr int kNumberTextSize = 96;   // a number of a card (at most 71 columns) and its exponent
+constexpr int kMaxExactDigits = 15;    // a whole number of 15 digits is below 2^53
+constexpr int kMaxExponentDigits = 5;  // beyond 99999 every double is 0 or infinite anyway
+constexpr int kNumberTextSize = 96;    // a number of a card (at most 71 columns) and its exponent
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' '; }
@@ -67,9 +67,8 @@ bool IsKeyword(const char* text, int length, int* kind)
     const char* word;
     int kind;
   } kKeywords[] = {
-      {"LT", UncertaintyUpperLimit}, {"LE", UncertaintyUpperLimit},
-      {"GT", UncertaintyLowerLimit}, {"GE", UncertaintyLowerLimit},
-      {"AP", UncertaintyApproximate}, {"CA", UncertaintyCalculated},
+      {"LT", UncertaintyUpperLimit},  {"LE", UncertaintyUpperLimit},  {"GT", UncertaintyLowerLimit},
+      {"GE", UncertaintyLowerLimit},  {"AP", UncertaintyApproximate}, {"CA", UncertaintyCalculated},
       {"SY", UncertaintySystematics},
   };
   if (length != 2)
@@ -285,14 +284,20 @@ double EnsdfKeywordUncertainty(int kind, double value)
 const char* EnsdfKindText(int kind)
 {
   switch (kind) {
-    case UncertaintyAsymmetric: return "an asymmetric uncertainty: the larger part used";
-    case UncertaintyUpperLimit: return "an upper limit: value kept, uncertainty value/sqrt(3)";
+    case UncertaintyAsymmetric:
+      return "an asymmetric uncertainty: the larger part used";
+    case UncertaintyUpperLimit:
+      return "an upper limit: value kept, uncertainty value/sqrt(3)";
     case UncertaintyLowerLimit:
       return "a lower limit: value kept, uncertainty value/sqrt(3) (assumed: no upper bound is given)";
-    case UncertaintyApproximate: return "approximate (AP): value kept, uncertainty 50 %";
-    case UncertaintyCalculated: return "calculated (CA): value kept, uncertainty 50 %";
-    case UncertaintySystematics: return "from systematics (SY): value kept, uncertainty 50 %";
-    default: return "";
+    case UncertaintyApproximate:
+      return "approximate (AP): value kept, uncertainty 50 %";
+    case UncertaintyCalculated:
+      return "calculated (CA): value kept, uncertainty 50 %";
+    case UncertaintySystematics:
+      return "from systematics (SY): value kept, uncertainty 50 %";
+    default:
+      return "";
   }
 }
 

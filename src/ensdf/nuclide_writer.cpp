@@ -168,15 +168,18 @@ int EnsdfExactNumber(double value, double uncertainty, char* text, int size)
 bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::string* error)
 {
   std::string out;
-  Comment(out, set.title + ": the ENSDF data set of " + set.file + ", identification record at "
-               "line " + std::to_string(set.line) + ", as tarvelin-table read it.");
+  Comment(out, set.title + ": the ENSDF data set of " + set.file +
+                   ", identification record at "
+                   "line " +
+                   std::to_string(set.line) + ", as tarvelin-table read it.");
   Comment(out, "Parent " + (set.parent.empty() ? std::string("unknown") : set.parent) + " (Z " +
-               std::to_string(set.parentZ) + "), daughter " +
-               (set.daughter.empty() ? std::string("unknown") : set.daughter) + " (Z " +
-               std::to_string(set.Z) + "). Intensities per decay.");
-  Comment(out, "Every number is exact: the fewest digits that give back the same double, as a "
-               "whole number and a power of ten (8853e-4(16e-4) is 0.8853 +- 0.0016); the "
-               "comment above each line gives the numbers rounded.");
+                   std::to_string(set.parentZ) + "), daughter " +
+                   (set.daughter.empty() ? std::string("unknown") : set.daughter) + " (Z " +
+                   std::to_string(set.Z) + "). Intensities per decay.");
+  Comment(out,
+          "Every number is exact: the fewest digits that give back the same double, as a "
+          "whole number and a power of ten (8853e-4(16e-4) is 0.8853 +- 0.0016); the "
+          "comment above each line gives the numbers rounded.");
   Comment(out, "Normalisation: " + set.normalisation + ".");
   out += ";\n";
   if (set.notes.empty()) {
@@ -195,7 +198,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   out += std::to_string(set.Z) + "\n";
   out += "END\n";
   out += "; pEC  pK  pL1  pL2  pL3\n";
-  size_t branches = set.branches.size() < static_cast<size_t>(MaxEntries) ? set.branches.size() : MaxEntries;
+  size_t branches =
+      set.branches.size() < static_cast<size_t>(MaxEntries) ? set.branches.size() : MaxEntries;
   for (size_t i = 0; i < branches; ++i) {
     const EnsdfBranch& b = set.branches[i];
     const double values[] = {b.pEC, b.pK, b.pL1, b.pL2, b.pL3};
@@ -207,7 +211,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   }
   out += "END\n";
   out += "; Energy/keV  pGamma  AlphaK  AlphaL1  AlphaL2  AlphaL3\n";
-  size_t gammas = set.gammas.size() < static_cast<size_t>(MaxEntries) ? set.gammas.size() : MaxEntries;
+  size_t gammas =
+      set.gammas.size() < static_cast<size_t>(MaxEntries) ? set.gammas.size() : MaxEntries;
   for (size_t i = 0; i < gammas; ++i) {
     const EnsdfGamma& g = set.gammas[i];
     const double values[] = {g.Energy, g.pGamma, g.AlphaK, g.AlphaL1, g.AlphaL2, g.AlphaL3};
@@ -229,7 +234,8 @@ std::string EnsdfNuclideFileName(const EnsdfDataSet& set, int ordinal)
                      : !set.daughter.empty() ? set.daughter + "-daughter"
                                              : "data-set-line-" + std::to_string(set.line);
   for (char& c : base) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
     if (!plain)
       c = '_';
   }
@@ -242,7 +248,8 @@ std::string EnsdfNumberedFileName(const std::string& first, int ordinal)
   if (ordinal <= 1)
     return first;
   std::string base = first;
-  if (base.size() >= extension.size() && base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
+  if (base.size() >= extension.size() &&
+      base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
     base.resize(base.size() - extension.size());
   return base + "-" + std::to_string(ordinal) + extension;
 }
@@ -262,7 +269,8 @@ bool EnsdfWriteNewFile(const std::string& path, const std::string& text, std::st
 {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
-    *error = errno == EEXIST ? path + " exists: not written over" : path + ": " + std::strerror(errno);
+    *error =
+        errno == EEXIST ? path + " exists: not written over" : path + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;

@@ -75,7 +75,7 @@ struct Reader {
   bool open = false;      // a data set is being read
   bool skipping = false;  // a block that is no data set is passed over
   EnsdfRawSet raw;
-  Nucid nucid;            // of the data set's identification record
+  Nucid nucid;  // of the data set's identification record
   char nucidText[6] = {};
   char lastType = 0;      // record type of the last record, for its continuations
   bool lastKept = false;  // that record was stored (not dropped beyond MaxEntries)
@@ -100,15 +100,24 @@ void Warn(Reader& r, const std::string& text)
 const char* TypeName(char type)
 {
   switch (type) {
-    case ' ': return "an identification";
-    case 'p': return "a PN";
-    case 'E': return "an E";
-    case 'H': return "an H";
-    case 'L': return "an L";
-    case 'N': return "an N";
-    case 'A': return "an A";
-    case 'X': return "an X";
-    default: return nullptr;
+    case ' ':
+      return "an identification";
+    case 'p':
+      return "a PN";
+    case 'E':
+      return "an E";
+    case 'H':
+      return "an H";
+    case 'L':
+      return "an L";
+    case 'N':
+      return "an N";
+    case 'A':
+      return "an A";
+    case 'X':
+      return "an X";
+    default:
+      return nullptr;
   }
 }
 
@@ -131,8 +140,7 @@ void Field(Reader& r, const char* what, const char* card, int column, int width,
       Warn(r, std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
       break;
     case FieldBadUncertainty:
-      Warn(r, std::string("uncertainty of ") + what + " \"" + number->text +
-                  "\" not read: 0 used");
+      Warn(r, std::string("uncertainty of ") + what + " \"" + number->text + "\" not read: 0 used");
       break;
     case FieldKeyword:
       Warn(r, std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
@@ -211,7 +219,8 @@ void EndDataSet(Reader& r)
   long identification = set.line;
   if (set.title.empty()) {
     set.title = "data set at line " + std::to_string(identification);
-    set.warnings.push_back(EnsdfWarningText(r.name, identification, "identification record without a title"));
+    set.warnings.push_back(
+        EnsdfWarningText(r.name, identification, "identification record without a title"));
   }
   std::string upper;
   for (char c : set.title)
@@ -219,8 +228,9 @@ void EndDataSet(Reader& r)
   size_t decay = (" " + upper + " ").find(" DECAY ");
   r.open = false;
   if (decay == std::string::npos) {
-    r.out.warnings.push_back(EnsdfWarningText(
-        r.name, identification, "data set \"" + set.title + "\" is no decay data set: passed over"));
+    r.out.warnings.push_back(
+        EnsdfWarningText(r.name, identification,
+                         "data set \"" + set.title + "\" is no decay data set: passed over"));
     return;
   }
   // The decay mode: the words between the parent and DECAY ("EC", "B-").
@@ -250,15 +260,15 @@ void EndDataSet(Reader& r)
   if (parent.z > 0)
     set.parent = NuclideName(parent.z, parent.mass) + (IsGroundLevel(r.parentLevel) ? "" : "m");
   if (r.droppedE > 0)
-    set.warnings.push_back(EnsdfWarningText(
-        r.name, r.firstDroppedE,
-        std::to_string(r.droppedE) + " E records beyond the " + std::to_string(MaxEntries) +
-            "th dropped, from this line on"));
+    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedE,
+                                            std::to_string(r.droppedE) + " E records beyond the " +
+                                                std::to_string(MaxEntries) +
+                                                "th dropped, from this line on"));
   if (r.droppedG > 0)
-    set.warnings.push_back(EnsdfWarningText(
-        r.name, r.firstDroppedG,
-        std::to_string(r.droppedG) + " G records beyond the " + std::to_string(MaxEntries) +
-            "th dropped, from this line on"));
+    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedG,
+                                            std::to_string(r.droppedG) + " G records beyond the " +
+                                                std::to_string(MaxEntries) +
+                                                "th dropped, from this line on"));
   EnsdfMakeRows(r.raw);
   r.out.dataSets.push_back(std::move(set));
 }
@@ -303,9 +313,11 @@ void Continuation(Reader& r, const char* card, int (*index)(const char*, int), E
 {
   EnsdfQuantity* quantities = r.quantities;
   bool more = false;
-  int count = EnsdfReadQuantities(card + 9, CardColumns - 9, index, quantities, MaxQuantities, &more);
+  int count =
+      EnsdfReadQuantities(card + 9, CardColumns - 9, index, quantities, MaxQuantities, &more);
   if (more)
-    Warn(r, "more than " + std::to_string(MaxQuantities) + " quantities on one card: the rest not read");
+    Warn(r, "more than " + std::to_string(MaxQuantities) +
+                " quantities on one card: the rest not read");
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
     int at = q.index;
@@ -473,8 +485,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
       StartDataSet(r, card);
       level.energy.clear();
     } else if (!r.skipping) {
-      Warn(r, "card outside a data set (no identification record before it): skipped up to the "
-              "next blank card");
+      Warn(r,
+           "card outside a data set (no identification record before it): skipped up to the "
+           "next blank card");
       r.skipping = true;
       return;
     } else {
@@ -496,8 +509,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     return;
   }
   if (raw < static_cast<std::size_t>(CardColumns) && !r.shortWarned) {
-    Warn(r, "card of " + std::to_string(raw) + " columns (80 expected): read as filled with "
-            "blanks; later short cards of this data set are not named");
+    Warn(r, "card of " + std::to_string(raw) +
+                " columns (80 expected): read as filled with "
+                "blanks; later short cards of this data set are not named");
     r.shortWarned = true;
   }
   if (tab)
@@ -515,7 +529,8 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
   if (c7 == 'P' && c8 == 'N') {
     type = 'p';
   } else if (c7 != ' ') {
-    Warn(r, std::string("column 7 holds \"") + c7 + "\" (blank, C, D, T or P expected): card skipped");
+    Warn(r,
+         std::string("column 7 holds \"") + c7 + "\" (blank, C, D, T or P expected): card skipped");
     return;
   }
   bool primary = c6 == ' ' || c6 == '1';
@@ -541,12 +556,24 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
   r.lastType = type;
   r.lastKept = true;
   switch (type) {
-    case 'P': PRecord(r, card); break;
-    case 'N': NRecord(r, card); break;
-    case 'p': PNRecord(r, card); break;
-    case 'L': level.energy = Trimmed(card + 9, 10); break;
-    case 'E': ERecord(r, card, level.energy); break;
-    case 'G': GRecord(r, card, level.energy); break;
+    case 'P':
+      PRecord(r, card);
+      break;
+    case 'N':
+      NRecord(r, card);
+      break;
+    case 'p':
+      PNRecord(r, card);
+      break;
+    case 'L':
+      level.energy = Trimmed(card + 9, 10);
+      break;
+    case 'E':
+      ERecord(r, card, level.energy);
+      break;
+    case 'G':
+      GRecord(r, card, level.energy);
+      break;
     case 'H':  // history
     case 'Q':  // Q-values: the calculation does not use them
     case 'X':  // cross references
@@ -702,8 +729,11 @@ void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q)
   std::memcpy(q.Nuklid, set.title.data(), length);
   q.Nuklid[length] = '\0';
   q.Z = set.Z;
-  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(MaxEntries) ? set.branches.size() : MaxEntries);
-  q.NumGamma = static_cast<int>(set.gammas.size() < static_cast<std::size_t>(MaxEntries) ? set.gammas.size() : MaxEntries);
+  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(MaxEntries)
+                                 ? set.branches.size()
+                                 : MaxEntries);
+  q.NumGamma = static_cast<int>(
+      set.gammas.size() < static_cast<std::size_t>(MaxEntries) ? set.gammas.size() : MaxEntries);
 #define TARVELIN_FILL(name) q.name[i] = row.name, q.u##name[i] = row.u##name;
   for (int i = 0; i < q.NumEC; ++i) {
     const EnsdfBranch& row = set.branches[static_cast<std::size_t>(i)];

@@ -17,7 +17,7 @@ namespace table {
 
 // One value/uncertainty pair of Quantities.
 struct Pair {
-  const char* name;                  // the member's name, as "pKAlpha1"
+  const char* name;  // the member's name, as "pKAlpha1"
   double Quantities::*value;
   double Quantities::*uncertainty;
 };

@@ -71,8 +71,8 @@ class CsvWriter : public Writer {
   void End() override {}
 
  private:
-  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity, const char* suffix,
-                        double keV, const std::string& file)
+  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity,
+                        const char* suffix, double keV, const std::string& file)
   {
     rows.append(name).append(1, ',').append(quantity).append(suffix).append(1, ',');
     AppendNumber(rows, keV);

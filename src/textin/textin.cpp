@@ -30,20 +30,23 @@ char* Ptr2 = nullptr;
 char* Ptr3 = nullptr;
 
 // Physical line bookkeeping of the file path, for diagnostics only.
-long PhysLine = 0;        // physical lines begun so far
-bool MidLine = false;     // the last piece read did not end its physical line
-bool PhysSplit = false;   // the current physical line comes in pieces
+long PhysLine = 0;            // physical lines begun so far
+bool MidLine = false;         // the last piece read did not end its physical line
+bool PhysSplit = false;       // the current physical line comes in pieces
 bool PieceContinues = false;  // the piece read last is not the start of its line
-bool PieceNul = false;    // the piece read last holds a NUL byte
-long ReturnedLine = 0;    // TextIn_LineNumber
-int ReturnedSplit = 0;    // TextIn_LineSplit
-int ReturnedContinued = 0;  // TextIn_LineContinued
-long NulLine = 0;         // TextIn_NulLine
+bool PieceNul = false;        // the piece read last holds a NUL byte
+long ReturnedLine = 0;        // TextIn_LineNumber
+int ReturnedSplit = 0;        // TextIn_LineSplit
+int ReturnedContinued = 0;    // TextIn_LineContinued
+long NulLine = 0;             // TextIn_NulLine
 
-bool InSet(char c, const char* set) {
-  if (!set || c == '\0') return false;  // the set's NUL is no member
+bool InSet(char c, const char* set)
+{
+  if (!set || c == '\0')
+    return false;  // the set's NUL is no member
   for (; *set != '\0'; ++set) {
-    if (*set == c) return true;
+    if (*set == c)
+      return true;
   }
   return false;
 }
@@ -67,17 +70,22 @@ struct ClassTable {
 
 ClassTable Classes = {};
 
-inline bool SameText(const char* copy, const char* set) {
+inline bool SameText(const char* copy, const char* set)
+{
   int i = 0;
-  while (copy[i] != '\0' && copy[i] == set[i]) ++i;
+  while (copy[i] != '\0' && copy[i] == set[i])
+    ++i;
   return copy[i] == '\0' && set[i] == '\0';
 }
 
-const unsigned char* RebuildClasses(const char* set, char quote) {
+const unsigned char* RebuildClasses(const char* set, char quote)
+{
   ClassTable& t = Classes;
   std::memset(t.cls, 0, sizeof t.cls);
-  for (const char* c = set; *c != '\0'; ++c) t.cls[static_cast<unsigned char>(*c)] |= kSepBit;
-  if (quote != '\0') t.cls[static_cast<unsigned char>(quote)] |= kQuoteBit;
+  for (const char* c = set; *c != '\0'; ++c)
+    t.cls[static_cast<unsigned char>(*c)] |= kSepBit;
+  if (quote != '\0')
+    t.cls[static_cast<unsigned char>(quote)] |= kQuoteBit;
   t.cls[0] = kEndBit;
   t.source = set;
   t.quote = quote;
@@ -87,14 +95,19 @@ const unsigned char* RebuildClasses(const char* set, char quote) {
 
 char Quote() { return CatenChar ? CatenChar[0] : '\0'; }
 
-inline const unsigned char* ClassesNow() {
+inline const unsigned char* ClassesNow()
+{
   const char* set = TokenSepar ? TokenSepar : "";
   char quote = Quote();
-  if (Classes.source == set && Classes.quote == quote && SameText(Classes.copy, set)) return Classes.cls;
+  if (Classes.source == set && Classes.quote == quote && SameText(Classes.copy, set))
+    return Classes.cls;
   return RebuildClasses(set, quote);
 }
 
-bool IsSep(const unsigned char* table, char c) { return (table[static_cast<unsigned char>(c)] & kSepBit) != 0; }
+bool IsSep(const unsigned char* table, char c)
+{
+  return (table[static_cast<unsigned char>(c)] & kSepBit) != 0;
+}
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -103,29 +116,35 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Removes the character at p by shifting the rest of the current text,
 // its NUL included, one place left; the text shrinks, so this stays inside
 // the buffer the text lives in.
-void RemoveAt(char* p) {
+void RemoveAt(char* p)
+{
   std::memmove(p, p + 1, static_cast<size_t>(Ptr3 - p));
   --Ptr3;
 }
 
 // First occurrence of c in [from, Ptr3), or null.
-char* FindChar(char* from, char c) {
-  if (c == '\0' || from >= Ptr3) return nullptr;
+char* FindChar(char* from, char c)
+{
+  if (c == '\0' || from >= Ptr3)
+    return nullptr;
   return static_cast<char*>(std::memchr(from, c, static_cast<size_t>(Ptr3 - from)));
 }
 
 // First separator in [from, Ptr3), or null.
-char* FindSepar(char* from) {
+char* FindSepar(char* from)
+{
   const unsigned char* sep = ClassesNow();
   for (char* p = from; p < Ptr3; ++p) {
-    if (IsSep(sep, *p)) return p;
+    if (IsSep(sep, *p))
+      return p;
   }
   return nullptr;
 }
 
 // Ends the token at the separator sep (or at the text's end when null) and
 // sets the scan position behind it.
-void EndTokenAt(char* sep) {
+void EndTokenAt(char* sep)
+{
   if (sep) {
     *sep = '\0';
     Ptr2 = sep + 1;
@@ -147,7 +166,8 @@ bool ChunkFilled = false;
 // One fgets of at most size - 1 bytes (size <= kChunkSize) into Chunk;
 // the number of bytes it stored before its NUL, or -1 when it read nothing.
 // *nul tells whether a NUL byte came in with them.
-int ReadChunk(FILE* stream, int size, bool* nul) {
+int ReadChunk(FILE* stream, int size, bool* nul)
+{
   if (!ChunkFilled) {
     std::memset(Chunk, kFill, sizeof Chunk);
     ChunkFilled = true;
@@ -158,7 +178,8 @@ int ReadChunk(FILE* stream, int size, bool* nul) {
   }
   int n = static_cast<int>(std::strlen(Chunk));
   *nul = false;
-  if (n > 0 && Chunk[n - 1] == '\n') return n;  // a whole line: no NUL before its newline
+  if (n > 0 && Chunk[n - 1] == '\n')
+    return n;  // a whole line: no NUL before its newline
   if (Chunk[size - 1] == '\0') {
     *nul = n < size - 1;  // full
     return size - 1;
@@ -167,7 +188,8 @@ int ReadChunk(FILE* stream, int size, bool* nul) {
   // stream ended. The last NUL is fgets's own.
   const int first = n;
   n = size - 1;
-  while (Chunk[n] != '\0') --n;
+  while (Chunk[n] != '\0')
+    --n;
   *nul = n > first;
   return n;
 }
@@ -177,7 +199,8 @@ int ReadChunk(FILE* stream, int size, bool* nul) {
 // NUL; nothing at the end of the stream, and a null result after a read
 // error) and keeps the line count. Returns false at the end of the stream
 // or on an error.
-bool ReadPiece(FILE* stream, char* line, int size) {
+bool ReadPiece(FILE* stream, char* line, int size)
+{
   const bool oldError = std::ferror(stream) != 0;
   int n = 0;
   bool ended = false;  // by a newline or by the end of the stream
@@ -188,7 +211,8 @@ bool ReadPiece(FILE* stream, char* line, int size) {
     if (got < 0) {
       // Nothing more: fgets would give what came so far, or null after a
       // read error.
-      if (n == 0 || (std::ferror(stream) && !oldError)) return false;
+      if (n == 0 || (std::ferror(stream) && !oldError))
+        return false;
       break;
     }
     std::memcpy(line + n, Chunk, static_cast<size_t>(got));
@@ -215,7 +239,8 @@ bool ReadPiece(FILE* stream, char* line, int size) {
     int c = std::getc(stream);
     if (c != EOF) {
       std::ungetc(c, stream);
-      if (c != '\n' && c != '\r') PhysSplit = true;
+      if (c != '\n' && c != '\r')
+        PhysSplit = true;
     }
   }
   MidLine = !endsLine;
@@ -225,7 +250,8 @@ bool ReadPiece(FILE* stream, char* line, int size) {
 // The terminator test on a line of the file path: cuts at the first
 // terminator and gives the length left, so the later steps need not measure
 // the line again.
-int CutAtTerm(char* line) {
+int CutAtTerm(char* line)
+{
   size_t at = StrTerm ? std::strcspn(line, StrTerm) : std::strlen(line);
   SavStrTerm = line[at];  // the NUL when there is none: 0, as it should be
   line[at] = '\0';
@@ -233,8 +259,10 @@ int CutAtTerm(char* line) {
 }
 
 // The comment test on a line of length n; the length left.
-int CutComment(char* line, int n) {
-  if (n == 0 || !CommentIntr) return n;
+int CutComment(char* line, int n)
+{
+  if (n == 0 || !CommentIntr)
+    return n;
   const char* at;
   if (CommentIntr[0] == '\0') {
     at = line;  // an empty introducer cuts every non-empty line to nothing
@@ -243,28 +271,33 @@ int CutComment(char* line, int n) {
   } else {
     at = std::strstr(line, CommentIntr);
   }
-  if (!at) return n;
+  if (!at)
+    return n;
   line[at - line] = '\0';
   return static_cast<int>(at - line);
 }
 
 // Drops trailing separators of a line of length n; the length left.
-int TrimTo(char* line, int n) {
+int TrimTo(char* line, int n)
+{
   const unsigned char* sep = ClassesNow();
-  while (n > 0 && IsSep(sep, line[n - 1])) --n;
+  while (n > 0 && IsSep(sep, line[n - 1]))
+    --n;
   line[n] = '\0';
   return n;
 }
 
 // Where the piece that GetString returns (or stops at) lies, for the
 // line queries.
-void NoteReturned() {
+void NoteReturned()
+{
   ReturnedLine = PhysLine;
   ReturnedSplit = PhysSplit ? 1 : 0;
   ReturnedContinued = PieceContinues ? 1 : 0;
 }
 
-char* Nothing() {
+char* Nothing()
+{
   SetPointers(nullptr);
   return nullptr;
 }
@@ -276,14 +309,19 @@ void TextIn_SetSavStrTerm(char c) { SavStrTerm = c; }
 
 int TextIn_TrimEnd(char* line) { return line ? TrimTo(line, Str_Leng(line)) : 0; }
 
-char* GetString(FILE* stream, char* line, int size) {
+char* GetString(FILE* stream, char* line, int size)
+{
   SetPointers(nullptr);
   NulLine = 0;
-  if (!stream || !line) return nullptr;
-  if (stream == stdin) return TextIn_EditLine(line, size);
-  if (size < 2) return nullptr;  // no room for a character and its NUL
+  if (!stream || !line)
+    return nullptr;
+  if (stream == stdin)
+    return TextIn_EditLine(line, size);
+  if (size < 2)
+    return nullptr;  // no room for a character and its NUL
   while (ReadPiece(stream, line, size)) {
-    if (PieceNul && NulLine == 0) NulLine = PhysLine;
+    if (PieceNul && NulLine == 0)
+      NulLine = PhysLine;
     // The three tests of CheckStrTerm, CheckFileTerm and CheckComment, the
     // first and last through helpers that keep the line's length at hand.
     int n = CutAtTerm(line);
@@ -304,21 +342,25 @@ char* GetString(FILE* stream, char* line, int size) {
   return Nothing();
 }
 
-char* GetToken(char* text, char* work) {
+char* GetToken(char* text, char* work)
+{
   if (text) {
     char* t = text;
     if (work) {
-      Str_Copy(text, work);  // the caller's work buffer holds a copy of text: it is at least as large
+      Str_Copy(text,
+               work);  // the caller's work buffer holds a copy of text: it is at least as large
       t = work;
     }
     SetPointers(t);
     SavStrTerm = 0;
   }
-  if (!Ptr2) return nullptr;
+  if (!Ptr2)
+    return nullptr;
   const unsigned char* cls = ClassesNow();
   // The NUL is no separator, so the skip stops at the text's end at the
   // latest; reaching the end there means no further token.
-  while (IsSep(cls, *Ptr2)) ++Ptr2;
+  while (IsSep(cls, *Ptr2))
+    ++Ptr2;
   if (*Ptr2 == '\0') {
     Ptr3 = Ptr2;
     return nullptr;
@@ -330,7 +372,8 @@ char* GetToken(char* text, char* work) {
   // separator first makes a plain token whatever follows it. Plain tokens,
   // the common case, never need the text's end (Ptr3) beyond their own.
   char* p = Ptr1;
-  while (cls[static_cast<unsigned char>(*p)] == 0) ++p;  // the NUL's class stops it
+  while (cls[static_cast<unsigned char>(*p)] == 0)
+    ++p;  // the NUL's class stops it
   if (*p == '\0') {
     Ptr2 = Ptr3 = p;  // the token runs to the end of the text
     return Ptr1;
@@ -347,7 +390,8 @@ char* GetToken(char* text, char* work) {
     while (p < Ptr3) {
       if (*p == q) {
         RemoveAt(p);
-        if (p < Ptr3 && *p == q) ++p;
+        if (p < Ptr3 && *p == q)
+          ++p;
       } else {
         ++p;
       }
@@ -383,43 +427,56 @@ char* GetToken(char* text, char* work) {
 }
 
 int SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
-                const char* tokenSepar, const char* catenChar) {
-  if (strTerm) StrTerm = strTerm;
-  if (fileTerm) FileTerm = fileTerm;
-  if (commentIntr) CommentIntr = commentIntr;
-  if (tokenSepar) TokenSepar = tokenSepar;
-  if (catenChar) CatenChar = catenChar;
+                const char* tokenSepar, const char* catenChar)
+{
+  if (strTerm)
+    StrTerm = strTerm;
+  if (fileTerm)
+    FileTerm = fileTerm;
+  if (commentIntr)
+    CommentIntr = commentIntr;
+  if (tokenSepar)
+    TokenSepar = tokenSepar;
+  if (catenChar)
+    CatenChar = catenChar;
   return 1;
 }
 
 int GetStrTerm() { return static_cast<unsigned char>(SavStrTerm); }
 
-int ClearStrTerm() {
+int ClearStrTerm()
+{
   int saved = GetStrTerm();
   SavStrTerm = 0;
   return saved;
 }
 
-char* TestToken() {
+char* TestToken()
+{
   // The scan position is never past the text's NUL, and the text holds no
   // NUL between them, so "not at the end" is "not at a NUL".
-  if (Ptr2 && *Ptr2 != '\0') return Ptr2;
+  if (Ptr2 && *Ptr2 != '\0')
+    return Ptr2;
   return nullptr;
 }
 
-char* SetPointers(char* text) {
+char* SetPointers(char* text)
+{
   Ptr0 = Ptr1 = Ptr2 = text;
   Ptr3 = text ? text + std::strlen(text) : nullptr;
   return text;
 }
 
-int FindTokenSepar(const char* s, const char* set) {
-  if (!s || !set) return -1;
+int FindTokenSepar(const char* s, const char* set)
+{
+  if (!s || !set)
+    return -1;
   size_t at = std::strcspn(s, set);  // the set's NUL is no member: strcspn agrees
   return s[at] != '\0' ? static_cast<int>(at) : -1;
 }
 
-int CheckStrTerm(char* line, const char* set) {
+int CheckStrTerm(char* line, const char* set)
+{
   int at = FindTokenSepar(line, set);
   if (at < 0) {
     SavStrTerm = 0;
@@ -430,25 +487,34 @@ int CheckStrTerm(char* line, const char* set) {
   return 1;
 }
 
-int CheckFileTerm(const char* line, const char* keyword) {
-  if (!line || !keyword) return 0;
-  while (IsBlank(*line)) ++line;
-  while (IsBlank(*keyword)) ++keyword;
+int CheckFileTerm(const char* line, const char* keyword)
+{
+  if (!line || !keyword)
+    return 0;
+  while (IsBlank(*line))
+    ++line;
+  while (IsBlank(*keyword))
+    ++keyword;
   for (; *keyword != '\0'; ++line, ++keyword) {
-    if (*line == '\0' || Fold(*line) != Fold(*keyword)) return 0;
+    if (*line == '\0' || Fold(*line) != Fold(*keyword))
+      return 0;
   }
   return 1;
 }
 
-int CheckComment(char* line, const char* intro) {
-  if (!line || line[0] == '\0' || !intro) return 0;
+int CheckComment(char* line, const char* intro)
+{
+  if (!line || line[0] == '\0' || !intro)
+    return 0;
   int at = Str_Index(line, intro);
-  if (at < 0) return 0;
+  if (at < 0)
+    return 0;
   line[at] = '\0';
   return 1;
 }
 
-void TextIn_ResetLineNumber() {
+void TextIn_ResetLineNumber()
+{
   PhysLine = 0;
   MidLine = false;
   PhysSplit = false;

@@ -3,14 +3,14 @@
 #ifndef TARVELIN_TEXTIN_LOCAL_H
 #define TARVELIN_TEXTIN_LOCAL_H
 
-int  TextIn_IsTerm(char c);          // c belongs to StrTerm
+int TextIn_IsTerm(char c);  // c belongs to StrTerm
 void TextIn_SetSavStrTerm(char c);
-int  TextIn_TrimEnd(char* line);     // drops trailing separators; the new length
+int TextIn_TrimEnd(char* line);  // drops trailing separators; the new length
 
 // The edit of GetString on the standard input (lineedit.cpp), and the
 // redraw of its line that the terminal side asks for after a resume.
 char* TextIn_EditLine(char* line, int size);
-void  TextIn_RedrawLine();
+void TextIn_RedrawLine();
 
 // Single keys from the standard input (terminal.cpp). KeysBegin puts a
 // terminal into the editor's mode and takes care of the signals that would
@@ -20,6 +20,6 @@ void  TextIn_RedrawLine();
 // TextIn_RedrawLine before a key when the program was continued meanwhile.
 void TextIn_KeysBegin();
 void TextIn_KeysEnd();
-int  TextIn_ReadCode();
+int TextIn_ReadCode();
 
 #endif

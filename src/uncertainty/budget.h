@@ -46,9 +46,9 @@ struct BudgetTerm {
 };
 
 struct ResultBudget {
-  double value;        // the result as calculated
-  double uncertainty;  // its closed-form first-order uncertainty
-  double sum;          // sum of the contributions, the budget's variance
+  double value;              // the result as calculated
+  double uncertainty;        // its closed-form first-order uncertainty
+  double sum;                // sum of the contributions, the budget's variance
   double budgetUncertainty;  // sqrt(sum)
   bool differs;              // |budgetUncertainty - uncertainty| > 1 % of uncertainty
   // Inputs with a non-zero contribution, largest first (ties in input order).
@@ -56,7 +56,7 @@ struct ResultBudget {
 };
 
 struct Budget {
-  std::vector<InputRef> inputs;  // every input read (inputs.h)
+  std::vector<InputRef> inputs;      // every input read (inputs.h)
   ResultBudget results[NumResults];  // in the order of Results
 };
 

@@ -61,10 +61,7 @@ constexpr std::size_t kGuessSample = 1000;  // values needed to guess
 constexpr std::size_t kExactCut = 1024;
 constexpr std::size_t kSampleStep = 8;  // every 8th value estimates the cut
 
-std::size_t KeeperCapacity(std::size_t keep)
-{
-  return keep + keep / 2 + 1;
-}
+std::size_t KeeperCapacity(std::size_t keep) { return keep + keep / 2 + 1; }
 
 void KeeperStart(Keeper& keeper, double* values, std::size_t keep, double guessShare,
                  std::vector<double>* scratch)
@@ -101,7 +98,8 @@ void KeeperFilter(Keeper& keeper, double limit)
 // The value of rank `rank` (from 0) among `values`, through the scratch.
 double ScratchSelect(std::vector<double>& scratch, std::size_t rank)
 {
-  std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rank), scratch.end());
+  std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rank),
+                   scratch.end());
   return scratch[rank];
 }
 
@@ -148,7 +146,8 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
     keeper.guessed = true;
     std::vector<double>& sample = *keeper.scratch;
     sample.assign(keeper.values, keeper.values + keeper.size);
-    const auto rank = static_cast<std::size_t>(keeper.guessShare * static_cast<double>(keeper.size));
+    const auto rank =
+        static_cast<std::size_t>(keeper.guessShare * static_cast<double>(keeper.size));
     const double guess = ScratchSelect(sample, rank);
     KeeperFilter(keeper, guess);
     keeper.threshold = std::nextafter(guess, kInfinity);  // "below" is "up to the guess"
@@ -156,10 +155,7 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
 }
 
 // The guess, if any, proved right: `keep` values up to it are held.
-bool KeeperExact(const Keeper& keeper)
-{
-  return !keeper.guessed || keeper.size >= keeper.keep;
-}
+bool KeeperExact(const Keeper& keeper) { return !keeper.guessed || keeper.size >= keeper.keep; }
 
 // The keep-th smallest value offered; not a number if fewer were kept.
 double KeeperValue(Keeper& keeper)
@@ -344,7 +340,8 @@ bool RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
   pass->first = first;
   pass->count = count;
   pass->blocks = (count + BlockTrials - 1) / BlockTrials;
-  pass->threads = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), pass->blocks));
+  pass->threads =
+      static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), pass->blocks));
   pass->blockSums.assign(pass->blocks * 2 * NumResults, 0.0);
   pass->outsideByInput.assign(inputs.size(), 0);
   std::uint64_t r = 0, qCount = 0;
@@ -415,10 +412,7 @@ bool StableAverage(const std::vector<double>& values, double tolerance)
   return 2.0 * s <= tolerance;
 }
 
-double Ratio(double sd, double uncertainty)
-{
-  return uncertainty > 0.0 ? sd / uncertainty : kNaN;
-}
+double Ratio(double sd, double uncertainty) { return uncertainty > 0.0 ? sd / uncertainty : kNaN; }
 
 // sd against a first-order uncertainty: beyond the tolerance, or a spread
 // where first order has none.
@@ -466,8 +460,8 @@ std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Qua
       continue;
     const bool fraction = input.range == InputRange::Fraction;
     draws.push_back(DrawnInput{&InputValue(work, input), InputValue(q, input), uncertainty, 0.0,
-                               fraction ? 1.0 : kInfinity, static_cast<std::uint32_t>(k / 2),
-                               k % 2, k});
+                               fraction ? 1.0 : kInfinity, static_cast<std::uint32_t>(k / 2), k % 2,
+                               k});
   }
   return draws;
 }

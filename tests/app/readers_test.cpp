@@ -95,7 +95,8 @@ TEST(NuclideFile, NamesNumbersAndCounts)
 {
   const std::string nothing =
       "Warning: n.dat: no EC branch and no gamma transition; every result is 0\n";
-  const std::string conversionOnly = "Warning: n.dat: no EC branch; vacancies from conversion only\n";
+  const std::string conversionOnly =
+      "Warning: n.dat: no EC branch; vacancies from conversion only\n";
   struct Case {
     const char* fixture;
     const char* name;
@@ -164,9 +165,10 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
 
 TEST(NuclideFile, LinesBeyondThe256thAreDropped)
 {
-  EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
-            "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
-            "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
+  EXPECT_EQ(
+      ReadNuclide("nuclide_300_branches_300_transitions.dat"),
+      "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+      "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
   EXPECT_DOUBLE_EQ(q.pEC[0], 1E-5);
   EXPECT_DOUBLE_EQ(q.pEC[255], 256E-5);
   EXPECT_DOUBLE_EQ(q.pL3[255], 0.4);
@@ -260,9 +262,12 @@ std::vector<double> Snapshot()
                              static_cast<double>(q.NumGamma)};
   for (const char* c = q.Nuklid; *c != '\0'; ++c)
     all.push_back(*c);
-#define TABLE(name) all.insert(all.end(), q.name, q.name + MaxEntries); \
+#define TABLE(name)                                   \
+  all.insert(all.end(), q.name, q.name + MaxEntries); \
   all.insert(all.end(), q.u##name, q.u##name + MaxEntries);
-#define PAIR(name) all.push_back(q.name); all.push_back(q.u##name);
+#define PAIR(name)       \
+  all.push_back(q.name); \
+  all.push_back(q.u##name);
   TARVELIN_TABLES(TABLE)
   TARVELIN_PAIRS(PAIR)
 #undef TABLE

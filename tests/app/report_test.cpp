@@ -49,7 +49,10 @@ struct Row {
   const double* uncertainty;
 };
 
-#define ROW(label, name) {label, &q.name, &q.u##name}
+#define ROW(label, name)       \
+  {                            \
+    label, &q.name, &q.u##name \
+  }
 
 // Each label with the quantity it must show.
 const Row kRows[] = {
@@ -154,8 +157,8 @@ void DistinctQuantities()
 {
   q = Quantities{};
   int k = 1;
-#define TARVELIN_SET_PAIR(name) \
-  q.name = k; \
+#define TARVELIN_SET_PAIR(name)             \
+  q.name = k;                               \
   q.u##name = k * 0.001 + 0.0001 * (k % 7); \
   k++;
   TARVELIN_PAIRS(TARVELIN_SET_PAIR)
@@ -191,7 +194,9 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
     q = Quantities{};
     q.NumEC = MaxEntries;
     q.NumGamma = MaxEntries;
-#define TARVELIN_SET_PAIR(name) q.name = c[0]; q.u##name = c[1];
+#define TARVELIN_SET_PAIR(name) \
+  q.name = c[0];                \
+  q.u##name = c[1];
     TARVELIN_PAIRS(TARVELIN_SET_PAIR)
 #undef TARVELIN_SET_PAIR
     for (int i = 0; i < MaxEntries; i++) {
@@ -242,12 +247,13 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
     }
   }
 
-  std::string expected = "\nNuclide .............................: Fe-55 \"x\""
-                         "\nZ(Daughter) .........................: 25"
-                         "\n"
-                         "\nRadionuclide data:"
-                         "\n------------------"
-                         "\npEC, pK, pL1, pL2, pL3 ..............:";
+  std::string expected =
+      "\nNuclide .............................: Fe-55 \"x\""
+      "\nZ(Daughter) .........................: 25"
+      "\n"
+      "\nRadionuclide data:"
+      "\n------------------"
+      "\npEC, pK, pL1, pL2, pL3 ..............:";
   for (int i = 0; i < q.NumEC; i++) {
     expected += "\n";
     for (int c = 0; c < 5; c++)
@@ -263,8 +269,10 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 
   const std::string report = Report();
   EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin\n" << report;
-  EXPECT_NE(report.find("\nRadionuclide data from file .........: nuclide.dat\n"), std::string::npos);
-  EXPECT_NE(report.find("\nAtomic shell data from file .........: TARVELIN.101\n"), std::string::npos);
+  EXPECT_NE(report.find("\nRadionuclide data from file .........: nuclide.dat\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("\nAtomic shell data from file .........: TARVELIN.101\n"),
+            std::string::npos);
   q = Quantities{};
 }
 
@@ -273,8 +281,8 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 TEST(WriteReport, HeaderNamesTheFilesItIsGiven)
 {
   q = Quantities{};
-  const std::string report = Report("/opt/tarvelin/share/tarvelin/data/TARVELIN.101",
-                                    "../nuclides/Fe 55.dat");
+  const std::string report =
+      Report("/opt/tarvelin/share/tarvelin/data/TARVELIN.101", "../nuclides/Fe 55.dat");
   EXPECT_NE(report.find("\nAtomic shell data from file .........: "
                         "/opt/tarvelin/share/tarvelin/data/TARVELIN.101"
                         "\nRadionuclide data from file .........: ../nuclides/Fe 55.dat\n"),

@@ -15,8 +15,8 @@
 // same physical line, is passed over.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -156,11 +156,16 @@ std::string Digits(std::mt19937_64& rng, int max)
 std::string Number(std::mt19937_64& rng)
 {
   static const std::vector<std::string> odd = {
-      "x(5)", "abc", "1.5(3)e-3", "1.234(5", "1.5)2(3", "(5)", "E5", "nan", "-inf", "inf(2)",
-      "1e999", "1e-400", "-0", "\"1 2\"", "\"\"", "\"", "\"0.5(1)\"", "1.2(3)E", "1.2E+",
-      "0.88S(2)", "1.234()", "12.(3)", "1.234E-3(5)", "1.234(0.5)", ".5(1)", "5.(1)E-3",
-      "1,5(2)", "0x1p3", "+.e1", "1.0(2)(3)", "1.0((2))", "9999999999999999999999(9)",
-      "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999", "2(1)E2147483648", "a\"b c\"d", "-"};
+      "x(5)",        "abc",        "1.5(3)e-3",   "1.234(5",
+      "1.5)2(3",     "(5)",        "E5",          "nan",
+      "-inf",        "inf(2)",     "1e999",       "1e-400",
+      "-0",          "\"1 2\"",    "\"\"",        "\"",
+      "\"0.5(1)\"",  "1.2(3)E",    "1.2E+",       "0.88S(2)",
+      "1.234()",     "12.(3)",     "1.234E-3(5)", "1.234(0.5)",
+      ".5(1)",       "5.(1)E-3",   "1,5(2)",      "0x1p3",
+      "+.e1",        "1.0(2)(3)",  "1.0((2))",    "9999999999999999999999(9)",
+      "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999", "2(1)E2147483648",
+      "a\"b c\"d",   "-"};
   if (rng() % 6 == 0)
     return Pick(rng, odd);
   std::string s;
@@ -192,15 +197,15 @@ std::string Ending(std::mt19937_64& rng) { return rng() % 5 == 0 ? "\r\n" : "\n"
 // Lines that GetString skips, or that close a section.
 std::string Filler(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> lines = {"", " ", "\t \t", "; comment", "   ;; x y",
-                                                 ";END"};
+  static const std::vector<std::string> lines = {"",          " ",         "\t \t",
+                                                 "; comment", "   ;; x y", ";END"};
   return Pick(rng, lines) + Ending(rng);
 }
 
 std::string EndLine(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> ends = {"END", "end", "  End of data", "ENDE",
-                                                "END ; comment", "\tEnD"};
+  static const std::vector<std::string> ends = {"END",  "end",           "  End of data",
+                                                "ENDE", "END ; comment", "\tEnD"};
   return Pick(rng, ends) + Ending(rng);
 }
 
@@ -211,9 +216,14 @@ std::string Row(std::mt19937_64& rng, int columns, const std::string& first = ""
   std::string s = rng() % 4 == 0 ? Separator(rng) : "";
   int n = columns;
   switch (rng() % 6) {
-    case 0: n = static_cast<int>(rng() % (columns + 1)); break;
-    case 1: n = columns + 1 + static_cast<int>(rng() % 3); break;
-    default: break;
+    case 0:
+      n = static_cast<int>(rng() % (columns + 1));
+      break;
+    case 1:
+      n = columns + 1 + static_cast<int>(rng() % 3);
+      break;
+    default:
+      break;
   }
   for (int k = 0; k < n; ++k) {
     if (k > 0)
@@ -259,11 +269,11 @@ std::string Section(std::mt19937_64& rng, int columns)
 
 std::string NuclideFile(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> names = {
-      "Fe-55", "\"Mn 54 (EC)\"", "Co-57 extra", "\"unclosed name", "\"\"", "x\"y\"z"};
-  static const std::vector<std::string> zs = {"26", "25.9", "26(1)", "2.6E1", "-3.7", "abc",
-                                              "1e10", "nan", "-2147483648.9", "2147483647.5",
-                                              "2147483648", "\"27 28\"", "0,5"};
+  static const std::vector<std::string> names = {"Fe-55",           "\"Mn 54 (EC)\"", "Co-57 extra",
+                                                 "\"unclosed name", "\"\"",           "x\"y\"z"};
+  static const std::vector<std::string> zs = {
+      "26",  "25.9",          "26(1)",        "2.6E1",      "-3.7",      "abc", "1e10",
+      "nan", "-2147483648.9", "2147483647.5", "2147483648", "\"27 28\"", "0,5"};
   std::string s;
   while (rng() % 4 == 0)
     s += Filler(rng);
@@ -294,9 +304,9 @@ std::string NuclideFile(std::mt19937_64& rng)
 std::string ShellFile(std::mt19937_64& rng, int z)
 {
   const std::string zText = std::to_string(z);
-  const std::vector<std::string> keys = {zText,       zText + ".0", zText + "(1)",
+  const std::vector<std::string> keys = {zText,        zText + ".0", zText + "(1)",
                                          zText + ",0", zText + ".5", std::to_string(z + 1),
-                                         "abc",       "\"\""};
+                                         "abc",        "\"\""};
   std::string s;
   for (int t = 0; t < kTables; ++t) {
     for (int rows = static_cast<int>(rng() % 6), k = 0; k < rows; ++k) {
@@ -346,8 +356,8 @@ void Compare(const char* what, int row, double got, double want, std::string& di
 // name, Z and every pair that is not its own.
 void UntouchedByNuclideReader(std::string& diff)
 {
-#define REVIEW_ZERO_PAIR(name)                       \
-  Compare(#name, 0, q.name, 0.0, diff);              \
+#define REVIEW_ZERO_PAIR(name)          \
+  Compare(#name, 0, q.name, 0.0, diff); \
   Compare("u" #name, 0, q.u##name, 0.0, diff);
   TARVELIN_PAIRS(REVIEW_ZERO_PAIR)
   for (int k = 0; k < MaxEntries; ++k) {
@@ -363,10 +373,10 @@ void UntouchedByShellReader(int z, std::string& diff)
   TARVELIN_L_SUBSHELLS(REVIEW_ZERO_PAIR)
   TARVELIN_L_TOTALS(REVIEW_ZERO_PAIR)
 #undef REVIEW_ZERO_PAIR
-#define REVIEW_ZERO_TABLE(name)                      \
-  for (int k = 0; k < MaxEntries; ++k) {             \
-    Compare(#name, k, q.name[k], 0.0, diff);         \
-    Compare("u" #name, k, q.u##name[k], 0.0, diff);  \
+#define REVIEW_ZERO_TABLE(name)                     \
+  for (int k = 0; k < MaxEntries; ++k) {            \
+    Compare(#name, k, q.name[k], 0.0, diff);        \
+    Compare("u" #name, k, q.u##name[k], 0.0, diff); \
   }
   TARVELIN_TABLES(REVIEW_ZERO_TABLE)
 #undef REVIEW_ZERO_TABLE
@@ -379,8 +389,7 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
   double* const branchValues[5] = {q.pEC, q.pK, q.pL1, q.pL2, q.pL3};
   double* const branchUnc[5] = {q.upEC, q.upK, q.upL1, q.upL2, q.upL3};
   double* const gammaValues[6] = {q.Energy, q.pGamma, q.AlphaK, q.AlphaL1, q.AlphaL2, q.AlphaL3};
-  double* const gammaUnc[6] = {q.uEnergy,  q.upGamma,  q.uAlphaK,
-                               q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
+  double* const gammaUnc[6] = {q.uEnergy, q.upGamma, q.uAlphaK, q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
   FILE* warnings = std::tmpfile();
   std::mt19937_64 rng(55);
   for (int c = 0; c < 250; ++c) {
@@ -425,14 +434,16 @@ TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
 {
 #define REVIEW_VALUE(name) &q.name,
 #define REVIEW_UNC(name) &q.u##name,
-  double* const values[kTables][10] = {
-      {TARVELIN_SHELL_TABLE1(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE2(REVIEW_VALUE)},
-      {TARVELIN_SHELL_TABLE3(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE4(REVIEW_VALUE)},
-      {TARVELIN_SHELL_TABLE5(REVIEW_VALUE)}};
-  double* const uncertainties[kTables][10] = {
-      {TARVELIN_SHELL_TABLE1(REVIEW_UNC)}, {TARVELIN_SHELL_TABLE2(REVIEW_UNC)},
-      {TARVELIN_SHELL_TABLE3(REVIEW_UNC)}, {TARVELIN_SHELL_TABLE4(REVIEW_UNC)},
-      {TARVELIN_SHELL_TABLE5(REVIEW_UNC)}};
+  double* const values[kTables][10] = {{TARVELIN_SHELL_TABLE1(REVIEW_VALUE)},
+                                       {TARVELIN_SHELL_TABLE2(REVIEW_VALUE)},
+                                       {TARVELIN_SHELL_TABLE3(REVIEW_VALUE)},
+                                       {TARVELIN_SHELL_TABLE4(REVIEW_VALUE)},
+                                       {TARVELIN_SHELL_TABLE5(REVIEW_VALUE)}};
+  double* const uncertainties[kTables][10] = {{TARVELIN_SHELL_TABLE1(REVIEW_UNC)},
+                                              {TARVELIN_SHELL_TABLE2(REVIEW_UNC)},
+                                              {TARVELIN_SHELL_TABLE3(REVIEW_UNC)},
+                                              {TARVELIN_SHELL_TABLE4(REVIEW_UNC)},
+                                              {TARVELIN_SHELL_TABLE5(REVIEW_UNC)}};
 #undef REVIEW_VALUE
 #undef REVIEW_UNC
   FILE* warnings = std::tmpfile();

@@ -13,7 +13,8 @@ namespace {
 
 const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
 
-const std::string kHelp = kBanner +
+const std::string kHelp =
+    kBanner +
     "\nThis program calculates the emission probabilities of"
     "\nK- and L-X ray quanta and K- and L-Auger electrons for a"
     "\nradionuclide with electron capture and gamma transitions."
@@ -70,7 +71,8 @@ TEST(Driver, MissingShellFileNamesItAndTheWorkingDirectory)
   WriteFile(dir.file("n.dat"), kNuclide);
   const std::string earlier = kBanner + "\nkeep me";
   WriteFile(dir.file("out.txt"), earlier);
-  RunResult r = RunProgramWithEnv(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path(), {"TARVELIN_SHELL_DATA"});
+  RunResult r =
+      RunProgramWithEnv(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path(), {"TARVELIN_SHELL_DATA"});
   EXPECT_EQ(r.out, kBanner +
                        "\nError opening TARVELIN.101 for input. File not found."
                        "\nBe sure that this file is in your working directory.");
@@ -109,9 +111,12 @@ TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
   };
   const Case cases[] = {
       {"a directory", "adir", nullptr, nullptr, "\nadir: Is a directory"},
-      {"a loop of symbolic links", "loop.dat", nullptr, nullptr, "\nloop.dat: Too many levels of symbolic links"},
-      {"a file without read permission", "locked.dat", nullptr, nullptr, "\nlocked.dat: Permission denied"},
-      {"TARVELIN.101 a directory", "n.dat", "TARVELIN.101", nullptr, "\nTARVELIN.101: Is a directory"},
+      {"a loop of symbolic links", "loop.dat", nullptr, nullptr,
+       "\nloop.dat: Too many levels of symbolic links"},
+      {"a file without read permission", "locked.dat", nullptr, nullptr,
+       "\nlocked.dat: Permission denied"},
+      {"TARVELIN.101 a directory", "n.dat", "TARVELIN.101", nullptr,
+       "\nTARVELIN.101: Is a directory"},
       {"the variable's file a directory", "n.dat", "adir", "adir", "\nadir: Is a directory"},
       {"the variable's file without read permission", "n.dat", "locked.dat", "locked.dat",
        "\nlocked.dat: Permission denied"},
@@ -134,10 +139,11 @@ TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
       variable += std::string("=") + c.shellVariable;
     RunResult r = RunProgramWithEnv(TARVELIN_BIN, {c.nuclide, "out.txt"}, dir.path(), {variable});
     const std::string message =
-        c.shellFault != nullptr ? "\nError opening " + std::string(c.shellFault) +
-                                      " for input. File not found."
-                                      "\nBe sure that this file is in your working directory."
-                                : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
+        c.shellFault != nullptr
+            ? "\nError opening " + std::string(c.shellFault) +
+                  " for input. File not found."
+                  "\nBe sure that this file is in your working directory."
+            : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
     EXPECT_EQ(r.out, kBanner + message) << c.what;
     EXPECT_EQ(r.err, c.reason) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;

@@ -30,7 +30,8 @@ void Prepare(ReportRun& run, const std::string& nuclide)
   WriteFile(run.dir.file("report-worked.dat"), nuclide);
 }
 
-void Start(ReportRun& run, const std::vector<std::string>& args, const std::string& program = TARVELIN_BIN)
+void Start(ReportRun& run, const std::vector<std::string>& args,
+           const std::string& program = TARVELIN_BIN)
 {
   run.result = RunProgram(program, args, run.dir.path());
 }
@@ -51,7 +52,8 @@ std::string MaskDate(std::string report)
     bool digit = std::isdigit(static_cast<unsigned char>(date[i])) != 0;
     wellFormed = (m == '.' || m == ' ' || m == ':') ? date[i] == m : digit;
   }
-  wellFormed = wellFormed && (at + kDateMask.size() == report.size() || report[at + kDateMask.size()] == '\n');
+  wellFormed = wellFormed &&
+               (at + kDateMask.size() == report.size() || report[at + kDateMask.size()] == '\n');
   if (wellFormed)
     report.replace(at, kDateMask.size(), kDateMask);
   return report;
@@ -150,15 +152,16 @@ TEST(Report, TwoBranchesWithZeroUncertaintyTexts)
           "100(1) 0.50(1) 0.20(1) 0.020(2) 0.010(1) 0.010(1)\n"
           "END\n");
   Start(run, {"report-worked.dat"});
-  EXPECT_NE(run.result.out.find("\npEC, pK, pL1, pL2, pL3 ..............:"
-                                "\n\t0,600(10)\t0,800(20)\t0,100(10)\t0,050(5)\t0,050(5)"
-                                "\n\t0,400000(0)\t1,000000(0)\t0(0)\t0(0)\t0,250000(0)"
-                                "\n"
-                                "\nE, pGamma, Alpha(K, L1, L2, L3) .....:"
-                                "\n\t100,0(10)\t0,500(10)\t0,200(10)\t0,0200(20)\t0,0100(10)\t0,0100(10)"
-                                "\n"
-                                "\nAtomic shell data:"),
-            std::string::npos)
+  EXPECT_NE(
+      run.result.out.find("\npEC, pK, pL1, pL2, pL3 ..............:"
+                          "\n\t0,600(10)\t0,800(20)\t0,100(10)\t0,050(5)\t0,050(5)"
+                          "\n\t0,400000(0)\t1,000000(0)\t0(0)\t0(0)\t0,250000(0)"
+                          "\n"
+                          "\nE, pGamma, Alpha(K, L1, L2, L3) .....:"
+                          "\n\t100,0(10)\t0,500(10)\t0,200(10)\t0,0200(20)\t0,0100(10)\t0,0100(10)"
+                          "\n"
+                          "\nAtomic shell data:"),
+      std::string::npos)
       << run.result.out;
   EXPECT_EQ(run.result.status, 0);
 }
@@ -184,8 +187,9 @@ TEST(Report, ResultFileThatIsTheInputFileItselfIsRefused)
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "report-worked.dat"});
   EXPECT_EQ(ReadFile(run.dir.file("report-worked.dat")), FixtureText("report-worked.dat"));
-  EXPECT_EQ(run.result.err, kBanner + "\nError: report-worked.dat exists and is not a report of"
-                                      " this program; nothing written.");
+  EXPECT_EQ(run.result.err, kBanner +
+                                "\nError: report-worked.dat exists and is not a report of"
+                                " this program; nothing written.");
   EXPECT_EQ(run.result.out, "");
   EXPECT_EQ(run.result.status, 1);
 }

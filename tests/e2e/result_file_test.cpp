@@ -33,7 +33,8 @@ const std::string kEarlier = kBanner + "\nDate of calculation .................:
 
 std::string Refusal(const std::string& name)
 {
-  return kBanner + "\nError: " + name + " exists and is not a report of this program; nothing written.";
+  return kBanner + "\nError: " + name +
+         " exists and is not a report of this program; nothing written.";
 }
 
 std::string MaskDate(const std::string& report)
@@ -162,7 +163,7 @@ TEST(ResultFile, EarlierReportsAndNewFilesReceiveTheReport)
   const Case cases[] = {
       {"a new file: the permissions of fopen \"w\"", "out.txt", "-", 0640, "out.txt"},
       {"an earlier report keeps its permissions", "out.txt", kEarlier, 0604, "out.txt"},
-      {"a report of release 3.04",  "out.txt", "TARVELIN, V3.04, 05-Sep-2002\n", 0600, "out.txt"},
+      {"a report of release 3.04", "out.txt", "TARVELIN, V3.04, 05-Sep-2002\n", 0600, "out.txt"},
       {"an empty file", "out.txt", "", 0660, "out.txt"},
       {"a symbolic link, written in place", "link.txt", kEarlier, 0644, "old.txt"},
       {"a device", "/dev/null", "-", 0, ""},
@@ -251,10 +252,10 @@ TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
 
 // How a run is stopped while it writes its report.
 struct Stop {
-  int signal;          // sent at the first write to the report, 0: none
-  bool ignoredAtStart; // the program is started with that signal ignored
-  long fileSizeLimit;  // RLIMIT_FSIZE in bytes, 0: none
-  bool xfszIgnored;    // SIGXFSZ ignored, so that a write beyond the limit fails
+  int signal;           // sent at the first write to the report, 0: none
+  bool ignoredAtStart;  // the program is started with that signal ignored
+  long fileSizeLimit;   // RLIMIT_FSIZE in bytes, 0: none
+  bool xfszIgnored;     // SIGXFSZ ignored, so that a write beyond the limit fails
 };
 
 // In the new process: the limit and the signals of `stop`, and the trace.
@@ -315,8 +316,8 @@ bool StoppingAtWritesWorks()
 {
   struct utsname name;
   int major = 0, minor = 0;
-  if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2 ||
-      major < 5 || (major == 5 && minor < 3))
+  if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2 || major < 5 ||
+      (major == 5 && minor < 3))
     return false;
   pid_t pid = ::fork();
   if (pid < 0)
@@ -332,8 +333,8 @@ RunResult RunStopped(const std::vector<std::string>& args, const std::string& cw
 {
   TempDir capture;
   const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  pid_t pid = StartProgram(TARVELIN_BIN, args, cwd, {}, "/dev/null", outPath, errPath, PrepareStop,
-                           &stop);
+  pid_t pid =
+      StartProgram(TARVELIN_BIN, args, cwd, {}, "/dev/null", outPath, errPath, PrepareStop, &stop);
   int raw = 0;
   if (stop.signal != 0)
     raw = StopAtFirstWrite(pid, stop.signal);
@@ -356,11 +357,20 @@ TEST(ResultFile, RunStoppedWhileWritingLeavesTheEarlierReport)
       {"SIGTERM", {SIGTERM, false, 0, false}, 128 + SIGTERM, "", false},
       {"SIGINT", {SIGINT, false, 0, false}, 128 + SIGINT, "", false},
       {"SIGHUP", {SIGHUP, false, 0, false}, 128 + SIGHUP, "", false},
-      {"SIGTERM ignored from the start, as nohup does with SIGHUP", {SIGTERM, true, 0, false}, 0, "",
+      {"SIGTERM ignored from the start, as nohup does with SIGHUP",
+       {SIGTERM, true, 0, false},
+       0,
+       "",
        true},
-      {"a file-size limit of 2 KB, SIGXFSZ ignored", {0, false, 2048, true}, 1,
-       kBanner + "\nError writing out.txt.", false},
-      {"a file-size limit of 2 KB, ended by SIGXFSZ", {0, false, 2048, false}, 128 + SIGXFSZ, "",
+      {"a file-size limit of 2 KB, SIGXFSZ ignored",
+       {0, false, 2048, true},
+       1,
+       kBanner + "\nError writing out.txt.",
+       false},
+      {"a file-size limit of 2 KB, ended by SIGXFSZ",
+       {0, false, 2048, false},
+       128 + SIGXFSZ,
+       "",
        false},
   };
   const bool canStop = StoppingAtWritesWorks();

@@ -48,20 +48,44 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
   const std::string shellMessage =
       InputMessage("TARVELIN.101") + "\nBe sure that this file is in your working directory.";
   const Case cases[] = {
-      {"both inputs missing: only the first is named", false, false, {"n.dat", "out.txt"},
-       kBanner + InputMessage("n.dat"), "\nn.dat: No such file or directory", 1, {"out.txt"}, {}},
-      {"shell file missing: no result file", true, false, {"n.dat", "out.txt"},
+      {"both inputs missing: only the first is named",
+       false,
+       false,
+       {"n.dat", "out.txt"},
+       kBanner + InputMessage("n.dat"),
+       "\nn.dat: No such file or directory",
+       1,
+       {"out.txt"},
+       {}},
+      {"shell file missing: no result file",
+       true,
+       false,
+       {"n.dat", "out.txt"},
        kBanner + shellMessage,
        "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
        "  working directory: TARVELIN.101 (No such file or directory)\n...",
-       1, {"out.txt"}, {}},
-      {"an empty name is a file that cannot be opened", false, true, {""},
-       kBanner + InputMessage(""), "\n: No such file or directory", 1, {}, {}},
-      {"third and later arguments are ignored", true, true,
-       {"n.dat", "out.txt", "third.txt", "fourth.txt"}, "", "", 0, {"third.txt", "fourth.txt"},
+       1,
+       {"out.txt"},
+       {}},
+      {"an empty name is a file that cannot be opened",
+       false,
+       true,
+       {""},
+       kBanner + InputMessage(""),
+       "\n: No such file or directory",
+       1,
+       {},
+       {}},
+      {"third and later arguments are ignored",
+       true,
+       true,
+       {"n.dat", "out.txt", "third.txt", "fourth.txt"},
+       "",
+       "",
+       0,
+       {"third.txt", "fourth.txt"},
        {"out.txt"}},
-      {"first argument only: report on standard output", true, true, {"n.dat"}, "*", "", 0,
-       {}, {}},
+      {"first argument only: report on standard output", true, true, {"n.dat"}, "*", "", 0, {}, {}},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -75,7 +99,8 @@ TEST(ReviewDriver, StreamsStatusesAndFiles)
     else
       EXPECT_EQ(r.out, c.out) << c.name;
     if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0)
-      EXPECT_EQ(r.err.compare(0, c.err.size() - 3, c.err, 0, c.err.size() - 3), 0) << c.name << r.err;
+      EXPECT_EQ(r.err.compare(0, c.err.size() - 3, c.err, 0, c.err.size() - 3), 0)
+          << c.name << r.err;
     else
       EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, c.status) << c.name;

@@ -38,8 +38,8 @@ std::string WarningsOf(Read read)
 // Every double of the struct, compared as bytes: -0 and NaN payloads count.
 void ExpectSameBits(const Quantities& a, const Quantities& b, const std::string& where)
 {
-#define TARVELIN_PAIR_CHECK(name)                                                      \
-  EXPECT_EQ(std::memcmp(&a.name, &b.name, sizeof a.name), 0) << where << " " #name;   \
+#define TARVELIN_PAIR_CHECK(name)                                                   \
+  EXPECT_EQ(std::memcmp(&a.name, &b.name, sizeof a.name), 0) << where << " " #name; \
   EXPECT_EQ(std::memcmp(&a.u##name, &b.u##name, sizeof a.u##name), 0) << where << " u" #name;
   TARVELIN_PAIRS(TARVELIN_PAIR_CHECK)
 #undef TARVELIN_PAIR_CHECK
@@ -65,7 +65,8 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
   for (const std::string& path : ShellFiles()) {
     FILE* stream = std::fopen(path.c_str(), "r");
     ASSERT_NE(stream, nullptr) << path;
-    std::string loadWarnings = WarningsOf([&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, LineSize)) << path; });
+    std::string loadWarnings = WarningsOf(
+        [&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, LineSize)) << path; });
     std::fclose(stream);
     EXPECT_EQ(loadWarnings, "") << path << ": loading writes nothing, each fill does";
     // Every element of the shipped file and a few that no file has.
@@ -91,8 +92,9 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
 TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
 {
   TempDir dir;
-  const std::string rows = "26 0.5(1) 0.02(1) 1.4 0.1(1)\nEND\n26 0.1 0.3 0.6 0.01 0.02 0.02 0.1 0.3 0.1\nEND\n"
-                           "26 0.1\nEND\n26 0.2\nEND\n26 0.3\nEND\n";
+  const std::string rows =
+      "26 0.5(1) 0.02(1) 1.4 0.1(1)\nEND\n26 0.1 0.3 0.6 0.01 0.02 0.02 0.1 0.3 0.1\nEND\n"
+      "26 0.1\nEND\n26 0.2\nEND\n26 0.3\nEND\n";
   std::string big;
   for (int row = 0; row < ShellStoreItems; ++row)
     big += std::to_string(200 + row % 50) + " 0.1 0.2\n";
@@ -107,7 +109,8 @@ TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
   std::fclose(stream);
 
   RunResult perCase = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "n.dat", "n.dat"}, dir.path());
-  RunResult stored = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "-s", "small.101", "n.dat", "n.dat"}, dir.path());
+  RunResult stored = RunProgram(TARVELIN_TABLE_BIN,
+                                {"-f", "csv", "-s", "small.101", "n.dat", "n.dat"}, dir.path());
   EXPECT_EQ(perCase.status, 0) << perCase.err;
   EXPECT_EQ(stored.status, 0) << stored.err;
   std::string expected = stored.out;
@@ -120,8 +123,11 @@ TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
 TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
 {
   std::vector<std::string> collected;
-  Warn_SetCollector([](void* into, const char* line) { static_cast<std::vector<std::string>*>(into)->push_back(line); },
-                    &collected);
+  Warn_SetCollector(
+      [](void* into, const char* line) {
+        static_cast<std::vector<std::string>*>(into)->push_back(line);
+      },
+      &collected);
   std::string written = WarningsOf([] {
     Warn_Begin("f.dat");
     for (int i = 0; i <= MaxWarnings; ++i)

@@ -65,10 +65,7 @@ std::unique_ptr<Budget> LibraryBudget(const std::string& example)
   return budget;
 }
 
-double Number(const std::string& field)
-{
-  return std::strtod(field.c_str(), nullptr);
-}
+double Number(const std::string& field) { return std::strtod(field.c_str(), nullptr); }
 
 TEST(UncertaintyOptions, ValuesAndUsageErrors)
 {
@@ -82,7 +79,12 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
   };
   const Case cases[] = {
       {{"--mc", "100"}, true, 100, false, DefaultSeed, 0},
-      {{"--mc", "10000000", "--seed", "18446744073709551615"}, true, 10000000, false, UINT64_MAX, 0},
+      {{"--mc", "10000000", "--seed", "18446744073709551615"},
+       true,
+       10000000,
+       false,
+       UINT64_MAX,
+       0},
       {{"--mc", "auto", "--threads", "3", "--seed", "0"}, true, 0, true, 0, 3},
       {{"--mc", "99"}, false, 0, false, 0, 0},
       {{"--mc", "10000001"}, false, 0, false, 0, 0},
@@ -115,8 +117,9 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
     EXPECT_EQ(options.threads, c.threads) << args[2];
   }
   // CSV holds one table: the budget or the Monte Carlo, not both.
-  RunResult both = RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--mc", "100", "--format", "csv", "Fe-55.dat"},
-                              TARVELIN_DATA);
+  RunResult both =
+      RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--mc", "100", "--format", "csv", "Fe-55.dat"},
+                 TARVELIN_DATA);
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "");
   EXPECT_NE(both.err.find("--budget and --mc"), std::string::npos) << both.err;
@@ -129,7 +132,8 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
 TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
 {
   for (const char* example : kExamples) {
-    RunResult run = RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--format", "csv", example}, TARVELIN_DATA);
+    RunResult run =
+        RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--format", "csv", example}, TARVELIN_DATA);
     ASSERT_EQ(run.status, 0) << example << run.err;
     RunResult plain = RunProgram(TARVELIN_TABLE_BIN, {"--format", "csv", example}, TARVELIN_DATA);
     const auto rows = CsvRows(run.out);
@@ -164,7 +168,8 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       EXPECT_EQ(Number(mine[0][6]), closed[name]) << where;
       EXPECT_EQ(Number(mine[0][7]), expected.budgetUncertainty) << where;
       EXPECT_NEAR(sum, expected.budgetUncertainty * expected.budgetUncertainty,
-                  1e-12 * expected.sum) << where;
+                  1e-12 * expected.sum)
+          << where;
       if (!expected.terms.empty()) {
         EXPECT_NEAR(shares, 1.0, 1e-12) << where;
       }
@@ -228,12 +233,13 @@ TEST(UncertaintyOutput, TextSectionsAndJsonDocument)
   const char* python = "/usr/bin/python3";
   if (std::FILE* exists = std::fopen(python, "r")) {
     std::fclose(exists);
-    RunResult parsed = RunProgram(
-        python,
-        {"-c", "import json, sys; d = json.load(sys.stdin); "
-               "assert all('budget' in n and 'monte_carlo' in n for n in d['nuclides']); "
-               "assert d['nuclides'][0]['monte_carlo']['trials'] == 1000"},
-        TARVELIN_DATA, json.out);
+    RunResult parsed =
+        RunProgram(python,
+                   {"-c",
+                    "import json, sys; d = json.load(sys.stdin); "
+                    "assert all('budget' in n and 'monte_carlo' in n for n in d['nuclides']); "
+                    "assert d['nuclides'][0]['monte_carlo']['trials'] == 1000"},
+                   TARVELIN_DATA, json.out);
     EXPECT_EQ(parsed.status, 0) << parsed.err;
   }
 }

@@ -55,13 +55,13 @@ TEST(Inputs, EveryValueReadInFileOrder)
     InputRange range;
   };
   const Case cases[] = {
-      {0, "pEC[0]", InputRange::Fraction},      {4, "pL3[0]", InputRange::Fraction},
-      {5, "pEC[1]", InputRange::Fraction},      {10, "pGamma[0]", InputRange::Fraction},
+      {0, "pEC[0]", InputRange::Fraction},        {4, "pL3[0]", InputRange::Fraction},
+      {5, "pEC[1]", InputRange::Fraction},        {10, "pGamma[0]", InputRange::Fraction},
       {11, "AlphaK[0]", InputRange::NonNegative}, {14, "AlphaL3[0]", InputRange::NonNegative},
-      {15, "OmegaK", InputRange::Fraction},     {17, "nKL", InputRange::NonNegative},
-      {18, "x", InputRange::NonNegative},       {22, "v", InputRange::NonNegative},
-      {23, "nKL1", InputRange::NonNegative},    {31, "f23", InputRange::Fraction},
-      {32, "rL1M2", InputRange::Fraction},      {52, "rL3P1", InputRange::Fraction},
+      {15, "OmegaK", InputRange::Fraction},       {17, "nKL", InputRange::NonNegative},
+      {18, "x", InputRange::NonNegative},         {22, "v", InputRange::NonNegative},
+      {23, "nKL1", InputRange::NonNegative},      {31, "f23", InputRange::Fraction},
+      {32, "rL1M2", InputRange::Fraction},        {52, "rL3P1", InputRange::Fraction},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(inputs[c.index].name, c.name) << "input " << c.index;
@@ -93,16 +93,16 @@ TEST(Budget, SensitivitiesAreTheDerivatives)
     double derivative;
   };
   const Case cases[] = {
-      {"NK", "pK[0]", 1.0},                              // pEC[0] = 1
-      {"NK", "pEC[0]", 0.8},                             // pK[0]
-      {"NL1", "pEC[0]", 0.1 + 0.8 * 0.1},                // pL1 + pK nKL1
+      {"NK", "pK[0]", 1.0},                // pEC[0] = 1
+      {"NK", "pEC[0]", 0.8},               // pK[0]
+      {"NL1", "pEC[0]", 0.1 + 0.8 * 0.1},  // pL1 + pK nKL1
       {"pXK", "OmegaK", NK},
       {"pKAlpha", "x", -pXK / (1.2 * 1.2)},
-      {"pKBeta", "x", pXK / (1.2 * 1.2)},                // x pXK / (1 + x)
+      {"pKBeta", "x", pXK / (1.2 * 1.2)},  // x pXK / (1 + x)
       {"pKAlpha1", "y", -pKAlpha / (1.5 * 1.5)},
-      {"pKLL", "u", -pEAK / (1.5 * 1.5)},                // D = (1 + u) + v
-      {"pXL3", "f23", 0.02 * B2},                        // Omega3 B2
-      {"pXLAlpha", "rL3M5", 0.014135},                   // pXL3
+      {"pKLL", "u", -pEAK / (1.5 * 1.5)},  // D = (1 + u) + v
+      {"pXL3", "f23", 0.02 * B2},          // Omega3 B2
+      {"pXLAlpha", "rL3M5", 0.014135},     // pXL3
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Sensitivity(*budget, c.result, c.input), c.derivative,
@@ -140,8 +140,10 @@ TEST(Budget, FlagsWhereTheClosedFormDiffers)
   q->NumEC = 1;
   q->pEC[0] = 1.0;
   q->pK[0] = 1.0;
-  q->OmegaK = 0.5;  q->uOmegaK = 0.05;
-  q->x = 0.2;       q->ux = 0.05;
+  q->OmegaK = 0.5;
+  q->uOmegaK = 0.05;
+  q->x = 0.2;
+  q->ux = 0.05;
   auto budget = BudgetOf(*q);
   const double W = 0.5, uW = 0.05, x = 0.2, ux = 0.05, D = 1.2;
   struct Case {
@@ -179,7 +181,8 @@ TEST(Budget, SharesAndLeadingTerms)
     for (std::size_t i = 0; i < result.terms.size(); ++i) {
       total += result.terms[i].share;
       if (i > 0) {
-        EXPECT_GE(result.terms[i - 1].contribution, result.terms[i].contribution) << Results[r].name;
+        EXPECT_GE(result.terms[i - 1].contribution, result.terms[i].contribution)
+            << Results[r].name;
       }
       EXPECT_NE(result.terms[i].input, unused);
       EXPECT_NE(result.terms[i].input, exact);

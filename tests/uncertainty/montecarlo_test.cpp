@@ -25,7 +25,7 @@ struct Propagation {
 };
 
 Propagation RunCase(const Quantities& q, std::uint64_t trials, int threads = 0,
-            std::uint64_t seed = DefaultSeed, bool adaptive = false)
+                    std::uint64_t seed = DefaultSeed, bool adaptive = false)
 {
   Propagation run;
   ComputeBudget(q, *run.budget);
@@ -176,8 +176,7 @@ TEST(MonteCarlo, NumericalToleranceOfSupplement1)
       {1.0, 0.05},       // 10 10^-1
       {99.4, 0.5},       // 99 10^0
       {0.0996, 0.005},   // rounds to 10 10^-2
-      {3.1e-7, 5e-9},
-      {0.0, 0.0},
+      {3.1e-7, 5e-9},   {0.0, 0.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(NumericalTolerance(c.value, 2), c.tolerance, 1e-12 * c.tolerance) << c.value;
@@ -191,8 +190,10 @@ TEST(MonteCarlo, NumericalToleranceOfSupplement1)
 TEST(MonteCarlo, DrawsOutsideTheirRangeAreCounted)
 {
   auto q = cases::WorkedExample();
-  q->f23 = 0.0;     q->uf23 = 0.1;
-  q->Omega1 = 0.999;  q->uOmega1 = 0.001;
+  q->f23 = 0.0;
+  q->uf23 = 0.1;
+  q->Omega1 = 0.999;
+  q->uOmega1 = 0.001;
   const std::uint64_t n = 40000;
   const Propagation run = RunCase(*q, n);
   auto share = [&](const char* name) {
