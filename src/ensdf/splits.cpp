@@ -246,6 +246,9 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
       droppedE0 = true;
       continue;
     }
+    // kept never passes i, so it stays inside the atoms read; cppcheck takes
+    // the later count == 0 guard for a sign that kept can be negative.
+    // cppcheck-suppress negativeIndex
     atoms[kept++] = atoms[i];
   }
   count = kept;
