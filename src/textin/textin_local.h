@@ -1,7 +1,23 @@
-// What the line reader shares with the keyboard editor inside the library:
-// the control-string tests and the saved terminator. Not for other callers.
+// What the line reader, the tokenizer and the keyboard editor share inside
+// the library: the control strings, the control-string tests and the saved
+// terminator. Not for other callers.
 #ifndef TARVELIN_TEXTIN_LOCAL_H
 #define TARVELIN_TEXTIN_LOCAL_H
+
+// The control strings of SetStrParam (textin.cpp) and the terminator that
+// ended the last line or that GetToken cleared.
+extern const char* TextIn_StrTerm;
+extern const char* TextIn_FileTerm;
+extern const char* TextIn_CommentIntr;
+extern const char* TextIn_TokenSepar;
+extern const char* TextIn_CatenChar;
+extern char TextIn_SavStrTerm;
+
+// The tokenizer's side of GetString (tokenizer.cpp): drops trailing
+// separators of a line of length n and gives the length left; sets the
+// text to tokenize when its length is known.
+int TextIn_TrimTo(char* line, int n);
+void TextIn_SetText(char* text, int length);
 
 int TextIn_IsTerm(char c);  // c belongs to StrTerm
 void TextIn_SetSavStrTerm(char c);
