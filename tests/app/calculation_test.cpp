@@ -13,8 +13,11 @@
 
 #include "phases.h"
 #include "quantities.h"
+#include "texts.h"
 
 namespace {
+
+using testsupport::Bits;
 
 // The quantities every case below fills and runs the stages on. One static
 // instance: the struct is some 50 KB, too much to copy onto the stack
@@ -758,13 +761,6 @@ void SetIrregularExample()
   q.OmegaL = 0.337;
 }
 
-std::uint64_t Bits(double d)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
 // The names of the members in which two structs differ, bit for bit.
 std::string DifferentMembers(const Quantities& a, const Quantities& b)
 {
@@ -945,9 +941,6 @@ TEST(Calculation, OrderOfOperationsIsKept)
          q.ur = 0.05;
        },
        CalcKShell, &q.upKBeta1, 0x1.1c71c71c71c73p-7},
-      // 9 + 2^-50 ties and rounds back to 9 for each small square; the six
-      // small squares added first would give 9 + 3 * 2^-49 and a root of
-      // 3 + 2^-50.
       // Omega1 + (f12 + f13) would give A1 = 1 + 2^-52 and pEAL1 = -2^-52.
       {"A1 = (Omega1 + f12) + f13",
        [] {
@@ -975,6 +968,9 @@ TEST(Calculation, OrderOfOperationsIsKept)
          q.pL3N45 = q.pL1M3 = q.pL1M2 = q.pL3O45 = q.pL3N1 = q.pL3O1 = 0x1p-53;
        },
        CalcLTotals, &q.pXLBeta, 1.0},
+      // 9 + 2^-50 ties and rounds back to 9 for each small square; the six
+      // small squares added first would give 9 + 3 * 2^-49 and a root of
+      // 3 + 2^-50.
       {"quadrature sum in the listed order",
        [] {
          q.upL2M4 = 3;

@@ -26,8 +26,11 @@
 #include "cvt.h"
 #include "str.h"
 #include "textin.h"
+#include "texts.h"
 
 namespace {
+
+using testsupport::Hex;
 
 constexpr int kLineSize = 256;  // the readers' line buffer
 constexpr int kTextSize = 256;  // the report's number buffer
@@ -55,13 +58,6 @@ bool SameDouble(double a, double b)
   if (std::isnan(a) && std::isnan(b))
     return true;
   return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Hex(double x)
-{
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
 }
 
 // ---------------------------------------------------------------------------

@@ -8,17 +8,11 @@
 #include <string>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
-
-// The report carries the minute of the run; two runs may straddle one.
-std::string WithoutDate(const std::string& report)
-{
-  static const std::regex stamp(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)");
-  return std::regex_replace(report, stamp, "dd.mm.yyyy hh:mm");
-}
 
 RunResult RunOn(const std::string& nuclide, const std::string& shell)
 {

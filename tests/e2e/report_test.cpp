@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
-
-const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
-const std::string kDateLabel = "\nDate of calculation .................: ";
-const std::string kDateMask = "dd.mm.yyyy hh:mm";
 
 // A run in a fresh directory that holds the worked example's shell data as
 // TARVELIN.101 and `nuclide` as report-worked.dat.
@@ -36,30 +33,7 @@ void Start(ReportRun& run, const std::vector<std::string>& args,
   run.result = RunProgram(program, args, run.dir.path());
 }
 
-// The report with its date value replaced by the mask of the expected file;
-// a date that is not of the form dd.mm.yyyy hh:mm is left in place, so that
-// the comparison shows it.
-std::string MaskDate(std::string report)
-{
-  size_t at = report.find(kDateLabel);
-  if (at == std::string::npos)
-    return report;
-  at += kDateLabel.size();
-  std::string date = report.substr(at, kDateMask.size());
-  bool wellFormed = date.size() == kDateMask.size();
-  for (size_t i = 0; wellFormed && i < date.size(); i++) {
-    char m = kDateMask[i];
-    bool digit = std::isdigit(static_cast<unsigned char>(date[i])) != 0;
-    wellFormed = (m == '.' || m == ' ' || m == ':') ? date[i] == m : digit;
-  }
-  wellFormed = wellFormed &&
-               (at + kDateMask.size() == report.size() || report[at + kDateMask.size()] == '\n');
-  if (wellFormed)
-    report.replace(at, kDateMask.size(), kDateMask);
-  return report;
-}
-
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> ReportLines(const std::string& text)
 {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -84,7 +58,8 @@ TEST(Report, WorkedExampleMatchesTheHandWrittenReport)
   EXPECT_EQ(run.result.status, 0);
   ASSERT_FALSE(run.result.out.empty());
   EXPECT_NE(run.result.out.back(), '\n');
-  EXPECT_EQ(Lines(run.result.out).back(), "p(L3-P1) ............................: 0,00141(23)");
+  EXPECT_EQ(ReportLines(run.result.out).back(),
+            "p(L3-P1) ............................: 0,00141(23)");
 }
 
 // Every label is dotted up to the colon in column 38; the value starts in
@@ -97,7 +72,7 @@ TEST(Report, LabelsEndInColumn38AndValuesStartInColumn40)
   std::string expected = WorkedReport();
   for (const std::string* report : {&run.result.out, &expected}) {
     int labelled = 0;
-    for (const std::string& line : Lines(*report)) {
+    for (const std::string& line : ReportLines(*report)) {
       if (line.find(".:") == std::string::npos)
         continue;
       labelled++;
@@ -134,7 +109,7 @@ TEST(Report, NoBranchesAndNoTransitions)
                            "\np(XL)=N(L)*<OmegaL> .................: 0(0)\n",
                            "\nNuclide .............................: Nothing\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
-  EXPECT_EQ(Lines(out).back(), "p(L3-P1) ............................: 0(0)");
+  EXPECT_EQ(ReportLines(out).back(), "p(L3-P1) ............................: 0(0)");
   EXPECT_EQ(run.result.status, 0);
 }
 
@@ -191,16 +166,6 @@ TEST(Report, ResultFileThatIsTheInputFileItselfIsRefused)
                                 "\nError: report-worked.dat exists and is not a report of"
                                 " this program; nothing written.");
   EXPECT_EQ(run.result.out, "");
-  EXPECT_EQ(run.result.status, 1);
-}
-
-TEST(Report, ResultFileInAMissingDirectoryGoesToStandardOutput)
-{
-  ReportRun run;
-  Prepare(run, FixtureText("report-worked.dat"));
-  Start(run, {"report-worked.dat", "missing/out.txt"});
-  EXPECT_EQ(run.result.err, kBanner + "\nError opening missing/out.txt for output.");
-  EXPECT_EQ(MaskDate(run.result.out), WorkedReport());
   EXPECT_EQ(run.result.status, 1);
 }
 

@@ -23,24 +23,18 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
 
-const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
 const std::string kEarlier = kBanner + "\nDate of calculation .................: an earlier run";
 
 std::string Refusal(const std::string& name)
 {
   return kBanner + "\nError: " + name +
          " exists and is not a report of this program; nothing written.";
-}
-
-std::string MaskDate(const std::string& report)
-{
-  static const std::regex stamp(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)");
-  return std::regex_replace(report, stamp, "dd.mm.yyyy hh:mm");
 }
 
 // Every entry of a directory: its kind and mode, owner, and its bytes or
@@ -212,8 +206,8 @@ TEST(ResultFile, ReplacedReportKeepsItsOwner)
   EXPECT_EQ(MaskDate(ReadFile(dir.file("out.txt"))), WorkedReport());
 }
 
-// What fopen "w" could not open is not replaced either; the report goes to
-// standard output, as for a result file that cannot be created.
+// A result file that cannot be created, and what fopen "w" could not open,
+// which is not replaced either: the whole report goes to standard output.
 TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
 {
   const std::string report = WorkedReport();
@@ -223,6 +217,7 @@ TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
     bool needsPermissions;  // the superuser writes anywhere
   };
   const Case cases[] = {
+      {"a file in a missing directory", "missing/out.txt", false},
       {"a directory", "adir", false},
       {"a read-only earlier report", "ro.txt", true},
       {"an earlier report in a directory without write permission", "closed/out.txt", true},

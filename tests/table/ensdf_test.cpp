@@ -16,6 +16,7 @@
 #include "cvt.h"
 #include "quantity_list.h"
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
@@ -38,15 +39,6 @@ struct Work {
     return RunProgram(TARVELIN_TABLE_BIN, args, dir.path());
   }
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 struct Cell {
   std::string value, uncertainty;  // as written, full precision

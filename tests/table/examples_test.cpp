@@ -15,6 +15,7 @@
 #include "quantity_list.h"
 #include "run.h"
 #include "text_format.h"
+#include "texts.h"
 
 using namespace testsupport;
 using namespace table;
@@ -37,15 +38,6 @@ std::vector<std::string> Examples()
   if (dir != nullptr)
     ::closedir(dir);
   return names;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
 }
 
 // A report label as the result list writes it: dots and blanks to one blank.

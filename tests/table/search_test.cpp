@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
@@ -181,11 +182,7 @@ TEST(Search, ClassicReportDiffersOnlyInTheShellFileNamed)
          (at = expectedErr.find("Warning: TARVELIN.101", at)) != std::string::npos;)
       expectedErr.replace(at + 9, 12, other.file("S.101"));
     // The date line may turn a minute between the runs.
-    auto withoutDate = [](std::string report) {
-      std::size_t at = report.find("\nDate of calculation");
-      return at == std::string::npos ? report : report.erase(at, report.find('\n', at + 1) - at);
-    };
-    EXPECT_EQ(withoutDate(there.out), withoutDate(expected)) << input;
+    EXPECT_EQ(WithoutDate(there.out), WithoutDate(expected)) << input;
     EXPECT_EQ(there.err, expectedErr) << input;
     EXPECT_EQ(there.status, here.status) << input;
   }

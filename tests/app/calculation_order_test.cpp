@@ -1,8 +1,12 @@
-// The four calculation stages against a second, independent reading of
-// their tables: every formula written out once more below, term by term in
-// the documented order, on its own copy of the quantities. The doubles must
+// The four calculation stages against a line-by-line copy of their
+// formulas: every formula written out once more below, term by term in the
+// documented order, on its own copy of the quantities. The doubles must
 // agree bit for bit: the same operations in the same order give the same
-// double, and any regrouping, reordering or fused step shows up here.
+// double, so this guards the order of operations across refactorings of the
+// stages (any regrouping, reordering or fused step shows up here). It is no
+// check of the formulas themselves: a formula that is wrong in the same way
+// in both places passes. The published values and the hand-computed cases of
+// calculation_test.cpp are the checks of what the formulas give.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +18,13 @@
 
 #include "phases.h"
 #include "quantities.h"
+#include "texts.h"
 
 namespace {
+
+using testsupport::Bits;
+using testsupport::Hex;
+
 namespace ref {
 
 // The reference's own quantities, plain variables named as the members of
@@ -330,20 +339,6 @@ void LTotals()
 // to its value-initialised state before each.
 Quantities q{};
 
-std::uint64_t Bits(double d)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-std::string Hex(double d)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", d);
-  return text;
-}
-
 // Inputs drawn to reach the corners as well as the ordinary: exact zeros of
 // both signs, negatives, -1 (a zero divisor in the K stage), values whose
 // squares underflow or overflow, and ordinary data-file magnitudes.
@@ -434,7 +429,7 @@ std::string Differences()
   return diff;
 }
 
-TEST(ReviewCalculation, MatchesAnIndependentReadingBitForBit)
+TEST(CalculationOrder, MatchesTheCopiedFormulasBitForBit)
 {
   std::mt19937_64 rng(20261216);
   const int kCases = 300;
@@ -457,7 +452,7 @@ TEST(ReviewCalculation, MatchesAnIndependentReadingBitForBit)
 // Each stage alone on random intermediate inputs: a fault in an early stage
 // must not hide one in a later stage, and a later stage must read only the
 // stored results of the earlier ones.
-TEST(ReviewCalculation, EachStageAloneMatchesOnRandomIntermediates)
+TEST(CalculationOrder, EachStageAloneMatchesOnRandomIntermediates)
 {
   std::mt19937_64 rng(7);
   for (int c = 0; c < 200; ++c) {

@@ -30,9 +30,13 @@
 #include "reading.h"
 #include "str.h"
 #include "textin.h"
+#include "texts.h"
 #include "warnings.h"
 
 namespace {
+
+using testsupport::Bits;
+using testsupport::Hex;
 
 constexpr int kLine = 256;
 
@@ -330,20 +334,6 @@ FILE* FileWith(const std::string& bytes)
   return f;
 }
 
-std::uint64_t Bits(double d)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-std::string Hex(double d)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", d);
-  return text;
-}
-
 void Compare(const char* what, int row, double got, double want, std::string& diff)
 {
   if (Bits(got) != Bits(want) && diff.size() < 1500)
@@ -356,10 +346,10 @@ void Compare(const char* what, int row, double got, double want, std::string& di
 // name, Z and every pair that is not its own.
 void UntouchedByNuclideReader(std::string& diff)
 {
-#define REVIEW_ZERO_PAIR(name)          \
+#define STEPS_ZERO_PAIR(name)           \
   Compare(#name, 0, q.name, 0.0, diff); \
   Compare("u" #name, 0, q.u##name, 0.0, diff);
-  TARVELIN_PAIRS(REVIEW_ZERO_PAIR)
+  TARVELIN_PAIRS(STEPS_ZERO_PAIR)
   for (int k = 0; k < MaxEntries; ++k) {
     Compare("pL", k, q.pL[k], 0.0, diff);
     Compare("upL", k, q.upL[k], 0.0, diff);
@@ -368,23 +358,23 @@ void UntouchedByNuclideReader(std::string& diff)
 
 void UntouchedByShellReader(int z, std::string& diff)
 {
-  TARVELIN_VACANCIES(REVIEW_ZERO_PAIR)
-  TARVELIN_K_SHELL(REVIEW_ZERO_PAIR)
-  TARVELIN_L_SUBSHELLS(REVIEW_ZERO_PAIR)
-  TARVELIN_L_TOTALS(REVIEW_ZERO_PAIR)
-#undef REVIEW_ZERO_PAIR
-#define REVIEW_ZERO_TABLE(name)                     \
+  TARVELIN_VACANCIES(STEPS_ZERO_PAIR)
+  TARVELIN_K_SHELL(STEPS_ZERO_PAIR)
+  TARVELIN_L_SUBSHELLS(STEPS_ZERO_PAIR)
+  TARVELIN_L_TOTALS(STEPS_ZERO_PAIR)
+#undef STEPS_ZERO_PAIR
+#define STEPS_ZERO_TABLE(name)                      \
   for (int k = 0; k < MaxEntries; ++k) {            \
     Compare(#name, k, q.name[k], 0.0, diff);        \
     Compare("u" #name, k, q.u##name[k], 0.0, diff); \
   }
-  TARVELIN_TABLES(REVIEW_ZERO_TABLE)
-#undef REVIEW_ZERO_TABLE
+  TARVELIN_TABLES(STEPS_ZERO_TABLE)
+#undef STEPS_ZERO_TABLE
   if (q.Z != z || q.NumEC != 0 || q.NumGamma != 0 || q.Nuklid[0] != '\0')
     diff += " Z, the counts or the name changed\n";
 }
 
-TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
+TEST(ReaderSteps, NuclideFileMatchesALiteralReadingOfItsSteps)
 {
   double* const branchValues[5] = {q.pEC, q.pK, q.pL1, q.pL2, q.pL3};
   double* const branchUnc[5] = {q.upEC, q.upK, q.upL1, q.upL2, q.upL3};
@@ -430,22 +420,22 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
   std::fclose(warnings);
 }
 
-TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
+TEST(ReaderSteps, ShellFileMatchesALiteralReadingOfItsSteps)
 {
-#define REVIEW_VALUE(name) &q.name,
-#define REVIEW_UNC(name) &q.u##name,
-  double* const values[kTables][10] = {{TARVELIN_SHELL_TABLE1(REVIEW_VALUE)},
-                                       {TARVELIN_SHELL_TABLE2(REVIEW_VALUE)},
-                                       {TARVELIN_SHELL_TABLE3(REVIEW_VALUE)},
-                                       {TARVELIN_SHELL_TABLE4(REVIEW_VALUE)},
-                                       {TARVELIN_SHELL_TABLE5(REVIEW_VALUE)}};
-  double* const uncertainties[kTables][10] = {{TARVELIN_SHELL_TABLE1(REVIEW_UNC)},
-                                              {TARVELIN_SHELL_TABLE2(REVIEW_UNC)},
-                                              {TARVELIN_SHELL_TABLE3(REVIEW_UNC)},
-                                              {TARVELIN_SHELL_TABLE4(REVIEW_UNC)},
-                                              {TARVELIN_SHELL_TABLE5(REVIEW_UNC)}};
-#undef REVIEW_VALUE
-#undef REVIEW_UNC
+#define STEPS_VALUE(name) &q.name,
+#define STEPS_UNC(name) &q.u##name,
+  double* const values[kTables][10] = {{TARVELIN_SHELL_TABLE1(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE2(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE3(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE4(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE5(STEPS_VALUE)}};
+  double* const uncertainties[kTables][10] = {{TARVELIN_SHELL_TABLE1(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE2(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE3(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE4(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE5(STEPS_UNC)}};
+#undef STEPS_VALUE
+#undef STEPS_UNC
   FILE* warnings = std::tmpfile();
   std::mt19937_64 rng(101);
   for (int c = 0; c < 300; ++c) {
