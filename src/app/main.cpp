@@ -37,10 +37,8 @@ int Tarvelin_Help()
   std::fprintf(stderr, "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nFor more information see file TARVELIN.TXT");
-  std::fprintf(
-      stderr,
-      "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
-  std::fprintf(stderr, "\nE-mail: tarvelin@example.org");
+  std::fprintf(stderr, "\nManual pages: man tarvelin, man tarvelin-table");
+  std::fprintf(stderr, "\nInstalled manual: share/tarvelin/TARVELIN.TXT; sources: README.md");
   std::fprintf(stderr, "\n");
   return 1;
 }

@@ -28,8 +28,8 @@ const std::string kHelp =
     "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table."
     "\n"
     "\nFor more information see file TARVELIN.TXT"
-    "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown"
-    "\nE-mail: tarvelin@example.org"
+    "\nManual pages: man tarvelin, man tarvelin-table"
+    "\nInstalled manual: share/tarvelin/TARVELIN.TXT; sources: README.md"
     "\n";
 
 const char kNuclide[] = "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n";
