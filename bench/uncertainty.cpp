@@ -40,16 +40,16 @@ struct Case {
 
 bool ReadInto(Quantities& q, const std::string& nuclide, const std::string& shell)
 {
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(nuclide.c_str(), "r");
   if (!stream)
     return false;
-  ReadNuclideFile(q, stream, nuclide.c_str(), line, LineSize);
+  ReadNuclideFile(q, stream, nuclide.c_str(), line, kLineSize);
   std::fclose(stream);
   stream = std::fopen(shell.c_str(), "r");
   if (!stream)
     return false;
-  ReadShellFile(q, stream, shell.c_str(), line, LineSize);
+  ReadShellFile(q, stream, shell.c_str(), line, kLineSize);
   std::fclose(stream);
   return true;
 }
@@ -68,8 +68,8 @@ std::vector<Case>& Cases()
       return;
     }
     if (onePercent) {
-#define TARVELIN_ONE_PERCENT(column)   \
-  for (int i = 0; i < MaxEntries; ++i) \
+#define TARVELIN_ONE_PERCENT(column)    \
+  for (int i = 0; i < kMaxEntries; ++i) \
     c.q->u##column[i] = 0.01 * c.q->column[i];
       TARVELIN_BRANCH_COLUMNS(TARVELIN_ONE_PERCENT)
       TARVELIN_GAMMA_COLUMNS(TARVELIN_ONE_PERCENT)
@@ -119,7 +119,7 @@ void BM_Parts(benchmark::State& state, int index)
         Calculate(*work);
       const double mid = ThreadNs();
       for (std::uint64_t t = 0; t < trials; ++t)
-        DrawTrial(draws, DefaultSeed, t, nullptr);
+        DrawTrial(draws, kDefaultSeed, t, nullptr);
       const double drawn = ThreadNs();
       RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
       const double end = ThreadNs();

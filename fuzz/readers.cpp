@@ -66,8 +66,8 @@ bool ReadAs(void (*reader)(Quantities&, FILE*, const char*, char*, int), const c
   FILE* stream = fopencookie(&source, "r", io);
   if (stream == nullptr)
     std::abort();
-  char line[LineSize];
-  reader(q, stream, name, line, LineSize);
+  char line[kLineSize];
+  reader(q, stream, name, line, kLineSize);
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   return !failed;
@@ -93,7 +93,7 @@ void CheckWarnings(const std::string& text)
       Fail("not a warning line", line.c_str());
     start = end + 1;
   }
-  if (lines[0] > MaxWarnings + 1 || lines[1] > MaxWarnings + 1)
+  if (lines[0] > kMaxWarnings + 1 || lines[1] > kMaxWarnings + 1)
     Fail("more warnings than the cap", text.c_str());
 }
 
@@ -235,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Warn_SetStream(warningStream);
   q = Quantities{};
   bool read = ReadAs(ReadNuclideFile, "fuzz.dat", nuclide, failNuclide);
-  if (q.NumEC < 0 || q.NumEC > MaxEntries || q.NumGamma < 0 || q.NumGamma > MaxEntries ||
-      std::memchr(q.Nuklid, '\0', NuklidSize) == nullptr)
+  if (q.NumEC < 0 || q.NumEC > kMaxEntries || q.NumGamma < 0 || q.NumGamma > kMaxEntries ||
+      std::memchr(q.Nuklid, '\0', kNuklidSize) == nullptr)
     Fail("nuclide reader out of bounds", q.Nuklid);
   if (read)
     read = ReadAs(ReadShellFile, "TARVELIN.101", shell, failShell);
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* report = nullptr;
   size_t reportSize = 0;
   FILE* reportStream = open_memstream(&report, &reportSize);
-  char buffer[LineSize];
+  char buffer[kLineSize];
   WriteReport(q, reportStream, buffer, "TARVELIN.101", "fuzz.dat");
   std::fclose(reportStream);
   CheckReport(std::string(report, reportSize));

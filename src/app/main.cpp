@@ -17,9 +17,9 @@
 #include "result_file.h"
 
 // The driver's file names and report stream.
-static const char* NuklidDaten = nullptr;         // radionuclide data file: first argument
-static const char* HuellenDaten = ShellDataName;  // atomic shell data, as the search found it
-static const char* ErgebnisDaten = nullptr;       // result file: second argument, else null
+static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
+static const char* HuellenDaten = kShellDataName;  // atomic shell data, as the search found it
+static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
 
 int Tarvelin_Help()
@@ -77,7 +77,7 @@ static bool ReadInput(Quantities& q, const char* name,
     *error = EISDIR;
     return false;
   }
-  reader(q, stream, name, line, LineSize);
+  reader(q, stream, name, line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   *error = errno;
   std::fclose(stream);
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
   // One run, one set of quantities, alive for the whole run; static keeps its
   // 50 KB off the stack.
   static Quantities q{};
-  char line[LineSize];  // shared by both readers, then by the report's numbers
+  char line[kLineSize];  // shared by both readers, then by the report's numbers
   int status = 0;
 
   if (argc <= 1) {

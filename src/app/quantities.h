@@ -16,9 +16,9 @@
 #ifndef TARVELIN_QUANTITIES_H
 #define TARVELIN_QUANTITIES_H
 
-constexpr int MaxEntries = 256;  // EC branches and gamma transitions kept
-constexpr int NuklidSize = 128;  // nuclide name: 127 characters and the NUL
-constexpr int LineSize = 256;    // input line buffer and formatted-number buffer
+constexpr int kMaxEntries = 256;  // EC branches and gamma transitions kept
+constexpr int kNuklidSize = 128;  // nuclide name: 127 characters and the NUL
+constexpr int kLineSize = 256;    // input line buffer and formatted-number buffer
 
 // Branch and transition tables, each a value array and an uncertainty array.
 // The column lists are in the order of the radionuclide data file's tokens;
@@ -65,15 +65,15 @@ constexpr int LineSize = 256;    // input line buffer and formatted-number buffe
 #define TARVELIN_PAIRS(X) TARVELIN_SHELL_DATA(X) TARVELIN_RESULTS(X)
 // clang-format on
 
-#define TARVELIN_TABLE_MEMBER(name) double name[MaxEntries], u##name[MaxEntries];
+#define TARVELIN_TABLE_MEMBER(name) double name[kMaxEntries], u##name[kMaxEntries];
 #define TARVELIN_PAIR_MEMBER(name) double name, u##name;
 
 struct Quantities {
   // Radionuclide data file.
-  char Nuklid[NuklidSize];
+  char Nuklid[kNuklidSize];
   int Z;
-  int NumEC;     // valid entries of the branch tables, 0 to MaxEntries
-  int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
+  int NumEC;     // valid entries of the branch tables, 0 to kMaxEntries
+  int NumGamma;  // valid entries of the transition tables, 0 to kMaxEntries
   TARVELIN_TABLES(TARVELIN_TABLE_MEMBER)
   // TARVELIN.101, then the results.
   TARVELIN_PAIRS(TARVELIN_PAIR_MEMBER)

@@ -8,14 +8,14 @@
 #include "quadrature.h"
 #include "quantities.h"
 
-// The reader never stores more than MaxEntries rows; clamping the count here
+// The reader never stores more than kMaxEntries rows; clamping the count here
 // as well keeps every table index in range whatever the count holds.
 static int TableRows(int count)
 {
   if (count < 0)
     return 0;
-  if (count > MaxEntries)
-    return MaxEntries;
+  if (count > kMaxEntries)
+    return kMaxEntries;
   return count;
 }
 

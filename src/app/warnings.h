@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-constexpr int MaxWarnings = 20;  // per file; the rest are only counted
+constexpr int kMaxWarnings = 20;  // per file; the rest are only counted
 
 // Starts the warnings of a new file; `name` is how they name it.
 void Warn_Begin(const char* name);
@@ -31,7 +31,7 @@ int Warn_Count();
 // (null restores standard error).
 void Warn_SetStream(FILE* stream);
 
-constexpr int WarnTextSize = 1024;  // a warning's text after "line N: ", cut beyond
+constexpr int kWarnTextSize = 1024;  // a warning's text after "line N: ", cut beyond
 
 // Warn with its text formatted already: the same line, cap and count.
 void Warn_Text(long line, const char* text);
@@ -48,12 +48,12 @@ void Warn_SetCollector(WarnCollector collect, void* context);
 using WarnRecorder = void (*)(void* context, long line, const char* text);
 void Warn_SetRecorder(WarnRecorder record, void* context);
 
-constexpr int QuoteChars = 40;  // characters of a text quoted in a warning
-constexpr int QuoteSize = 48;   // the excerpt, "..." and the NUL
-static_assert(QuoteSize >= QuoteChars + 4, "room for the excerpt, \"...\" and the NUL");
+constexpr int kQuoteChars = 40;  // characters of a text quoted in a warning
+constexpr int kQuoteSize = 48;   // the excerpt, "..." and the NUL
+static_assert(kQuoteSize >= kQuoteChars + 4, "room for the excerpt, \"...\" and the NUL");
 
-// Copies `text` into `out` (QuoteSize characters) fit for a warning line:
-// at most QuoteChars characters, then "..."; control characters and other
+// Copies `text` into `out` (kQuoteSize characters) fit for a warning line:
+// at most kQuoteChars characters, then "..."; control characters and other
 // bytes outside printable ASCII become "?". Returns `out`.
 char* Warn_Quote(const char* text, char* out);
 

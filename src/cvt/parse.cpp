@@ -25,7 +25,7 @@ namespace {
 
 // Up to this many decimal digits make a whole number below 2^53, which a
 // double holds exactly.
-constexpr int MAX_EXACT_DIGITS = 15;
+constexpr int kMaxExactDigits = 15;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -74,11 +74,11 @@ double Cvt_ReadReal(const char* text, const char** end)
     end = &unused;
   double whole = 0;
   int n = 0;
-  while (n <= MAX_EXACT_DIGITS && text[n] >= '0' && text[n] <= '9') {
+  while (n <= kMaxExactDigits && text[n] >= '0' && text[n] <= '9') {
     whole = whole * 10 + (text[n] - '0');
     ++n;
   }
-  if (n > 0 && n <= MAX_EXACT_DIGITS && text[n] == '\0') {
+  if (n > 0 && n <= kMaxExactDigits && text[n] == '\0') {
     *end = text + n;
     return whole;
   }
@@ -98,11 +98,11 @@ namespace {
 // |n| <= 22 that is the double nearest 10^n (10^n itself for n >= 0), which
 // the table of powers holds; it spares the call for the exponents that data
 // files use.
-constexpr int TABLE_POWER = 22;
+constexpr int kTablePower = 22;
 
 double PowerOfTen(int n)
 {
-  if (n >= -TABLE_POWER && n <= TABLE_POWER)
+  if (n >= -kTablePower && n <= kTablePower)
     return Cvt_Pow10(n);
   return std::pow(10.0, n);
 }

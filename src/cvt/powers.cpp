@@ -7,13 +7,13 @@
 namespace {
 
 // 10 to the power n as the double nearest to it, the value of the literal
-// "1En", for n from MIN_POWER to MAX_POWER. The library's pow is not always
+// "1En", for n from kMinPower to kMaxPower. The library's pow is not always
 // the nearest double (pow(10, 23) lies one unit above the literal 1e23), and
 // the leading-digit exponent of 1e23 must be 23; the compiler rounds each
 // literal correctly.
-constexpr int MIN_POWER = -323;
-constexpr int MAX_POWER = 308;
-constexpr double POWERS_OF_TEN[MAX_POWER - MIN_POWER + 1] = {
+constexpr int kMinPower = -323;
+constexpr int kMaxPower = 308;
+constexpr double kPowersOfTen[kMaxPower - kMinPower + 1] = {
     1e-323, 1e-322, 1e-321, 1e-320, 1e-319, 1e-318, 1e-317, 1e-316, 1e-315, 1e-314, 1e-313, 1e-312,
     1e-311, 1e-310, 1e-309, 1e-308, 1e-307, 1e-306, 1e-305, 1e-304, 1e-303, 1e-302, 1e-301, 1e-300,
     1e-299, 1e-298, 1e-297, 1e-296, 1e-295, 1e-294, 1e-293, 1e-292, 1e-291, 1e-290, 1e-289, 1e-288,
@@ -75,9 +75,9 @@ constexpr double POWERS_OF_TEN[MAX_POWER - MIN_POWER + 1] = {
 // largest double.
 double Cvt_Pow10(int n)
 {
-  if (n < MIN_POWER)
+  if (n < kMinPower)
     return 0.0;
-  if (n > MAX_POWER)
+  if (n > kMaxPower)
     return HUGE_VAL;
-  return POWERS_OF_TEN[n - MIN_POWER];
+  return kPowersOfTen[n - kMinPower];
 }

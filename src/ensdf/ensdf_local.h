@@ -10,8 +10,8 @@
 
 #include "ensdf.h"
 
-constexpr int CardColumns = 80;  // an ENSDF card
-constexpr int FieldTextSize =
+constexpr int kCardColumns = 80;  // an ENSDF card
+constexpr int kFieldTextSize =
     24;  // a field as written, cut for the messages (no field is wider than 71)
 
 // How a number's uncertainty was given.
@@ -31,8 +31,8 @@ struct EnsdfNumber {
   double value = 0;
   double uncertainty = 0;
   int kind = UncertaintyStated;
-  unsigned char length = 0;       // of text
-  char text[FieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
+  unsigned char length = 0;        // of text
+  char text[kFieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
 };
 
 // What became of a field.
@@ -60,9 +60,9 @@ const char* EnsdfKindText(int kind);  // "LT (upper limit)", ...
 
 // One quantity of a continuation record, "CK=0.8853 16", "MR LT 0.3".
 struct EnsdfQuantity {
-  char name[FieldTextSize] = {};  // "CK", "L1C"
-  int index = 0;                  // what the caller's index made of the name
-  int status = FieldBlank;        // as for a field; FieldBlank: a name without a value
+  char name[kFieldTextSize] = {};  // "CK", "L1C"
+  int index = 0;                   // what the caller's index made of the name
+  int status = FieldBlank;         // as for a field; FieldBlank: a name without a value
   EnsdfNumber number;
 };
 
@@ -70,7 +70,8 @@ struct EnsdfQuantity {
 // piece whose name `index` (given the name and its length) maps to 0 or
 // more; the others are passed over unread. Returns the count of those read,
 // at most `capacity`, and sets `*more` when the card held more.
-constexpr int MaxQuantities = 16;  // a card of 71 columns holds at most 14 "X=1$" pieces and change
+constexpr int kMaxQuantities =
+    16;  // a card of 71 columns holds at most 14 "X=1$" pieces and change
 int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, int),
                         EnsdfQuantity* quantities, int capacity, bool* more);
 int EnsdfEveryQuantity(const char* name, int length);  // an index that wants them all

@@ -119,7 +119,7 @@ void Clear(EnsdfNumber* n)
 void Show(EnsdfNumber* number, const char* text, int length)
 {
   int used = number->length;
-  int room = FieldTextSize - 1 - used;
+  int room = kFieldTextSize - 1 - used;
   if (length > room)
     length = room;
   std::memcpy(number->text + used, text, static_cast<size_t>(length));
@@ -157,7 +157,7 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
     } else {
       number->uncertainty = ScaledDecimal(u, length, place);
     }
-    if (number->length + length + 2 < FieldTextSize) {  // "6.63" becomes "6.63(6)"
+    if (number->length + length + 2 < kFieldTextSize) {  // "6.63" becomes "6.63(6)"
       char* end = number->text + number->length;
       *end++ = '(';
       std::memcpy(end, u, static_cast<size_t>(length));
@@ -338,8 +338,8 @@ bool ReadQuantity(const char* p, const char* end, int (*index)(const char*, int)
   q->index = index(name, nameLength);
   if (q->index < 0)
     return false;
-  if (nameLength > FieldTextSize - 1)
-    nameLength = FieldTextSize - 1;
+  if (nameLength > kFieldTextSize - 1)
+    nameLength = kFieldTextSize - 1;
   std::memcpy(q->name, name, static_cast<size_t>(nameLength));
   q->name[nameLength] = '\0';
   Clear(&q->number);
@@ -436,7 +436,7 @@ std::string EnsdfShown(const EnsdfNumber& number)
 
 std::string EnsdfConcise(double value, double uncertainty)
 {
-  char text[ExactNumberSize * 2];
+  char text[kExactNumberSize * 2];
   if (!std::isfinite(value) || !std::isfinite(uncertainty)) {
     std::snprintf(text, sizeof text, "%g(%g)", value, uncertainty);
     return text;

@@ -78,14 +78,14 @@ struct Reader {
   Nucid nucid;  // of the data set's identification record
   char nucidText[6] = {};
   char lastType = 0;      // record type of the last record, for its continuations
-  bool lastKept = false;  // that record was stored (not dropped beyond MaxEntries)
+  bool lastKept = false;  // that record was stored (not dropped beyond kMaxEntries)
   bool shortWarned = false;
   bool haveP = false;
   Nucid parent;
   std::string parentLevel;
   int droppedE = 0, droppedG = 0;
   long firstDroppedE = 0, firstDroppedG = 0;
-  EnsdfQuantity quantities[MaxQuantities];  // of the continuation card at hand
+  EnsdfQuantity quantities[kMaxQuantities];  // of the continuation card at hand
 };
 
 void Warn(Reader& r, const std::string& text)
@@ -262,12 +262,12 @@ void EndDataSet(Reader& r)
   if (r.droppedE > 0)
     set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedE,
                                             std::to_string(r.droppedE) + " E records beyond the " +
-                                                std::to_string(MaxEntries) +
+                                                std::to_string(kMaxEntries) +
                                                 "th dropped, from this line on"));
   if (r.droppedG > 0)
     set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedG,
                                             std::to_string(r.droppedG) + " G records beyond the " +
-                                                std::to_string(MaxEntries) +
+                                                std::to_string(kMaxEntries) +
                                                 "th dropped, from this line on"));
   EnsdfMakeRows(r.raw);
   r.out.dataSets.push_back(std::move(set));
@@ -314,9 +314,9 @@ void Continuation(Reader& r, const char* card, int (*index)(const char*, int), E
   EnsdfQuantity* quantities = r.quantities;
   bool more = false;
   int count =
-      EnsdfReadQuantities(card + 9, CardColumns - 9, index, quantities, MaxQuantities, &more);
+      EnsdfReadQuantities(card + 9, kCardColumns - 9, index, quantities, kMaxQuantities, &more);
   if (more)
-    Warn(r, "more than " + std::to_string(MaxQuantities) +
+    Warn(r, "more than " + std::to_string(kMaxQuantities) +
                 " quantities on one card: the rest not read");
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
@@ -388,10 +388,10 @@ void PNRecord(Reader& r, const char* card)
 }
 
 // Whether a table of `size` rows has room for one more; a record beyond
-// MaxEntries is counted as dropped and its continuations with it.
+// kMaxEntries is counted as dropped and its continuations with it.
 bool Room(Reader& r, std::size_t size, int* dropped, long* firstDropped)
 {
-  if (static_cast<int>(size) < MaxEntries)
+  if (static_cast<int>(size) < kMaxEntries)
     return true;
   if ((*dropped)++ == 0)
     *firstDropped = r.line;
@@ -460,10 +460,10 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     r.skipping = false;
     return;
   }
-  char card[CardColumns + 1];
-  std::memset(card, ' ', CardColumns);
-  card[CardColumns] = '\0';
-  std::size_t used = n < static_cast<std::size_t>(CardColumns) ? n : CardColumns;
+  char card[kCardColumns + 1];
+  std::memset(card, ' ', kCardColumns);
+  card[kCardColumns] = '\0';
+  std::size_t used = n < static_cast<std::size_t>(kCardColumns) ? n : kCardColumns;
   if (used > raw)
     used = raw;
   std::memcpy(card, text, used);
@@ -501,14 +501,14 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     StartDataSet(r, card);
     level.energy.clear();
   }
-  if (n > static_cast<std::size_t>(CardColumns))
+  if (n > static_cast<std::size_t>(kCardColumns))
     Warn(r, "card of " + std::to_string(n) + " columns: the columns after " +
-                std::to_string(CardColumns) + " not read");
+                std::to_string(kCardColumns) + " not read");
   if (raw < static_cast<std::size_t>(kMinimumCard)) {
     Warn(r, "card of " + std::to_string(raw) + " columns holds no record type: skipped");
     return;
   }
-  if (raw < static_cast<std::size_t>(CardColumns) && !r.shortWarned) {
+  if (raw < static_cast<std::size_t>(kCardColumns) && !r.shortWarned) {
     Warn(r, "card of " + std::to_string(raw) +
                 " columns (80 expected): read as filled with "
                 "blanks; later short cards of this data set are not named");
@@ -627,7 +627,7 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
   // A line longer than the buffer: its first columns, and its length so far
   // up to its last character that is not a blank.
   bool overlong = false;
-  char head[CardColumns];
+  char head[kCardColumns];
   std::size_t headLength = 0, seen = 0, significant = 0;
   auto Overlong = [&](const char* from, std::size_t length) {
     if (!overlong) {
@@ -700,10 +700,10 @@ bool LooksLikeEnsdf(const char* head, std::size_t size)
       --n;
     if (n == 0)
       continue;
-    char card[CardColumns + 1];
-    std::memset(card, ' ', CardColumns);
-    card[CardColumns] = '\0';
-    std::memcpy(card, start, n < static_cast<std::size_t>(CardColumns) ? n : CardColumns);
+    char card[kCardColumns + 1];
+    std::memset(card, ' ', kCardColumns);
+    card[kCardColumns] = '\0';
+    std::memcpy(card, start, n < static_cast<std::size_t>(kCardColumns) ? n : kCardColumns);
     Nucid nucid;
     if (!ReadNucid(card, &nucid) || nucid.element[0] == '\0')
       return false;
@@ -724,16 +724,16 @@ bool LooksLikeEnsdf(const char* head, std::size_t size)
 void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q)
 {
   std::size_t length = set.title.size();
-  if (length > static_cast<std::size_t>(NuklidSize - 1))
-    length = NuklidSize - 1;
+  if (length > static_cast<std::size_t>(kNuklidSize - 1))
+    length = kNuklidSize - 1;
   std::memcpy(q.Nuklid, set.title.data(), length);
   q.Nuklid[length] = '\0';
   q.Z = set.Z;
-  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(MaxEntries)
+  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(kMaxEntries)
                                  ? set.branches.size()
-                                 : MaxEntries);
+                                 : kMaxEntries);
   q.NumGamma = static_cast<int>(
-      set.gammas.size() < static_cast<std::size_t>(MaxEntries) ? set.gammas.size() : MaxEntries);
+      set.gammas.size() < static_cast<std::size_t>(kMaxEntries) ? set.gammas.size() : kMaxEntries);
 #define TARVELIN_FILL(name) q.name[i] = row.name, q.u##name[i] = row.u##name;
   for (int i = 0; i < q.NumEC; ++i) {
     const EnsdfBranch& row = set.branches[static_cast<std::size_t>(i)];

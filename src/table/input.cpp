@@ -33,9 +33,9 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   Case one;
   one.q = std::make_unique<Quantities>();
   one.source = path;
-  char line[LineSize];
+  char line[kLineSize];
   CollectWarnings(&one.warnings);
-  ::ReadNuclideFile(*one.q, stream, path.c_str(), line, LineSize);
+  ::ReadNuclideFile(*one.q, stream, path.c_str(), line, kLineSize);
   CollectWarnings(nullptr);
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.

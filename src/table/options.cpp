@@ -110,7 +110,7 @@ const OptionSpec kOptions[] = {
          return true;
        }
        o.mcAuto = false;
-       if (Number(a, MinTrials, MaxTrials, o.mcTrials))
+       if (Number(a, kMinTrials, kMaxTrials, o.mcTrials))
          return true;
        error = std::string("--mc takes a number of trials from 100 to 10000000 or auto, not '") +
                a + "'";

@@ -34,7 +34,7 @@ std::string FullNumber(double value)
 
 std::string Concise(double value, double uncertainty)
 {
-  char text[LineSize];  // Cvt_ValUncT keeps its texts within this
+  char text[kLineSize];  // Cvt_ValUncT keeps its texts within this
   Cvt_ValUncT(value, uncertainty, text, 0);
   for (char* c = text; *c != '\0'; ++c)
     if (*c == ',')

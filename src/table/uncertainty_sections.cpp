@@ -55,15 +55,15 @@ void AppendBudgetText(std::string& out, const Budget& budget)
       "u from the sum of the contributions (c u(x))^2 beside the closed form's u,\n"
       "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
   std::string none;
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
     if (result.terms.empty() && result.uncertainty == 0.0) {
       none += none.empty() ? "" : ", ";
-      none += ::Results[r].name;
+      none += ::kResults[r].name;
       continue;
     }
     out += '\n';
-    out += ::Results[r].name;
+    out += ::kResults[r].name;
     Pad(out, 10);
     out += "u " + Short(result.budgetUncertainty * kPer100) + ", closed form " +
            Short(result.uncertainty * kPer100);
@@ -72,7 +72,7 @@ void AppendBudgetText(std::string& out, const Budget& budget)
     if (result.differs)
       out += "  differs by more than 1 %";
     out += '\n';
-    const int lead = LeadingTerms(result, BudgetTextCoverage);
+    const int lead = LeadingTerms(result, kBudgetTextCoverage);
     for (int i = 0; i < lead; ++i) {
       const BudgetTerm& term = result.terms[static_cast<std::size_t>(i)];
       const InputRef& input = budget.inputs[static_cast<std::size_t>(term.input)];
@@ -115,9 +115,9 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
       "budget's u beyond 5 %), mean (mean off the value by more than 0.1 sd).\n\n";
   out +=
       "quantity  mean        sd          95 % interval             sd/closed  sd/budget  flags\n";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const McResult& result = mc.results[r];
-    out += ::Results[r].name;
+    out += ::kResults[r].name;
     Pad(out, 10);
     out += Short(result.mean * kPer100);
     Pad(out, 22);
@@ -144,20 +144,20 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
   }
 }
 
-const char BudgetCsvHeader[] =
+const char kBudgetCsvHeader[] =
     "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
-const char MonteCarloCsvHeader[] =
+const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
 
 void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget)
 {
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
     const std::string tail = "," + FullNumber(result.uncertainty) + "," +
                              FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
                              "\n";
-    const std::string head = nuclide + "," + ::Results[r].name + ",";
+    const std::string head = nuclide + "," + ::kResults[r].name + ",";
     if (result.terms.empty())
       out += head + ",,," + tail;  // no input contributes: one row for the sums
     for (const BudgetTerm& term : result.terms)
@@ -172,13 +172,13 @@ void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Bud
 {
   const std::string run = "," + std::to_string(mc.trials) + "," + std::to_string(mc.seed) + "," +
                           std::to_string(mc.trialsOutside) + "\n";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& first = budget.results[r];
     const McResult& result = mc.results[r];
     auto optional = [](double value) {
       return std::isnan(value) ? std::string() : FullNumber(value);
     };
-    out += nuclide + "," + ::Results[r].name + "," + FullNumber(first.value) + "," +
+    out += nuclide + "," + ::kResults[r].name + "," + FullNumber(first.value) + "," +
            FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
            FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
            "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
@@ -191,9 +191,9 @@ std::string BudgetJson(const Budget& budget, int indent)
 {
   const std::string in = Spaces(indent);
   std::string out = "{";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "  \"" + ::Results[r].name +
+    out += (r > 0 ? ",\n" : "\n") + in + "  \"" + ::kResults[r].name +
            "\": {\"uncertainty\": " + JsonNumber(result.uncertainty) +
            ", \"budget_uncertainty\": " + JsonNumber(result.budgetUncertainty) +
            ", \"differs\": " + (result.differs ? "true" : "false") + ", \"terms\": [";
@@ -227,9 +227,9 @@ std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int inden
       first = false;
     }
   out += "},\n" + in + "  \"results\": {";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const McResult& result = mc.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "    \"" + ::Results[r].name +
+    out += (r > 0 ? ",\n" : "\n") + in + "    \"" + ::kResults[r].name +
            "\": {\"mean\": " + JsonNumber(result.mean) + ", \"sd\": " + JsonNumber(result.sd) +
            ", \"low95\": " + JsonNumber(result.low) + ", \"high95\": " + JsonNumber(result.high) +
            ", \"sd_ratio\": " + JsonNumber(result.sdRatio) +

@@ -20,9 +20,9 @@ class CsvWriter : public Writer {
   {
     batch_ = batch;
     if (batch.budget)
-      std::fputs(BudgetCsvHeader, out_);
+      std::fputs(kBudgetCsvHeader, out_);
     else if (batch.monteCarlo)
-      std::fputs(MonteCarloCsvHeader, out_);
+      std::fputs(kMonteCarloCsvHeader, out_);
     else
       std::fputs("nuclide,quantity,value,uncertainty,unit,shell_data\n", out_);
   }

@@ -118,7 +118,7 @@ class JsonWriter : public Writer {
                     const Quantities& q)
   {
     o.append("        \"").append(name).append("\": [");
-    for (int i = 0; i < count && i < MaxEntries; ++i) {
+    for (int i = 0; i < count && i < kMaxEntries; ++i) {
       o += i > 0 ? ",\n          {" : "\n          {";
       for (std::size_t k = 0; k < columns.size(); ++k) {
         o.append(k > 0 ? ", \"" : "\"").append(columns[k].name).append("\": ");

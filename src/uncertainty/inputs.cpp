@@ -25,8 +25,8 @@ InputRange RangeOf(const char* column)
 
 struct Column {
   const char* name;
-  double (Quantities::*value)[MaxEntries];
-  double (Quantities::*uncertainty)[MaxEntries];
+  double (Quantities::*value)[kMaxEntries];
+  double (Quantities::*uncertainty)[kMaxEntries];
 };
 
 struct Pair {
@@ -46,7 +46,7 @@ const Column kGammaColumns[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_COLUMN)};
 const Pair kShellPairs[] = {TARVELIN_SHELL_DATA(TARVELIN_PAIR)};
 #undef TARVELIN_PAIR
 
-int Rows(int count) { return count < 0 ? 0 : count > MaxEntries ? MaxEntries : count; }
+int Rows(int count) { return count < 0 ? 0 : count > kMaxEntries ? kMaxEntries : count; }
 
 void AddRows(std::vector<InputRef>& inputs, const Column* first, const Column* last, int rows)
 {
@@ -100,5 +100,5 @@ bool InsideRange(InputRange range, double value)
 }
 
 #define TARVELIN_RESULT(name) {#name, &Quantities::name, &Quantities::u##name},
-const ResultRef Results[NumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
+const ResultRef kResults[kNumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
 #undef TARVELIN_RESULT

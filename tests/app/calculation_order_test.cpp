@@ -32,7 +32,7 @@ namespace ref {
 // Every name the formulas use is declared here, and the production side
 // lives in a struct, so the two copies cannot share a variable.
 int NumEC, NumGamma;
-#define REF_TABLE(name) double name[MaxEntries], u##name[MaxEntries];
+#define REF_TABLE(name) double name[kMaxEntries], u##name[kMaxEntries];
 #define REF_PAIR(name) double name, u##name;
 TARVELIN_TABLES(REF_TABLE)
 TARVELIN_PAIRS(REF_PAIR)
@@ -373,9 +373,9 @@ int DrawCount(std::mt19937_64& rng)
     case 0:
       return 0;
     case 1:
-      return MaxEntries;
+      return kMaxEntries;
     default:
-      return static_cast<int>(rng() % (MaxEntries + 1));
+      return static_cast<int>(rng() % (kMaxEntries + 1));
   }
 }
 
@@ -387,7 +387,7 @@ void DrawInputs(std::mt19937_64& rng)
   ref::NumEC = q.NumEC = DrawCount(rng);
   ref::NumGamma = q.NumGamma = DrawCount(rng);
 #define DRAW_TABLE(name)                        \
-  for (int k = 0; k < MaxEntries; ++k) {        \
+  for (int k = 0; k < kMaxEntries; ++k) {       \
     ref::name[k] = q.name[k] = Draw(rng);       \
     ref::u##name[k] = q.u##name[k] = Draw(rng); \
   }

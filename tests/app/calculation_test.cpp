@@ -274,7 +274,7 @@ void RunCases(const EdgeCase* cases, size_t count, void (*run)(Quantities&))
 // to NL1 and 2^-8 to the squared uncertainties, so a missing entry shows.
 void FillAllEntries()
 {
-  for (int i = 0; i < MaxEntries; ++i) {
+  for (int i = 0; i < kMaxEntries; ++i) {
     q.pEC[i] = 1;
     q.pK[i] = 0x1p-8;
     q.upK[i] = 0x1p-4;
@@ -337,14 +337,14 @@ TEST(VacancyTotals, EdgeCases)
       {"256 branches and 256 transitions",
        [] {
          FillAllEntries();
-         q.NumEC = MaxEntries;
-         q.NumGamma = MaxEntries;
+         q.NumEC = kMaxEntries;
+         q.NumGamma = kMaxEntries;
        },
        ExpectAllEntriesCounted},
       {"counts beyond the tables read the tables only",
        [] {
          FillAllEntries();
-         q.NumEC = MaxEntries + 1000;
+         q.NumEC = kMaxEntries + 1000;
          q.NumGamma = 1 << 30;
        },
        ExpectAllEntriesCounted},
@@ -352,7 +352,7 @@ TEST(VacancyTotals, EdgeCases)
        [] {
          FillAllEntries();
          q.NumEC = -1;
-         q.NumGamma = -MaxEntries;
+         q.NumGamma = -kMaxEntries;
        },
        [] {
          EXPECT_EQ(q.NK, 0.0);

@@ -72,14 +72,14 @@ struct NuclideRef {
   std::string name;
   int Z = 0;
   int NumEC = 0, NumGamma = 0;
-  double branch[5][2][MaxEntries] = {};  // [column][value, uncertainty][row]
-  double gamma[6][2][MaxEntries] = {};
+  double branch[5][2][kMaxEntries] = {};  // [column][value, uncertainty][row]
+  double gamma[6][2][kMaxEntries] = {};
 };
 
-void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][MaxEntries], int& count)
+void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][kMaxEntries], int& count)
 {
   while (Line(f, line) != nullptr) {
-    if (count == MaxEntries)
+    if (count == kMaxEntries)
       continue;
     std::vector<char*> tokens = Tokens(columns);
     for (int c = 0; c < columns; ++c)
@@ -99,7 +99,7 @@ void ReadNuclideRef(FILE* f, NuclideRef& out)
   if (token != nullptr) {
     char name[kLine];
     Str_Copy(token, name);  // a token of the line fits a line's buffer
-    name[NuklidSize - 1] = '\0';
+    name[kNuklidSize - 1] = '\0';
     out.name = name;
   }
   Line(f, line);
@@ -350,7 +350,7 @@ void UntouchedByNuclideReader(std::string& diff)
   Compare(#name, 0, q.name, 0.0, diff); \
   Compare("u" #name, 0, q.u##name, 0.0, diff);
   TARVELIN_PAIRS(STEPS_ZERO_PAIR)
-  for (int k = 0; k < MaxEntries; ++k) {
+  for (int k = 0; k < kMaxEntries; ++k) {
     Compare("pL", k, q.pL[k], 0.0, diff);
     Compare("upL", k, q.upL[k], 0.0, diff);
   }
@@ -364,7 +364,7 @@ void UntouchedByShellReader(int z, std::string& diff)
   TARVELIN_L_TOTALS(STEPS_ZERO_PAIR)
 #undef STEPS_ZERO_PAIR
 #define STEPS_ZERO_TABLE(name)                      \
-  for (int k = 0; k < MaxEntries; ++k) {            \
+  for (int k = 0; k < kMaxEntries; ++k) {           \
     Compare(#name, k, q.name[k], 0.0, diff);        \
     Compare("u" #name, k, q.u##name[k], 0.0, diff); \
   }
@@ -390,8 +390,8 @@ TEST(ReaderSteps, NuclideFileMatchesALiteralReadingOfItsSteps)
     std::rewind(f);
     q = Quantities{};
     Warn_SetStream(warnings);
-    char line[LineSize];
-    ReadNuclideFile(q, f, "generated.dat", line, LineSize);
+    char line[kLineSize];
+    ReadNuclideFile(q, f, "generated.dat", line, kLineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 
@@ -404,7 +404,7 @@ TEST(ReaderSteps, NuclideFileMatchesALiteralReadingOfItsSteps)
       diff += " counts: " + std::to_string(q.NumEC) + ", " + std::to_string(q.NumGamma) + " vs " +
               std::to_string(want.NumEC) + ", " + std::to_string(want.NumGamma) + "\n";
     // All 256 rows: those beyond the counts must stay 0 in both.
-    for (int k = 0; k < MaxEntries; ++k) {
+    for (int k = 0; k < kMaxEntries; ++k) {
       for (int col = 0; col < 5; ++col) {
         Compare("branch value", k, branchValues[col][k], want.branch[col][0][k], diff);
         Compare("branch uncertainty", k, branchUnc[col][k], want.branch[col][1][k], diff);
@@ -448,8 +448,8 @@ TEST(ReaderSteps, ShellFileMatchesALiteralReadingOfItsSteps)
     q = Quantities{};
     q.Z = z;
     Warn_SetStream(warnings);
-    char line[LineSize];
-    ReadShellFile(q, f, "TARVELIN.101", line, LineSize);
+    char line[kLineSize];
+    ReadShellFile(q, f, "TARVELIN.101", line, kLineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 

@@ -22,7 +22,7 @@ Quantities q{};
 std::string Report(const char* shellDataFile = "TARVELIN.101",
                    const char* nuclideDataFile = "nuclide.dat")
 {
-  char buffer[LineSize];
+  char buffer[kLineSize];
   FILE* stream = std::tmpfile();
   if (stream == nullptr)
     return "(no temporary file)";
@@ -38,7 +38,7 @@ std::string Report(const char* shellDataFile = "TARVELIN.101",
 
 std::string Concise(double value, double uncertainty)
 {
-  char text[LineSize];
+  char text[kLineSize];
   Cvt_ValUncT(value, uncertainty, text, 0);
   return text;
 }
@@ -192,14 +192,14 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
   const double cases[][2] = {{-big, 0}, {big, tiny}, {tiny, big}, {nan, inf}, {-inf, nan}};
   for (const auto& c : cases) {
     q = Quantities{};
-    q.NumEC = MaxEntries;
-    q.NumGamma = MaxEntries;
+    q.NumEC = kMaxEntries;
+    q.NumGamma = kMaxEntries;
 #define TARVELIN_SET_PAIR(name) \
   q.name = c[0];                \
   q.u##name = c[1];
     TARVELIN_PAIRS(TARVELIN_SET_PAIR)
 #undef TARVELIN_SET_PAIR
-    for (int i = 0; i < MaxEntries; i++) {
+    for (int i = 0; i < kMaxEntries; i++) {
       q.pEC[i] = q.pL3[i] = q.Energy[i] = q.AlphaL3[i] = c[0];
       q.upEC[i] = q.upL3[i] = q.uEnergy[i] = q.uAlphaL3[i] = c[1];
     }
@@ -210,7 +210,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
       std::string line = report.substr(start, end - start);
       // The echo lines hold five or six numbers, each after a tab.
       size_t numbers = line.compare(0, 1, "\t") == 0 ? 6 : 1;
-      EXPECT_LE(line.size(), 39 + numbers * (LineSize - 1)) << c[0] << " " << c[1] << ": " << line;
+      EXPECT_LE(line.size(), 39 + numbers * (kLineSize - 1)) << c[0] << " " << c[1] << ": " << line;
       lines++;
       if (end == std::string::npos)
         break;
@@ -218,7 +218,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
     }
     // 124 lines with one branch and one transition, one more for each
     // further branch and transition.
-    EXPECT_EQ(lines, 124u + 2 * (MaxEntries - 1)) << c[0] << " " << c[1];
+    EXPECT_EQ(lines, 124u + 2 * (kMaxEntries - 1)) << c[0] << " " << c[1];
     EXPECT_NE(report.rfind("\np(L3-P1) ............................: "), std::string::npos);
   }
   q = Quantities{};
@@ -227,7 +227,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
 TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 {
   q = Quantities{};
-  std::snprintf(q.Nuklid, NuklidSize, "%s", "Fe-55 \"x\"");
+  std::snprintf(q.Nuklid, kNuklidSize, "%s", "Fe-55 \"x\"");
   q.Z = 25;
   q.NumEC = 3;
   q.NumGamma = 2;

@@ -127,13 +127,13 @@ std::string ReadElement(int z)
 {
   element = Quantities{};
   element.Z = z;
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(kShellFile.c_str(), "r");
   EXPECT_NE(stream, nullptr) << kShellFile;
   if (stream == nullptr)
     return "";
   testing::internal::CaptureStderr();
-  ReadShellFile(element, stream, "TARVELIN.101", line, LineSize);
+  ReadShellFile(element, stream, "TARVELIN.101", line, kLineSize);
   std::fclose(stream);
   return testing::internal::GetCapturedStderr();
 }

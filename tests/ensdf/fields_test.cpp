@@ -129,10 +129,10 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
       {"$$ $", 0, "", FieldBlank, 0, 0, UncertaintyStated},
   };
   for (const QuantityCase& c : cases) {
-    EnsdfQuantity q[MaxQuantities];
+    EnsdfQuantity q[kMaxQuantities];
     bool more = true;
     int count = EnsdfReadQuantities(c.text, static_cast<int>(std::strlen(c.text)),
-                                    EnsdfEveryQuantity, q, MaxQuantities, &more);
+                                    EnsdfEveryQuantity, q, kMaxQuantities, &more);
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(more);
     ASSERT_EQ(count, c.count);
@@ -149,13 +149,13 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
 TEST(EnsdfContinuation, MorePiecesThanRoomAreSaid)
 {
   std::string text;
-  for (int i = 0; i < MaxQuantities + 2; ++i)
+  for (int i = 0; i < kMaxQuantities + 2; ++i)
     text += "A=1$";
-  EnsdfQuantity q[MaxQuantities];
+  EnsdfQuantity q[kMaxQuantities];
   bool more = false;
   EXPECT_EQ(EnsdfReadQuantities(text.data(), static_cast<int>(text.size()), EnsdfEveryQuantity, q,
-                                MaxQuantities, &more),
-            MaxQuantities);
+                                kMaxQuantities, &more),
+            kMaxQuantities);
   EXPECT_TRUE(more);
 }
 
@@ -164,11 +164,11 @@ TEST(EnsdfContinuation, UnwantedNamesAreNotRead)
 {
   const char text[] = "FL=123$KC=1.2 3$XX=garbage$LC=0.5";
   auto wanted = [](const char* name, int length) { return length == 2 && name[1] == 'C' ? 7 : -1; };
-  EnsdfQuantity q[MaxQuantities];
+  EnsdfQuantity q[kMaxQuantities];
   bool more = true;
-  ASSERT_EQ(
-      EnsdfReadQuantities(text, static_cast<int>(sizeof text - 1), wanted, q, MaxQuantities, &more),
-      2);
+  ASSERT_EQ(EnsdfReadQuantities(text, static_cast<int>(sizeof text - 1), wanted, q, kMaxQuantities,
+                                &more),
+            2);
   EXPECT_STREQ(q[0].name, "KC");
   EXPECT_EQ(q[0].index, 7);
   EXPECT_STREQ(q[1].name, "LC");

@@ -38,7 +38,7 @@ std::vector<std::string> Warnings(const EnsdfFile& file)
 TEST(EnsdfMalformed, EachCardGetsItsWarningAndTheRestIsKept)
 {
   std::string many;
-  for (int i = 0; i < MaxEntries + 3; ++i)
+  for (int i = 0; i < kMaxEntries + 3; ++i)
     many += Gamma("1");
   const Malformed cases[] = {
       {"short card (trailing blanks cut)",
@@ -80,7 +80,7 @@ TEST(EnsdfMalformed, EachCardGetsItsWarningAndTheRestIsKept)
        "t.ens, line 5: second N record: the first is used", 1, 0, 1},
       {"more G records than the calculation keeps", Head() + many,
        "t.ens, line 261: 3 G records beyond the 256th dropped, from this line on", 1, 0,
-       MaxEntries},
+       kMaxEntries},
       {"beta- decay",
        Card("137BA    137CS B- DECAY (30.08 Y)") + Card("137CS  P 0.0") +
            Card("137BA  G 661.657", {{22, "85.1"}}),

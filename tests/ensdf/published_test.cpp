@@ -43,8 +43,8 @@ void Calculated(const EnsdfDataSet& set)
   EnsdfFillQuantities(set, q);
   FILE* shell = std::fopen(TARVELIN_DATA "/TARVELIN.101", "r");
   ASSERT_NE(shell, nullptr);
-  char line[LineSize];
-  ReadShellFile(q, shell, "TARVELIN.101", line, LineSize);
+  char line[kLineSize];
+  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(shell);
   Calculate(q);
 }
@@ -101,7 +101,7 @@ TEST(EnsdfPublished, WrittenNuclideFilesGiveTheClassicProgramTheSameReport)
 
     Calculated(set);
     FILE* report = std::tmpfile();
-    char buffer[LineSize];
+    char buffer[kLineSize];
     WriteReport(q, report, buffer, "TARVELIN.101", file.c_str());
     std::rewind(report);
     std::string direct;

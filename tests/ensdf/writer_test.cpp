@@ -26,14 +26,14 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // What the classic reader's conversion makes of `text`.
 void Parse(const char* text, double* value, double* uncertainty)
 {
-  char copy[ExactNumberSize];
+  char copy[kExactNumberSize];
   std::snprintf(copy, sizeof copy, "%s", text);
   Cvt_tValUnc(copy, value, uncertainty);
 }
 
 void ExpectRoundTrip(double v, double u)
 {
-  char text[ExactNumberSize];
+  char text[kExactNumberSize];
   int length = EnsdfExactNumber(v, u, text, sizeof text);
   ASSERT_GT(length, 0) << v << " " << u;
   EXPECT_EQ(length, static_cast<int>(std::strlen(text)));
@@ -80,7 +80,7 @@ TEST(EnsdfExactNumber, EveryFiniteDoubleReadsBackBitForBit)
 
 TEST(EnsdfExactNumber, NotFiniteOrNoRoomIsRefused)
 {
-  char text[ExactNumberSize];
+  char text[kExactNumberSize];
   EXPECT_EQ(EnsdfExactNumber(NAN, 0, text, sizeof text), -1);
   EXPECT_EQ(EnsdfExactNumber(1, INFINITY, text, sizeof text), -1);
   EXPECT_EQ(EnsdfExactNumber(1, 0, text, 8), -1);
@@ -106,8 +106,8 @@ ReadBack WriteAndRead(const EnsdfDataSet& set)
   std::rewind(in);
   Warn_SetStream(warnings);
   written = Quantities{};
-  char line[LineSize];
-  ReadNuclideFile(written, in, "written.dat", line, LineSize);
+  char line[kLineSize];
+  ReadNuclideFile(written, in, "written.dat", line, kLineSize);
   Warn_SetStream(nullptr);
   std::rewind(warnings);
   for (int c; (c = std::fgetc(warnings)) != EOF;)
@@ -187,7 +187,7 @@ TEST(EnsdfNuclideFile, TheClassicReaderGetsTheSameDoubles)
   EXPECT_NE(r.text.find("Warnings of the reader"), std::string::npos);
   size_t start = 0;
   for (size_t end; (end = r.text.find('\n', start)) != std::string::npos; start = end + 1)
-    EXPECT_LE(end - start, static_cast<size_t>(LineSize - 1)) << r.text.substr(start, end - start);
+    EXPECT_LE(end - start, static_cast<size_t>(kLineSize - 1)) << r.text.substr(start, end - start);
 }
 
 TEST(EnsdfNuclideFile, TitleIsOneTokenOfTheClassicReader)

@@ -120,10 +120,10 @@ TEST(LineEnergies, GroupMembersAreTheLinesTheCalculationAdds)
   FILE* nuclide = std::fopen((std::string(TARVELIN_DATA) + "/I-125.dat").c_str(), "r");
   FILE* shell = std::fopen((std::string(TARVELIN_DATA) + "/TARVELIN.101").c_str(), "r");
   ASSERT_TRUE(nuclide != nullptr && shell != nullptr);
-  char line[LineSize];
+  char line[kLineSize];
   testing::internal::CaptureStderr();
-  ReadNuclideFile(q, nuclide, "I-125.dat", line, LineSize);
-  ReadShellFile(q, shell, "TARVELIN.101", line, LineSize);
+  ReadNuclideFile(q, nuclide, "I-125.dat", line, kLineSize);
+  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
   testing::internal::GetCapturedStderr();
   std::fclose(nuclide);
   std::fclose(shell);

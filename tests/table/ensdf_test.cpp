@@ -152,7 +152,7 @@ TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
     std::map<std::string, std::string> report = ClassicResults(classic.out);
     for (const table::Result& r : table::Results()) {
       const Cell& c = ensdf[w.first][r.pair.name];
-      char text[LineSize];
+      char text[kLineSize];
       Cvt_ValUncT(Value(c), Uncertainty(c), text, 0);
       ASSERT_EQ(report.count(r.reportRow), 1u) << r.reportRow;
       EXPECT_EQ(report[r.reportRow], text) << w.second << " " << r.reportRow;

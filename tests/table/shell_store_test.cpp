@@ -61,12 +61,12 @@ std::vector<std::string> ShellFiles()
 
 TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
 {
-  char line[LineSize];
+  char line[kLineSize];
   for (const std::string& path : ShellFiles()) {
     FILE* stream = std::fopen(path.c_str(), "r");
     ASSERT_NE(stream, nullptr) << path;
     std::string loadWarnings = WarningsOf(
-        [&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, LineSize)) << path; });
+        [&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, kLineSize)) << path; });
     std::fclose(stream);
     EXPECT_EQ(loadWarnings, "") << path << ": loading writes nothing, each fill does";
     // Every element of the shipped file and a few that no file has.
@@ -76,7 +76,7 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
       classic.Z = served.Z = z;
       std::string expected = WarningsOf([&] {
         FILE* again = std::fopen(path.c_str(), "r");
-        ReadShellFile(classic, again, "S.101", line, LineSize);
+        ReadShellFile(classic, again, "S.101", line, kLineSize);
         std::fclose(again);
       });
       std::string got = WarningsOf([&] { ShellStore_Fill(store, served, "S.101"); });
@@ -96,16 +96,16 @@ TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
       "26 0.5(1) 0.02(1) 1.4 0.1(1)\nEND\n26 0.1 0.3 0.6 0.01 0.02 0.02 0.1 0.3 0.1\nEND\n"
       "26 0.1\nEND\n26 0.2\nEND\n26 0.3\nEND\n";
   std::string big;
-  for (int row = 0; row < ShellStoreItems; ++row)
+  for (int row = 0; row < kShellStoreItems; ++row)
     big += std::to_string(200 + row % 50) + " 0.1 0.2\n";
   WriteFile(dir.file("TARVELIN.101"), big + rows);
   WriteFile(dir.file("small.101"), rows);
   WriteFile(dir.file("n.dat"), "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n");
 
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(dir.file("TARVELIN.101").c_str(), "r");
   ASSERT_NE(stream, nullptr);
-  EXPECT_FALSE(ShellStore_Load(store, stream, "TARVELIN.101", line, LineSize));
+  EXPECT_FALSE(ShellStore_Load(store, stream, "TARVELIN.101", line, kLineSize));
   std::fclose(stream);
 
   RunResult perCase = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "n.dat", "n.dat"}, dir.path());
@@ -130,7 +130,7 @@ TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
       &collected);
   std::string written = WarningsOf([] {
     Warn_Begin("f.dat");
-    for (int i = 0; i <= MaxWarnings; ++i)
+    for (int i = 0; i <= kMaxWarnings; ++i)
       Warn(i, "number %d", i);
     Warn_End();
   });
@@ -139,7 +139,7 @@ TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
   for (const std::string& line : collected)
     joined += line + "\n";
   EXPECT_EQ(joined, written);
-  ASSERT_EQ(collected.size(), static_cast<std::size_t>(MaxWarnings + 1));
+  ASSERT_EQ(collected.size(), static_cast<std::size_t>(kMaxWarnings + 1));
   EXPECT_EQ(collected.front(), "Warning: f.dat: number 0");
   EXPECT_EQ(collected.back(), "Warning: f.dat: 1 more warnings not shown");
 }

@@ -51,13 +51,13 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text)
 std::unique_ptr<Budget> LibraryBudget(const std::string& example)
 {
   auto q = std::make_unique<Quantities>();
-  char line[LineSize];
+  char line[kLineSize];
   const std::string data = TARVELIN_DATA;
   FILE* nuclide = std::fopen((data + "/" + example).c_str(), "r");
   FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
   EXPECT_TRUE(nuclide && shell) << example;
-  ReadNuclideFile(*q, nuclide, example.c_str(), line, LineSize);
-  ReadShellFile(*q, shell, "TARVELIN.101", line, LineSize);
+  ReadNuclideFile(*q, nuclide, example.c_str(), line, kLineSize);
+  ReadShellFile(*q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(nuclide);
   std::fclose(shell);
   auto budget = std::make_unique<Budget>();
@@ -78,7 +78,7 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
     int threads;
   };
   const Case cases[] = {
-      {{"--mc", "100"}, true, 100, false, DefaultSeed, 0},
+      {{"--mc", "100"}, true, 100, false, kDefaultSeed, 0},
       {{"--mc", "10000000", "--seed", "18446744073709551615"},
        true,
        10000000,
@@ -138,7 +138,7 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
     RunResult plain = RunProgram(TARVELIN_TABLE_BIN, {"--format", "csv", example}, TARVELIN_DATA);
     const auto rows = CsvRows(run.out);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::BudgetCsvHeader);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::kBudgetCsvHeader);
     std::map<std::string, double> closed;
     for (const auto& row : CsvRows(plain.out))
       if (row.size() > 3)
@@ -150,8 +150,8 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       ASSERT_EQ(rows[i].size(), 9u) << example << " row " << i;
       byResult[rows[i][1]].push_back(rows[i]);
     }
-    for (int r = 0; r < NumResults; ++r) {
-      const std::string name = Results[r].name;
+    for (int r = 0; r < kNumResults; ++r) {
+      const std::string name = kResults[r].name;
       const std::string where = std::string(example) + " " + name;
       const ResultBudget& expected = budget->results[r];
       const auto& mine = byResult[name];
@@ -195,8 +195,8 @@ TEST(UncertaintyOutput, MonteCarloCsvSameBytesWhateverTheThreads)
   EXPECT_TRUE(one.out == three.out) << "1 and 3 threads differ";
   EXPECT_FALSE(one.out == other.out) << "seeds 7 and 8 give the same numbers";
   const auto rows = CsvRows(one.out);
-  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), table::MonteCarloCsvHeader);
-  ASSERT_EQ(rows.size(), 1u + 2 * NumResults);
+  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), table::kMonteCarloCsvHeader);
+  ASSERT_EQ(rows.size(), 1u + 2 * kNumResults);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 17u) << i;
     EXPECT_EQ(rows[i][14], "5000");

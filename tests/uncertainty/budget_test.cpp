@@ -175,26 +175,26 @@ TEST(Budget, SharesAndLeadingTerms)
   q->upL3[0] = 0.0;
   auto budget = BudgetOf(*q);
   const int unused = InputIndex(*budget, "nKL"), exact = InputIndex(*budget, "pL3[0]");
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget->results[r];
     double total = 0.0;
     for (std::size_t i = 0; i < result.terms.size(); ++i) {
       total += result.terms[i].share;
       if (i > 0) {
         EXPECT_GE(result.terms[i - 1].contribution, result.terms[i].contribution)
-            << Results[r].name;
+            << kResults[r].name;
       }
       EXPECT_NE(result.terms[i].input, unused);
       EXPECT_NE(result.terms[i].input, exact);
     }
-    ASSERT_FALSE(result.terms.empty()) << Results[r].name;
-    EXPECT_NEAR(total, 1.0, 1e-12) << Results[r].name;
-    const int n = LeadingTerms(result, BudgetTextCoverage);
+    ASSERT_FALSE(result.terms.empty()) << kResults[r].name;
+    EXPECT_NEAR(total, 1.0, 1e-12) << kResults[r].name;
+    const int n = LeadingTerms(result, kBudgetTextCoverage);
     double head = 0.0;
     for (int i = 0; i < n - 1; ++i)
       head += result.terms[i].share;
-    EXPECT_LT(head, BudgetTextCoverage) << Results[r].name;
-    EXPECT_GE(head + result.terms[n - 1].share, BudgetTextCoverage) << Results[r].name;
+    EXPECT_LT(head, kBudgetTextCoverage) << kResults[r].name;
+    EXPECT_GE(head + result.terms[n - 1].share, kBudgetTextCoverage) << kResults[r].name;
   }
 }
 
