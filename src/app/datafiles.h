@@ -16,8 +16,12 @@
 
 #include <cstdio>
 
-constexpr int kPathSize = 4096;   // PATH_MAX on Linux; a longer path is not looked at
-constexpr int kSearchPlaces = 5;  // given or beside, working directory, environment, installed
+// A path looked at in the search: PATH_MAX on Linux, the longest path the
+// system itself opens; a longer one is not looked at.
+constexpr int kPathSize = 4096;
+// The places of the search, one of each kind: given or beside, working
+// directory, environment, installed.
+constexpr int kSearchPlaces = 5;
 
 extern const char kShellDataName[];      // "TARVELIN.101"
 extern const char kShellDataVariable[];  // "TARVELIN_SHELL_DATA"

@@ -33,6 +33,8 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 // the file does not fit the store (kShellStoreItems, kShellStoreText): then
 // read the file with ReadShellFile for each element instead. The store is
 // some 1.2 MB: keep it static or allocate it.
+// The shipped TARVELIN.101 has some 640 lines and 53 KB: the store holds a
+// file 25 times as long in lines and some 10 times as large in bytes.
 constexpr int kShellStoreItems = 16384;      // rows, table ends and warnings together
 constexpr int kShellStoreText = 512 * 1024;  // their texts, each with its NUL
 

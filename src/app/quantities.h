@@ -16,9 +16,28 @@
 #ifndef TARVELIN_QUANTITIES_H
 #define TARVELIN_QUANTITIES_H
 
-constexpr int kMaxEntries = 256;  // EC branches and gamma transitions kept
-constexpr int kNuklidSize = 128;  // nuclide name: 127 characters and the NUL
-constexpr int kLineSize = 256;    // input line buffer and formatted-number buffer
+// Limits of one calculation. All three are the program's documented sizes
+// (TARVELIN.TXT, "Limits"), on which files and reports of earlier releases
+// rely; a change to one changes what a data file reads as.
+//
+// kMaxEntries: EC branches and gamma transitions kept from a radionuclide
+// data file; further rows are dropped with a warning. Decay schemes of
+// electron-capture nuclides have a few dozen of each at most, and the fixed
+// size keeps the struct free of allocation: 12 tables, each a value and an
+// uncertainty array of 256 doubles, 48 KB.
+//
+// kNuklidSize: the nuclide name (127 characters and the NUL), the first
+// line of the radionuclide data file, echoed in the report. A name such as
+// "Fe-55" is a few characters; a longer one is cut, with a warning.
+//
+// kLineSize: one line of an input file (255 characters and the NUL; the
+// rest of a longer line is passed over with a warning), and, in the same
+// buffer, one formatted number of the report: Cvt_ValUncT writes up to
+// Cvt_TextSize (256) bytes, which report.cpp asserts. The widest row, of
+// TARVELIN.101's table 2, is ten numbers and fits with room to spare.
+constexpr int kMaxEntries = 256;
+constexpr int kNuklidSize = 128;
+constexpr int kLineSize = 256;
 
 // Branch and transition tables, each a value array and an uncertainty array.
 // The column lists are in the order of the radionuclide data file's tokens;

@@ -5,11 +5,12 @@
 // warnings from its report, so that what is read and what is warned about
 // cannot part.
 //
-// The numbers are read with strtod and strtol, which accept what "%lG",
-// "%lf" and "%d" of the formatted input accept (strtod more: the two kinds
-// of text where it reads a number and the formatted input none are checked
-// apart), but are defined where those conversions are not: a number beyond
-// the range of its type.
+// The numbers are read with strtod and strtol. They accept what "%lG",
+// "%lf" and "%d" of the formatted input accept, and unlike those
+// conversions they are defined for a number beyond the range of its type.
+// strtod accepts a little more: on two kinds of text it reads a number
+// where the formatted input reads none, and FormattedInputReadsNothing
+// below picks those out.
 #include <cctype>
 #include <climits>
 #include <cmath>

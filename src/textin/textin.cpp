@@ -57,6 +57,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // where fgets stopped, which a string function cannot tell once the line
 // holds a NUL byte of its own: the last NUL is the one fgets put there.
 // Lines longer than the buffer are read in several calls.
+// 1024 bytes hold every line the program's readers take (255 characters
+// are read at most) in one fgets, and keep the refill of the buffer, a
+// memset, cheap.
 constexpr int kChunkSize = 1024;
 constexpr char kFill = 'x';  // any byte but NUL
 char Chunk[kChunkSize];
