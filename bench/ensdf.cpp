@@ -26,12 +26,12 @@
 #include <string>
 
 #include "ensdf.h"
+#include "fgets_baseline.h"
 
 namespace {
 
 constexpr int kDataSets = 1000;
 constexpr int kLevels = 12;  // each with an E and two G records
-constexpr int kLine = 256;
 
 void Card(FILE* f, const char* text) { std::fprintf(f, "%-80.80s\n", text); }
 
@@ -117,21 +117,6 @@ const std::string& DenseFile()
   std::fclose(f);
   std::atexit([] { std::remove(path.c_str()); });
   return path;
-}
-
-long FgetsPass(const char* path)
-{
-  FILE* f = std::fopen(path, "r");
-  if (!f)
-    std::abort();
-  char line[kLine];
-  long lines = 0;
-  while (std::fgets(line, kLine, f)) {
-    benchmark::DoNotOptimize(line);
-    ++lines;
-  }
-  std::fclose(f);
-  return lines;
 }
 
 Quantities q{};  // one struct, filled for each data set in turn

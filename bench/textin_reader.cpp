@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fgets_baseline.h"
 #include "textin.h"
 
 namespace {
@@ -57,22 +58,6 @@ long MaxRssKb()
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
-}
-
-// One pass of the baseline; returns the lines read.
-long FgetsPass(const char* path)
-{
-  FILE* f = std::fopen(path, "r");
-  if (!f)
-    std::abort();
-  char line[kLine];
-  long lines = 0;
-  while (std::fgets(line, kLine, f)) {
-    benchmark::DoNotOptimize(line);
-    ++lines;
-  }
-  std::fclose(f);
-  return lines;
 }
 
 // One pass of the reader; returns the tokens taken.

@@ -14,6 +14,7 @@
 #include "phases.h"
 #include "run.h"
 #include "t_records.h"
+#include "texts.h"
 
 using namespace testsupport;
 using namespace ensdftest;
@@ -72,17 +73,6 @@ TEST(EnsdfPublished, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty
           << ", published " << t.published.value << " +- " << t.published.uncertainty;
     }
   }
-}
-
-// The report without its date line, which differs from run to run.
-std::string WithoutDate(const std::string& report)
-{
-  std::string out;
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Date of calculation", 0) != 0)
-      out += line + "\n";
-  return out;
 }
 
 TEST(EnsdfPublished, WrittenNuclideFilesGiveTheClassicProgramTheSameReport)

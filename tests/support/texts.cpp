@@ -53,6 +53,35 @@ std::vector<std::string> Lines(const std::string& text)
   return lines;
 }
 
+std::string ReportLabel(const std::string& dotted)
+{
+  std::string out;
+  std::istringstream words(dotted);
+  for (std::string word; words >> word;) {
+    if (word.find_first_not_of('.') == std::string::npos)
+      continue;
+    while (!word.empty() && word.back() == '.')
+      word.pop_back();
+    while (!word.empty() && word.front() == '.')
+      word.erase(0, 1);
+    out += (out.empty() ? "" : " ") + word;
+  }
+  return out;
+}
+
+std::map<std::string, std::string> ClassicResults(const std::string& report)
+{
+  std::map<std::string, std::string> results;
+  bool inResults = false;
+  for (const std::string& line : Lines(report)) {
+    inResults = inResults || line == "Results:";
+    std::size_t colon = line.find(".: ");
+    if (inResults && colon != std::string::npos)
+      results[ReportLabel(line.substr(0, colon + 1))] = line.substr(colon + 3);
+  }
+  return results;
+}
+
 std::uint64_t Bits(double d)
 {
   std::uint64_t b;

@@ -5,6 +5,7 @@
 #define TARVELIN_TEST_TEXTS_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ std::string WithoutDate(const std::string& report);
 // The lines of a text, without their line ends; a last line end starts no
 // further line.
 std::vector<std::string> Lines(const std::string& text);
+
+// A label of the classic report without its runs of dots:
+// "p(L1-M2) ...... p(XLBeta4) ..........:" gives "p(L1-M2) p(XLBeta4)".
+std::string ReportLabel(const std::string& dotted);
+
+// The classic report's results by label, as written (decimal comma).
+std::map<std::string, std::string> ClassicResults(const std::string& report);
 
 // The bits of a double, and the double in C's exact hexadecimal notation.
 std::uint64_t Bits(double d);

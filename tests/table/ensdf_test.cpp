@@ -90,37 +90,6 @@ TEST(TableEnsdf, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty)
   }
 }
 
-// A report label with its run of dots: "p(L1-M2) ...... p(XLBeta4) ..." to
-// "p(L1-M2) p(XLBeta4)".
-std::string Label(const std::string& dotted)
-{
-  std::string out;
-  std::istringstream words(dotted);
-  for (std::string word; words >> word;)
-    if (word.find_first_not_of('.') != std::string::npos) {
-      while (!word.empty() && word.back() == '.')
-        word.pop_back();
-      while (!word.empty() && word.front() == '.')
-        word.erase(0, 1);
-      out += (out.empty() ? "" : " ") + word;
-    }
-  return out;
-}
-
-// The classic report's results by label, as written (decimal comma).
-std::map<std::string, std::string> ClassicResults(const std::string& report)
-{
-  std::map<std::string, std::string> results;
-  bool inResults = false;
-  for (const std::string& line : Lines(report)) {
-    inResults = inResults || line == "Results:";
-    std::size_t colon = line.find(".: ");
-    if (inResults && colon != std::string::npos)
-      results[Label(line.substr(0, colon + 1))] = line.substr(colon + 3);
-  }
-  return results;
-}
-
 TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
 {
   Work work;

@@ -40,46 +40,6 @@ std::vector<std::string> Examples()
   return names;
 }
 
-// A report label as the result list writes it: dots and blanks to one blank.
-std::string Label(const std::string& dotted)
-{
-  std::string out;
-  for (char c : dotted) {
-    if (c == '.' && (out.empty() || out.back() == ' ' || out.back() == ')' || out.back() == '.')) {
-      if (!out.empty() && out.back() != ' ')
-        out += ' ';
-      continue;
-    }
-    if (c == ' ' && (out.empty() || out.back() == ' '))
-      continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == ' ')
-    out.pop_back();
-  return out;
-}
-
-// The classic report's results, by label, in the report's text with a
-// decimal point.
-std::map<std::string, std::string> ClassicResults(const std::string& report)
-{
-  std::map<std::string, std::string> results;
-  bool inResults = false;
-  for (const std::string& line : Lines(report)) {
-    if (line == "Results:")
-      inResults = true;
-    std::size_t colon = line.find(".: ");
-    if (!inResults || colon == std::string::npos)
-      continue;
-    std::string text = line.substr(colon + 3);
-    for (char& c : text)
-      if (c == ',')
-        c = '.';
-    results[Label(line.substr(0, colon + 1))] = text;
-  }
-  return results;
-}
-
 // The tab-separated echo lines below `heading`, each value with a point.
 std::vector<std::string> ClassicEcho(const std::string& report, const std::string& heading)
 {
@@ -142,7 +102,12 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
     ASSERT_EQ(json.status, 0) << example << json.err;
     ASSERT_EQ(text.status, 0) << example << text.err;
 
+    // The classic report's results, each with a decimal point.
     std::map<std::string, std::string> printed = ClassicResults(classic.out);
+    for (auto& result : printed)
+      for (char& c : result.second)
+        if (c == ',')
+          c = '.';
     std::map<std::string, Number> rows = CsvResults(csv.out);
     std::map<std::string, std::string> textValues;
     for (const std::string& line : Lines(text.out)) {
