@@ -444,8 +444,10 @@ double NumericalTolerance(double value, int digits)
   if (!(value > 0.0) || !std::isfinite(value))
     return 0.0;
   int l = static_cast<int>(std::floor(std::log10(value))) - digits + 1;
+  // A value that rounds up to a further digit takes the next place: 0.0996
+  // to two digits is 0.10, whose last digit stands at 10^-2, not 10^-3.
   if (std::round(value / std::pow(10.0, l)) >= std::pow(10.0, digits))
-    ++l;  // rounds up to one digit more: 0.0996 is 10 10^-2 to two digits
+    ++l;
   return 0.5 * std::pow(10.0, l);
 }
 
