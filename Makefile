@@ -53,10 +53,18 @@ fuzz:
 	  d=fuzz/$${n#fuzz_}.dict; [ -f $$d ] && dict=-dict=$$d || dict=; \
 	  $$f -max_total_time=$${FUZZ_SECONDS:-30} $$dict build-fuzz/corpus/$$n fuzz/corpus/$$n || exit 1; done
 
+# The layout check uses clang-format 14 (Debian's), the version .clang-format
+# is written for; another version formats some lines differently.
+CLANG_FORMAT ?= clang-format-14
+
 lint:
+	@command -v $(CLANG_FORMAT) >/dev/null || { DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-format-14 >/dev/null || \
+	  { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-format-14 >/dev/null; }; }
+	git ls-files -z 'src/*' 'tests/*' 'bench/*' 'fuzz/*' 'examples/*' | grep -zE '\.(cpp|h)$$' | \
+	  xargs -0 $(CLANG_FORMAT) --dry-run -Werror
 	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	clang-tidy -p $(BUILD) --quiet src/*/*.cpp
-	cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr -q src
+	cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr -q $(addprefix -I ,$(wildcard src/*/)) src
 
 coverage:
 	cmake -S . -B build-cov -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_COVERAGE=ON

@@ -22,17 +22,18 @@ constexpr int kLineSize = 256;
 
 // Tokens as they stand in the radionuclide and atomic shell data files.
 const char* const kTokens[] = {
-    "0.885(2)",   "1.23(4)E-3",  "0.0812(5)", "26",        "7.95(17)",   "0.3847(36)",
-    "5.9(3)E-4",  "1,05(2)",     "0.00(0)",   "0.1195(24)", "2.87(9)E-2", "14.4129(6)",
-    "0.761(4)",   "1.000",       "6.3(6)",    "0.0326(10)",
+    "0.885(2)",  "1.23(4)E-3", "0.0812(5)", "26",         "7.95(17)",   "0.3847(36)",
+    "5.9(3)E-4", "1,05(2)",    "0.00(0)",   "0.1195(24)", "2.87(9)E-2", "14.4129(6)",
+    "0.761(4)",  "1.000",      "6.3(6)",    "0.0326(10)",
 };
 // The value part of each token, as the baseline reads it.
 const char* const kValueParts[] = {
-    "0.885",  "1.23e-3", "0.0812", "26",     "7.95",    "0.3847", "5.9e-4", "1.05",
-    "0.00",   "0.1195",  "2.87e-2", "14.4129", "0.761", "1.000",  "6.3",    "0.0326",
+    "0.885", "1.23e-3", "0.0812",  "26",      "7.95",  "0.3847", "5.9e-4", "1.05",
+    "0.00",  "0.1195",  "2.87e-2", "14.4129", "0.761", "1.000",  "6.3",    "0.0326",
 };
 constexpr int kTokenCount = sizeof kTokens / sizeof kTokens[0];
-static_assert(sizeof kValueParts / sizeof kValueParts[0] == kTokenCount, "one value part per token");
+static_assert(sizeof kValueParts / sizeof kValueParts[0] == kTokenCount,
+              "one value part per token");
 
 struct Pair {
   double value;
@@ -40,26 +41,27 @@ struct Pair {
 };
 // Results and inputs as the report prints them.
 const Pair kPairs[] = {
-    {0.885, 0.002},          {1.23456e-3, 4.1e-5},    {0.291234, 0.00312},
-    {12.7123, 0.354},        {0.0812345, 0.00047},    {1234.5678, 2.5},
-    {7.26, 1.0},             {0.000123456, 0.0000071}, {0.6543210, 0.0123},
-    {1.5, 0.01204},          {3.14159, 0.00295},      {0.0468, 0.0015},
-    {98.7654, 0.0421},       {0.2, 0.0},              {0.00512, 0.00033},
-    {0.747, 0.026},
+    {0.885, 0.002},       {1.23456e-3, 4.1e-5}, {0.291234, 0.00312}, {12.7123, 0.354},
+    {0.0812345, 0.00047}, {1234.5678, 2.5},     {7.26, 1.0},         {0.000123456, 0.0000071},
+    {0.6543210, 0.0123},  {1.5, 0.01204},       {3.14159, 0.00295},  {0.0468, 0.0015},
+    {98.7654, 0.0421},    {0.2, 0.0},           {0.00512, 0.00033},  {0.747, 0.026},
 };
 constexpr int kPairCount = sizeof kPairs / sizeof kPairs[0];
 
 // The decimals Cvt_ValUncT prints for each pair, so that the baseline
 // converts the same value to the same number of digits.
-int DecimalsOf(const Pair& p) {
+int DecimalsOf(const Pair& p)
+{
   char text[kLineSize];
   Cvt_ValUncT(p.value, p.uncertainty, text, 0);
   const char* comma = std::strchr(text, ',');
   const char* open = std::strchr(text, '(');
-  return (comma != nullptr && open != nullptr && comma < open) ? static_cast<int>(open - comma - 1) : 0;
+  return (comma != nullptr && open != nullptr && comma < open) ? static_cast<int>(open - comma - 1)
+                                                               : 0;
 }
 
-void BM_TValUnc(benchmark::State& state) {
+void BM_TValUnc(benchmark::State& state)
+{
   char line[kLineSize];
   for (auto _ : state) {
     for (int i = 0; i < kTokenCount; ++i) {
@@ -75,7 +77,8 @@ void BM_TValUnc(benchmark::State& state) {
 }
 BENCHMARK(BM_TValUnc);
 
-void BM_Strtod(benchmark::State& state) {
+void BM_Strtod(benchmark::State& state)
+{
   char line[kLineSize];
   for (auto _ : state) {
     for (int i = 0; i < kTokenCount; ++i) {
@@ -88,7 +91,8 @@ void BM_Strtod(benchmark::State& state) {
 }
 BENCHMARK(BM_Strtod);
 
-void BM_ValUncT(benchmark::State& state) {
+void BM_ValUncT(benchmark::State& state)
+{
   char text[kLineSize];
   for (auto _ : state) {
     for (int i = 0; i < kPairCount; ++i) {
@@ -100,9 +104,11 @@ void BM_ValUncT(benchmark::State& state) {
 }
 BENCHMARK(BM_ValUncT);
 
-void BM_SnprintfFixed(benchmark::State& state) {
+void BM_SnprintfFixed(benchmark::State& state)
+{
   int decimals[kPairCount];
-  for (int i = 0; i < kPairCount; ++i) decimals[i] = DecimalsOf(kPairs[i]);
+  for (int i = 0; i < kPairCount; ++i)
+    decimals[i] = DecimalsOf(kPairs[i]);
   char text[kLineSize];
   for (auto _ : state) {
     for (int i = 0; i < kPairCount; ++i) {

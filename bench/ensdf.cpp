@@ -26,17 +26,14 @@
 #include <string>
 
 #include "ensdf.h"
+#include "fgets_baseline.h"
 
 namespace {
 
 constexpr int kDataSets = 1000;
 constexpr int kLevels = 12;  // each with an E and two G records
-constexpr int kLine = 256;
 
-void Card(FILE* f, const char* text)
-{
-  std::fprintf(f, "%-80.80s\n", text);
-}
+void Card(FILE* f, const char* text) { std::fprintf(f, "%-80.80s\n", text); }
 
 std::string Slurp(const std::string& path)
 {
@@ -57,7 +54,8 @@ const std::string& ShippedFile()
   if (!path.empty())
     return path;
   path = "/tmp/tarvelin_bench_ensdf_shipped_" + std::to_string(getpid()) + ".ens";
-  std::string fe = Slurp(TARVELIN_DATA "/ensdf/Fe-55.ens"), i = Slurp(TARVELIN_DATA "/ensdf/I-125.ens");
+  std::string fe = Slurp(TARVELIN_DATA "/ensdf/Fe-55.ens"),
+              i = Slurp(TARVELIN_DATA "/ensdf/I-125.ens");
   FILE* f = std::fopen(path.c_str(), "w");
   if (!f)
     std::abort();
@@ -83,8 +81,8 @@ const std::string& DenseFile()
   for (int d = 0; d < kDataSets; ++d) {
     Card(f, "125TE    125I EC DECAY (59.388 D)");
     for (int t = 0; t < 20; ++t) {
-      std::snprintf(card, sizeof card, "125TE T        %d.%04d            %d.%d     %d     XKA%d", 27 + t % 3,
-                    t * 37 % 10000, 39 + t, t % 10, 5 + t % 7, 1 + t % 2);
+      std::snprintf(card, sizeof card, "125TE T        %d.%04d            %d.%d     %d     XKA%d",
+                    27 + t % 3, t * 37 % 10000, 39 + t, t % 10, 5 + t % 7, 1 + t % 2);
       Card(f, card);
     }
     Card(f, "125TE cE        Capture fractions from the evaluation; see the comments.");
@@ -92,21 +90,24 @@ const std::string& DenseFile()
     Card(f, "125TE  N 1.0         1.0       1         1.0");
     Card(f, "125TE  L 0           1/2+               STABLE");
     for (int l = 0; l < kLevels; ++l) {
-      std::snprintf(card, sizeof card, "125TE  L %-8.3f  %d 3/2+              1.48 NS", 35.4922 + 11.3 * l,
-                    1 + l % 9);
+      std::snprintf(card, sizeof card, "125TE  L %-8.3f  %d 3/2+              1.48 NS",
+                    35.4922 + 11.3 * l, 1 + l % 9);
       Card(f, card);
       Card(f, "125TE cL J         From the gamma-ray multipolarities and the log ft value.");
-      std::snprintf(card, sizeof card, "125TE  E                       %-8.4g%2d%-8.3g", 8.33 + l, 1 + l % 9,
-                    5.4 + 0.1 * l);
+      std::snprintf(card, sizeof card, "125TE  E                       %-8.4g%2d%-8.3g", 8.33 + l,
+                    1 + l % 9, 5.4 + 0.1 * l);
       Card(f, card);
-      std::snprintf(card, sizeof card, "125TE2 E CK=0.%04d   17$CL=0.%04d   13$CM=0.0349    7$CN=0.0079    4",
+      std::snprintf(card, sizeof card,
+                    "125TE2 E CK=0.%04d   17$CL=0.%04d   13$CM=0.0349    7$CN=0.0079    4",
                     8011 - l, 1561 + l);
       Card(f, card);
       for (int g = 0; g < 2; ++g) {
-        std::snprintf(card, sizeof card, "125TE  G %-8.4f  %d %-8.3g%2dM1+E2     %-8.3g%-6d%-7.4g%2d", 35.4922 + 11.3 * l - 7 * g,
-                      1 + g, 6.63 + l, 6, 0.085 + 0.01 * g, 6, 14.08 - l, 22);
+        std::snprintf(
+            card, sizeof card, "125TE  G %-8.4f  %d %-8.3g%2dM1+E2     %-8.3g%-6d%-7.4g%2d",
+            35.4922 + 11.3 * l - 7 * g, 1 + g, 6.63 + l, 6, 0.085 + 0.01 * g, 6, 14.08 - l, 22);
         Card(f, card);
-        std::snprintf(card, sizeof card, "125TE2 G KC=%-8.4g%2d$LC=%-8.3g%2d$MC=0.386    16$NC=0.075     3",
+        std::snprintf(card, sizeof card,
+                      "125TE2 G KC=%-8.4g%2d$LC=%-8.3g%2d$MC=0.386    16$NC=0.075     3",
                       11.70 - 0.3 * l, 17, 1.91 - 0.05 * l, 8);
         Card(f, card);
       }
@@ -116,21 +117,6 @@ const std::string& DenseFile()
   std::fclose(f);
   std::atexit([] { std::remove(path.c_str()); });
   return path;
-}
-
-long FgetsPass(const char* path)
-{
-  FILE* f = std::fopen(path, "r");
-  if (!f)
-    std::abort();
-  char line[kLine];
-  long lines = 0;
-  while (std::fgets(line, kLine, f)) {
-    benchmark::DoNotOptimize(line);
-    ++lines;
-  }
-  std::fclose(f);
-  return lines;
 }
 
 Quantities q{};  // one struct, filled for each data set in turn
@@ -212,6 +198,9 @@ void BM_ReadEnsdfOverFgets(benchmark::State& state)
 BENCHMARK(BM_Fgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEnsdf)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadEnsdfOverFgets)
-    ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

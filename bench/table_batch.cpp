@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kExamples[] = {"Fe-55.dat", "Cr-51.dat", "Co-57.dat", "Ge-68.dat",
+const char* const kExamples[] = {"Fe-55.dat",  "Cr-51.dat", "Co-57.dat", "Ge-68.dat",
                                  "Cd-109.dat", "I-125.dat", "Ba-133.dat"};
 constexpr int kMostFiles = 1000;
 constexpr int kEnsdfDataSets = 100;  // in the one ENSDF file
@@ -47,7 +47,10 @@ void WriteAll(const std::string& path, const std::string& bytes)
   }
 }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return std::remove(path); }
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+  return std::remove(path);
+}
 
 // A directory removed with all it holds when the program ends.
 struct Directory {
@@ -173,7 +176,13 @@ void BM_TableBatchCsv(benchmark::State& state) { Batch(state, "csv"); }
 void BM_TableBatchJson(benchmark::State& state) { Batch(state, "json"); }
 
 BENCHMARK(BM_ClassicOneRun)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TableBatchText)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableBatchText)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableBatchJson)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Argument: the format, 0 text, 1 CSV, 2 JSON.

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fgets_baseline.h"
 #include "textin.h"
 
 namespace {
@@ -27,18 +28,24 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr int kLine = 256;  // the program's line buffer
 
-const std::string& DataFile() {
+const std::string& DataFile()
+{
   static std::string path;
-  if (!path.empty()) return path;
+  if (!path.empty())
+    return path;
   path = "/tmp/tarvelin_bench_rows_" + std::to_string(getpid()) + ".txt";
   FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) std::abort();
+  if (!f)
+    std::abort();
   for (int i = 0; i < kRows; ++i) {
-    if (i % 100 == 0) std::fputs("; Z    omegaK     omegaL1 ...\n\n", f);
+    if (i % 100 == 0)
+      std::fputs("; Z    omegaK     omegaL1 ...\n\n", f);
     int z = 10 + i % 90;
-    std::fprintf(f, "%3d  0.%03d(%d)  1.%02d(%d)E-3\t%d.%d(1%d)  0.0%04d(2%d)  0.%d(%d)  %d.%d(%d)E+2  0.%03d(4)  1.%d(3)E-1  0.%02d(11)\n",
-                 z, i % 1000, i % 9 + 1, i % 100, i % 7 + 1, i % 5, i % 10, i % 3, i % 10000, i % 4, i % 97,
-                 i % 6 + 1, i % 8, i % 100, i % 5 + 1, i % 999, i % 77, i % 100);
+    std::fprintf(
+        f,
+        "%3d  0.%03d(%d)  1.%02d(%d)E-3\t%d.%d(1%d)  0.0%04d(2%d)  0.%d(%d)  %d.%d(%d)E+2  0.%03d(4)  1.%d(3)E-1  0.%02d(11)\n",
+        z, i % 1000, i % 9 + 1, i % 100, i % 7 + 1, i % 5, i % 10, i % 3, i % 10000, i % 4, i % 97,
+        i % 6 + 1, i % 8, i % 100, i % 5 + 1, i % 999, i % 77, i % 100);
   }
   std::fputs("END\n", f);
   std::fclose(f);
@@ -46,35 +53,25 @@ const std::string& DataFile() {
   return path;
 }
 
-long MaxRssKb() {
+long MaxRssKb()
+{
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
 
-// One pass of the baseline; returns the lines read.
-long FgetsPass(const char* path) {
-  FILE* f = std::fopen(path, "r");
-  if (!f) std::abort();
-  char line[kLine];
-  long lines = 0;
-  while (std::fgets(line, kLine, f)) {
-    benchmark::DoNotOptimize(line);
-    ++lines;
-  }
-  std::fclose(f);
-  return lines;
-}
-
 // One pass of the reader; returns the tokens taken.
-long ReaderPass(const char* path) {
+long ReaderPass(const char* path)
+{
   FILE* f = std::fopen(path, "r");
-  if (!f) std::abort();
+  if (!f)
+    std::abort();
   char line[kLine];
   long tokens = 0;
   for (;;) {
     if (!GetString(f, line, kLine)) {
-      if (std::feof(f) || std::ferror(f)) break;
+      if (std::feof(f) || std::ferror(f))
+        break;
       continue;  // an end keyword line: the next section follows
     }
     for (char* t = GetToken(nullptr, nullptr); t; t = GetToken(nullptr, nullptr)) {
@@ -86,30 +83,37 @@ long ReaderPass(const char* path) {
   return tokens;
 }
 
-void BM_Fgets(benchmark::State& state) {
+void BM_Fgets(benchmark::State& state)
+{
   const char* path = DataFile().c_str();
   long lines = 0;
-  for (auto _ : state) lines = FgetsPass(path);
+  for (auto _ : state)
+    lines = FgetsPass(path);
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["maxrss_kB"] = static_cast<double>(MaxRssKb());
 }
 
-void BM_GetStringGetToken(benchmark::State& state) {
+void BM_GetStringGetToken(benchmark::State& state)
+{
   const char* path = DataFile().c_str();
   long tokens = 0;
-  for (auto _ : state) tokens = ReaderPass(path);
+  for (auto _ : state)
+    tokens = ReaderPass(path);
   state.counters["tokens"] = static_cast<double>(tokens);
   state.counters["maxrss_kB"] = static_cast<double>(MaxRssKb());
-  if (tokens != 10L * kRows) state.SkipWithError("wrong token count");
+  if (tokens != 10L * kRows)
+    state.SkipWithError("wrong token count");
 }
 
-double CpuSeconds() {
+double CpuSeconds()
+{
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-void BM_ReaderOverFgets(benchmark::State& state) {
+void BM_ReaderOverFgets(benchmark::State& state)
+{
   const char* path = DataFile().c_str();
   using Clock = std::chrono::steady_clock;
   double base = 0, reader = 0, baseCpu = 0, readerCpu = 0;
@@ -127,8 +131,9 @@ void BM_ReaderOverFgets(benchmark::State& state) {
     baseCpu += c1 - c0;
     readerCpu += c2 - c1;
   }
-  state.counters["ratio"] = reader / base;          // wall time
-  state.counters["cpu_ratio"] = readerCpu / baseCpu;  // this thread's CPU time, less hurt by other load
+  state.counters["ratio"] = reader / base;  // wall time
+  state.counters["cpu_ratio"] =
+      readerCpu / baseCpu;  // this thread's CPU time, less hurt by other load
   state.counters["maxrss_kB"] = static_cast<double>(MaxRssKb());
 }
 

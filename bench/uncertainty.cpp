@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,16 +40,16 @@ struct Case {
 
 bool ReadInto(Quantities& q, const std::string& nuclide, const std::string& shell)
 {
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(nuclide.c_str(), "r");
   if (!stream)
     return false;
-  ReadNuclideFile(q, stream, nuclide.c_str(), line, LineSize);
+  ReadNuclideFile(q, stream, nuclide.c_str(), line, kLineSize);
   std::fclose(stream);
   stream = std::fopen(shell.c_str(), "r");
   if (!stream)
     return false;
-  ReadShellFile(q, stream, shell.c_str(), line, LineSize);
+  ReadShellFile(q, stream, shell.c_str(), line, kLineSize);
   std::fclose(stream);
   return true;
 }
@@ -68,8 +68,8 @@ std::vector<Case>& Cases()
       return;
     }
     if (onePercent) {
-#define TARVELIN_ONE_PERCENT(column)              \
-  for (int i = 0; i < MaxEntries; ++i)            \
+#define TARVELIN_ONE_PERCENT(column)    \
+  for (int i = 0; i < kMaxEntries; ++i) \
     c.q->u##column[i] = 0.01 * c.q->column[i];
       TARVELIN_BRANCH_COLUMNS(TARVELIN_ONE_PERCENT)
       TARVELIN_GAMMA_COLUMNS(TARVELIN_ONE_PERCENT)
@@ -80,7 +80,8 @@ std::vector<Case>& Cases()
   };
   for (const char* example : examples)
     add(example, data + "/" + example + ".dat", false);
-  const std::string many = std::string(TARVELIN_FIXTURES) + "/nuclide_256_branches_256_transitions.dat";
+  const std::string many =
+      std::string(TARVELIN_FIXTURES) + "/nuclide_256_branches_256_transitions.dat";
   add("256x256", many, false);
   add("256x256_1pc", many, true);
   return cases;
@@ -118,7 +119,7 @@ void BM_Parts(benchmark::State& state, int index)
         Calculate(*work);
       const double mid = ThreadNs();
       for (std::uint64_t t = 0; t < trials; ++t)
-        DrawTrial(draws, DefaultSeed, t, nullptr);
+        DrawTrial(draws, kDefaultSeed, t, nullptr);
       const double drawn = ThreadNs();
       RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
       const double end = ThreadNs();
@@ -150,8 +151,8 @@ void BM_Run(benchmark::State& state, int index)
   }
   state.counters["threads"] = mc->threads;
   state.counters["ns_per_trial"] = benchmark::Counter(
-      static_cast<double>(trials) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                              benchmark::Counter::kInvert);
+      static_cast<double>(trials) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Peak resident memory of a child that runs N = 10^6 (or only starts); the

@@ -31,20 +31,26 @@ namespace {
 constexpr int kModes[] = {Cvt_ModeFixed, Cvt_ModeExp, Cvt_ModeFixedPair, Cvt_ModeExpPair, 3};
 constexpr size_t kMaxInput = 4096;
 
-void Check(bool ok, const char* what, const char* text) {
-  if (!ok) Fail(what, text);
+void Check(bool ok, const char* what, const char* text)
+{
+  if (!ok)
+    Fail(what, text);
 }
 
-bool SameDouble(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return true;
+bool SameDouble(double a, double b)
+{
+  if (std::isnan(a) && std::isnan(b))
+    return true;
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // A NUL-terminated heap copy of exactly the input, so that reads past the
 // end of the text are caught too.
-char* Copy(const uint8_t* data, size_t size) {
+char* Copy(const uint8_t* data, size_t size)
+{
   char* text = static_cast<char*>(std::malloc(size + 1));
-  if (text == nullptr) std::abort();
+  if (text == nullptr)
+    std::abort();
   std::memcpy(text, data, size);
   text[size] = '\0';
   return text;
@@ -53,7 +59,8 @@ char* Copy(const uint8_t* data, size_t size) {
 // ---------------------------------------------------------------------------
 // The token, read by Cvt_tValUnc and by its tokenizer step and the parser.
 
-void CheckParse(const uint8_t* data, size_t size, double* value, double* uncertainty) {
+void CheckParse(const uint8_t* data, size_t size, double* value, double* uncertainty)
+{
   char* mine = Copy(data, size);
   char* theirs = Copy(data, size);
   const int result = Cvt_tValUnc(mine, value, uncertainty);
@@ -77,8 +84,8 @@ void CheckParse(const uint8_t* data, size_t size, double* value, double* uncerta
     }
     // No number reads as 0, which an exponent beyond the range of doubles
     // may still turn into not a number (0 times infinity).
-    Check((how & Cvt_ReadNotANumber) == 0 || ((v == 0 || std::isnan(v)) && stop == 0),
-          "no number", mine);
+    Check((how & Cvt_ReadNotANumber) == 0 || ((v == 0 || std::isnan(v)) && stop == 0), "no number",
+          mine);
     Check((how & Cvt_ReadNotANumber) == 0 || (how & Cvt_ReadPartly) == 0, "both", mine);
     const bool finite = std::isfinite(v) && std::isfinite(u);
     Check(((how & Cvt_ReadNotFinite) != 0) == !finite, "not finite", mine);
@@ -93,30 +100,37 @@ void CheckParse(const uint8_t* data, size_t size, double* value, double* uncerta
 // ---------------------------------------------------------------------------
 // Formatting, and the text read back.
 
-void CheckFormat(double value, double uncertainty, int mode) {
+void CheckFormat(double value, double uncertainty, int mode)
+{
   char* text = static_cast<char*>(std::malloc(Cvt_TextSize));  // exactly: overruns are caught
-  if (text == nullptr) std::abort();
+  if (text == nullptr)
+    std::abort();
   const int result = Cvt_ValUncT(value, uncertainty, text, mode);
   const void* nul = std::memchr(text, '\0', Cvt_TextSize);
-  if (nul == nullptr) Fail("no NUL inside the buffer", "");
+  if (nul == nullptr)
+    Fail("no NUL inside the buffer", "");
   Check(std::strchr(text, '.') == nullptr, "decimal point", text);
   Check(result == 1 || (result == 0 && std::strchr(text, 'E') != nullptr), "result 0", text);
-  if (InDomain(value, uncertainty)) CheckReadsBack(value, uncertainty, text, mode);
+  if (InDomain(value, uncertainty))
+    CheckReadsBack(value, uncertainty, text, mode);
   std::free(text);
 }
 
 // A pair over the whole domain from 16 bytes: a mantissa in [1, 10) or just
 // below 10 (where rounding carries), a decade from -290 to 300, a sign, and
 // an uncertainty from 1E-15 of the value to 1E+20 times it.
-void PairFrom(const uint8_t* bytes, double* value, double* uncertainty) {
+void PairFrom(const uint8_t* bytes, double* value, double* uncertainty)
+{
   std::uint64_t a = 0;
   std::uint64_t b = 0;
   std::memcpy(&a, bytes, sizeof a);
   std::memcpy(&b, bytes + 8, sizeof b);
   const double unit = static_cast<double>(a >> 11) * 0x1p-53;
   double mantissa = 1 + 9 * unit;
-  if ((b & 7) == 0) mantissa = 10 - std::pow(10.0, -1.0 - static_cast<double>((b >> 3) % 16));
-  if ((b & 7) == 1) mantissa = 1;
+  if ((b & 7) == 0)
+    mantissa = 10 - std::pow(10.0, -1.0 - static_cast<double>((b >> 3) % 16));
+  if ((b & 7) == 1)
+    mantissa = 1;
   const int decade = static_cast<int>((b >> 8) % 591) - 290;
   *value = ((b >> 20) & 1 ? -mantissa : mantissa) * std::pow(10.0, decade);
   const double relative = static_cast<double>((b >> 24) % 35001) / 1000.0 - 15.0;
@@ -126,10 +140,12 @@ void PairFrom(const uint8_t* bytes, double* value, double* uncertainty) {
 // ---------------------------------------------------------------------------
 // Plain conversions against the formatted input.
 
-std::uint16_t Low16(long long n) {
+std::uint16_t Low16(long long n)
+{
   return static_cast<std::uint16_t>(static_cast<unsigned long long>(n) & 0xFFFFu);
 }
-std::int32_t Low32(long long n) {
+std::int32_t Low32(long long n)
+{
   const std::uint32_t bits = static_cast<std::uint32_t>(static_cast<unsigned long long>(n));
   return bits <= 0x7FFFFFFFu ? static_cast<std::int32_t>(bits)
                              : -static_cast<std::int32_t>(0xFFFFFFFFu - bits) - 1;
@@ -137,7 +153,8 @@ std::int32_t Low32(long long n) {
 
 // What "%d", "%o" or "%x" reads into an int, and "%ld", "%lo" or "%lx" into
 // a long, each preset to 0.
-long long ScanInt(const char* text, char radix) {
+long long ScanInt(const char* text, char radix)
+{
   if (radix == 'd') {
     int v = 0;
     std::sscanf(text, "%d", &v);
@@ -147,7 +164,8 @@ long long ScanInt(const char* text, char radix) {
   std::sscanf(text, radix == 'o' ? "%o" : "%x", &v);
   return v;
 }
-long long ScanLong(const char* text, char radix) {
+long long ScanLong(const char* text, char radix)
+{
   if (radix == 'd') {
     long v = 0;
     std::sscanf(text, "%ld", &v);
@@ -159,22 +177,27 @@ long long ScanLong(const char* text, char radix) {
 }
 
 // The binary members' own loop: blanks and tabs, then digits 0 and 1.
-std::uint32_t Binary(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
+std::uint32_t Binary(const char* text)
+{
+  while (*text == ' ' || *text == '\t')
+    ++text;
   std::uint32_t r = 0;
-  for (; *text == '0' || *text == '1'; ++text) r = r * 2 + static_cast<std::uint32_t>(*text - '0');
+  for (; *text == '0' || *text == '1'; ++text)
+    r = r * 2 + static_cast<std::uint32_t>(*text - '0');
   return r;
 }
 
 template <typename T>
-T On(T (*member)(char*), const char* text) {
+T On(T (*member)(char*), const char* text)
+{
   char* copy = Copy(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
   const T result = member(copy);
   std::free(copy);
   return result;
 }
 
-void CheckIntegers(const char* text) {
+void CheckIntegers(const char* text)
+{
   for (char radix : {'o', 'd', 'x'}) {
     const long long i = ScanInt(text, radix);
     const long long l = ScanLong(text, radix);
@@ -192,7 +215,8 @@ void CheckIntegers(const char* text) {
   // The dispatchers: upper case, then the first letter picks the member.
   char* upper = Copy(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
   for (char* c = upper; *c != '\0'; ++c) {
-    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
   }
   long long i = 0;
   long long l = 0;
@@ -223,10 +247,12 @@ void CheckIntegers(const char* text) {
   std::free(upper);
 }
 
-void CheckReals(const char* text) {
+void CheckReals(const char* text)
+{
   char* points = Copy(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
   for (char* c = points; *c != '\0'; ++c) {
-    if (*c == ',') *c = '.';
+    if (*c == ',')
+      *c = '.';
   }
   double expected = 0;
   std::sscanf(points, "%lf", &expected);
@@ -255,13 +281,16 @@ void CheckReals(const char* text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > kMaxInput) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size > kMaxInput)
+    return 0;
 
   double value = 0;
   double uncertainty = 0;
   CheckParse(data, size, &value, &uncertainty);
-  for (int mode : kModes) CheckFormat(value, uncertainty, mode);
+  for (int mode : kModes)
+    CheckFormat(value, uncertainty, mode);
 
   if (size >= 2 * sizeof(double) + 1) {
     double raw[2];

@@ -29,26 +29,33 @@ const char kNoStamp[] = "**.**.**** **:**:**.***";
 constexpr double kFirstDay = 1721120;  // 1 March of the year 0: the first day a stamp shows
 constexpr double kLastDay = 5373484;   // 31 December 9999
 constexpr double kHalfMillisecond = 0.0005 / 86400;
-constexpr double kSlack = 2e-9;  // rounding of a day count near 5e6 in doubles (one ulp is 9.3e-10), with room
+constexpr double kSlack =
+    2e-9;  // rounding of a day count near 5e6 in doubles (one ulp is 9.3e-10), with room
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
+void Check(bool ok)
+{
+  if (!ok)
+    __builtin_trap();
 }
 
 // A NUL-terminated heap copy of exactly the text, so that a read past its
 // end is caught.
-double ReadBack(const std::string& text, double (*read)(const char*)) {
+double ReadBack(const std::string& text, double (*read)(const char*))
+{
   char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-  if (copy == nullptr) return NAN;
+  if (copy == nullptr)
+    return NAN;
   std::memcpy(copy, text.c_str(), text.size() + 1);
   double value = read(copy);
   std::free(copy);
   return value;
 }
 
-std::string Stamp(double dayCount, int mode) {
+std::string Stamp(double dayCount, int mode)
+{
   char* buffer = static_cast<char*>(std::malloc(kStampBuffer));
-  if (buffer == nullptr) std::abort();
+  if (buffer == nullptr)
+    std::abort();
   const char* stamp = cDate(buffer, mode, &dayCount);
   Check(stamp == buffer && std::memchr(buffer, '\0', kStampBuffer) != nullptr);
   std::string text = stamp;
@@ -57,13 +64,16 @@ std::string Stamp(double dayCount, int mode) {
 }
 
 // The year as the reader takes it: a year below 100 is a year of the window.
-std::string Windowed(std::string stamp) {
+std::string Windowed(std::string stamp)
+{
   int year = std::atoi(stamp.substr(6, 4).c_str());
-  if (year < 100) stamp.replace(6, 2, year >= 25 ? "19" : "20");
+  if (year < 100)
+    stamp.replace(6, 2, year >= 25 ? "19" : "20");
   return stamp;
 }
 
-void CheckDayCount(double dayCount) {
+void CheckDayCount(double dayCount)
+{
   const double x = dayCount + kHalfMillisecond;
   const bool shown = x >= kFirstDay && x < kLastDay + 1;  // also false for NaN
   for (int k = 0; k < 4; ++k) {
@@ -76,13 +86,18 @@ void CheckDayCount(double dayCount) {
     static const char kLayout[] = "dd.mm.yyyy hh:mm:ss.sss";
     for (int i = 0; i < kCut[k]; ++i) {
       bool digit = stamp[static_cast<size_t>(i)] >= '0' && stamp[static_cast<size_t>(i)] <= '9';
-      Check(std::strchr("dmyhs", kLayout[i]) != nullptr ? digit : stamp[static_cast<size_t>(i)] == kLayout[i]);
+      Check(std::strchr("dmyhs", kLayout[i]) != nullptr
+                ? digit
+                : stamp[static_cast<size_t>(i)] == kLayout[i]);
     }
     const double read = ReadBack(stamp, JulianDay);
     Check(Stamp(read, kModes[k]) == Windowed(stamp));
-    if (stamp != Windowed(stamp)) continue;
-    if (kModes[k] == 0) Check(std::fabs(read - dayCount) <= kHalfMillisecond + kSlack);
-    if (kModes[k] == 1) Check(read == std::floor(x));
+    if (stamp != Windowed(stamp))
+      continue;
+    if (kModes[k] == 0)
+      Check(std::fabs(read - dayCount) <= kHalfMillisecond + kSlack);
+    if (kModes[k] == 1)
+      Check(read == std::floor(x));
     // The time of day of the stamp is the day count's fraction.
     double seconds = ReadBack(stamp, DaySeconds);
     Check(std::fabs(seconds / 86400 - (read - std::floor(x))) <= kSlack);
@@ -106,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t fraction = 0;
     std::memcpy(&day, data, sizeof day);
     std::memcpy(&fraction, data + sizeof day, sizeof fraction);
-    CheckDayCount(kFirstDay + day % static_cast<std::uint32_t>(kLastDay - kFirstDay + 1) + fraction / 4294967296.0);
+    CheckDayCount(kFirstDay + day % static_cast<std::uint32_t>(kLastDay - kFirstDay + 1) +
+                  fraction / 4294967296.0);
   }
   return 0;
 }

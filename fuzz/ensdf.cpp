@@ -46,13 +46,14 @@ static void CheckWritten(const EnsdfDataSet& set)
   if (in == nullptr)
     return;
   written = Quantities{};
-  char line[LineSize];
-  ReadNuclideFile(written, in, "written.dat", line, LineSize);
+  char line[kLineSize];
+  ReadNuclideFile(written, in, "written.dat", line, kLineSize);
   std::fclose(in);
   Check(Warn_Count() == 0);
   direct = Quantities{};
   EnsdfFillQuantities(set, direct);
-  Check(written.Z == direct.Z && written.NumEC == direct.NumEC && written.NumGamma == direct.NumGamma);
+  Check(written.Z == direct.Z && written.NumEC == direct.NumEC &&
+        written.NumGamma == direct.NumGamma);
 #define TARVELIN_SAME(name) \
   Check(SameBits(written.name[i], direct.name[i]) && written.u##name[i] == direct.u##name[i]);
   for (int i = 0; i < direct.NumEC; ++i) {
@@ -74,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckWarnings(file.warnings);
   for (const EnsdfDataSet& set : file.dataSets) {
     CheckWarnings(set.warnings);
-    Check(set.branches.size() <= static_cast<size_t>(MaxEntries));
-    Check(set.gammas.size() <= static_cast<size_t>(MaxEntries));
+    Check(set.branches.size() <= static_cast<size_t>(kMaxEntries));
+    Check(set.gammas.size() <= static_cast<size_t>(kMaxEntries));
     for (const EnsdfBranch& b : set.branches) {
 #define TARVELIN_FINE(name) Check(Fine(b.name, b.u##name));
       TARVELIN_BRANCH_COLUMNS(TARVELIN_FINE)

@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int kSizeStep = 45;            // 255 + 45: sizes up to 300
-constexpr size_t kMaxPipeKeys = 60000;   // below a pipe's capacity: the write never blocks
+constexpr int kSizeStep = 45;              // 255 + 45: sizes up to 300
+constexpr size_t kMaxPipeKeys = 60000;     // below a pipe's capacity: the write never blocks
 constexpr size_t kMaxTerminalKeys = 2000;  // well inside a terminal's input queue of 4096
-constexpr int kArrivalWaitMs = 2000;     // for the keys to reach the terminal's input queue
+constexpr int kArrivalWaitMs = 2000;       // for the keys to reach the terminal's input queue
 
 struct Controls {
   const char* strTerm;
@@ -48,28 +48,36 @@ struct Controls {
 // since what an ESC reads ahead stays for the next edit, which is not this
 // input's to compare. No scan code is a terminator either.
 const Controls kPipeControls[] = {{"\n\n\r\x1b", " \t"}, {"x", ","}, {"\xe4\r", "\xa0"}, {"", " "}};
-const Controls kTerminalControls[] = {{"\r\n", " \t"}, {"\r", ","}, {"\rx", "\xa0 "}, {"\r\xe4", ""}};
+const Controls kTerminalControls[] = {
+    {"\r\n", " \t"}, {"\r", ","}, {"\rx", "\xa0 "}, {"\r\xe4", ""}};
 
 constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 constexpr int kNumWatched = sizeof kWatched / sizeof kWatched[0];
 // The flags a program sets (the C library adds flags of its own on the way).
-constexpr int kPosixFlags = SA_NOCLDSTOP | SA_NOCLDWAIT | SA_NODEFER | SA_ONSTACK | SA_RESETHAND | SA_RESTART | SA_SIGINFO;
+constexpr int kPosixFlags =
+    SA_NOCLDSTOP | SA_NOCLDWAIT | SA_NODEFER | SA_ONSTACK | SA_RESETHAND | SA_RESTART | SA_SIGINFO;
 
 int Master = -1;
 int Slave = -1;
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
+void Check(bool ok)
+{
+  if (!ok)
+    __builtin_trap();
 }
 
 // Standard output becomes a file in memory that catches the echo, and the
 // pseudo-terminal is opened in raw mode: its bytes pass the line discipline
 // untouched, and it is not our controlling terminal, so none raises a signal.
-bool Ready() {
+bool Ready()
+{
   static bool ready = false;
-  if (ready) return true;
+  if (ready)
+    return true;
   int out = memfd_create("echo", 0);
-  if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || openpty(&Master, &Slave, nullptr, nullptr, nullptr) != 0) return false;
+  if (out < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+      openpty(&Master, &Slave, nullptr, nullptr, nullptr) != 0)
+    return false;
   close(out);
   termios raw;
   tcgetattr(Slave, &raw);
@@ -79,7 +87,8 @@ bool Ready() {
   return true;
 }
 
-std::string Echo() {
+std::string Echo()
+{
   std::fflush(stdout);
   off_t n = lseek(STDOUT_FILENO, 0, SEEK_CUR);
   std::string echo(static_cast<size_t>(n > 0 ? n : 0), '\0');
@@ -87,9 +96,11 @@ std::string Echo() {
   return echo;
 }
 
-bool FeedPipe(const std::string& keys) {
+bool FeedPipe(const std::string& keys)
+{
   int fds[2];
-  if (pipe(fds) != 0) return false;
+  if (pipe(fds) != 0)
+    return false;
   Check(write(fds[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()));
   close(fds[1]);
   dup2(fds[0], STDIN_FILENO);
@@ -101,14 +112,16 @@ bool FeedPipe(const std::string& keys) {
 
 // The keys must all be in the input queue before the edit begins: the
 // editor waits only 100 ms for the rest of a sequence.
-void FeedTerminal(const std::string& keys) {
+void FeedTerminal(const std::string& keys)
+{
   tcflush(Slave, TCIFLUSH);
   Check(write(Master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size()));
   int queued = -1;
   for (int waited = 0; queued != static_cast<int>(keys.size()); ++waited) {
     Check(waited < kArrivalWaitMs);
     ioctl(Slave, FIONREAD, &queued);
-    if (queued != static_cast<int>(keys.size())) poll(nullptr, 0, 1);
+    if (queued != static_cast<int>(keys.size()))
+      poll(nullptr, 0, 1);
   }
   dup2(Slave, STDIN_FILENO);
 }
@@ -119,13 +132,16 @@ struct Surroundings {
   sigset_t mask;
 };
 
-void Look(Surroundings& s) {
+void Look(Surroundings& s)
+{
   tcgetattr(Slave, &s.mode);
-  for (int i = 0; i < kNumWatched; ++i) sigaction(kWatched[i], nullptr, &s.actions[i]);
+  for (int i = 0; i < kNumWatched; ++i)
+    sigaction(kWatched[i], nullptr, &s.actions[i]);
   sigprocmask(SIG_BLOCK, nullptr, &s.mask);
 }
 
-bool Same(const Surroundings& a, const Surroundings& b) {
+bool Same(const Surroundings& a, const Surroundings& b)
+{
   bool same = a.mode.c_iflag == b.mode.c_iflag && a.mode.c_oflag == b.mode.c_oflag &&
               a.mode.c_cflag == b.mode.c_cflag && a.mode.c_lflag == b.mode.c_lflag &&
               std::memcmp(a.mode.c_cc, b.mode.c_cc, sizeof a.mode.c_cc) == 0;
@@ -139,18 +155,23 @@ bool Same(const Surroundings& a, const Surroundings& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3 || !Ready()) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size < 3 || !Ready())
+    return 0;
   const int bufSize = data[0] + ((data[1] & 1) ? kSizeStep : 0);
   const bool onTerminal = (data[1] & 2) != 0;
-  const Controls& c = onTerminal ? kTerminalControls[(data[1] >> 2) % 4] : kPipeControls[(data[1] >> 2) % 4];
+  const Controls& c =
+      onTerminal ? kTerminalControls[(data[1] >> 2) % 4] : kPipeControls[(data[1] >> 2) % 4];
   size_t presetLen = data[2];
   data += 3;
   size -= 3;
-  if (presetLen > size) presetLen = size;
+  if (presetLen > size)
+    presetLen = size;
   std::string keys(reinterpret_cast<const char*>(data + presetLen), size - presetLen);
   if (onTerminal) {
-    if (keys.size() > kMaxTerminalKeys) keys.resize(kMaxTerminalKeys);
+    if (keys.size() > kMaxTerminalKeys)
+      keys.resize(kMaxTerminalKeys);
     keys += "\r\r";
   } else if (keys.size() > kMaxPipeKeys) {
     keys.resize(kMaxPipeKeys);
@@ -158,16 +179,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The preset fills the buffer, with its NUL where there is room for one.
   char* buf = static_cast<char*>(std::malloc(static_cast<size_t>(bufSize)));
-  if (buf == nullptr) return 0;
+  if (buf == nullptr)
+    return 0;
   size_t copy = presetLen < static_cast<size_t>(bufSize) ? presetLen : static_cast<size_t>(bufSize);
   std::memcpy(buf, data, copy);
-  if (copy < static_cast<size_t>(bufSize)) buf[copy] = '\0';
+  if (copy < static_cast<size_t>(bufSize))
+    buf[copy] = '\0';
   std::string preset(reinterpret_cast<const char*>(data), copy);
   preset.resize(strnlen(preset.c_str(), preset.size()));
 
   SetStrParam(c.strTerm, nullptr, nullptr, c.separ, nullptr);
-  textin_model::RefResult want =
-      textin_model::RefEdit(preset, onTerminal ? textin_model::TerminalCodes(keys) : keys, bufSize, c.strTerm, c.separ);
+  textin_model::RefResult want = textin_model::RefEdit(
+      preset, onTerminal ? textin_model::TerminalCodes(keys) : keys, bufSize, c.strTerm, c.separ);
   // On the terminal the edit must end at a terminator: it would wait for ever.
   Check(!onTerminal || want.term != 0 || bufSize <= 0);
 
@@ -187,11 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Look(after);
 
   Check(got == buf);
-  if (bufSize > 0) Check(std::string(buf) == want.line);
+  if (bufSize > 0)
+    Check(std::string(buf) == want.line);
   Check(Echo() == want.echo);
   Check(GetStrTerm() == want.term);
   Check(GetToken(nullptr, nullptr) == nullptr);
-  if (onTerminal) Check(Same(before, after));
+  if (onTerminal)
+    Check(Same(before, after));
   std::free(buf);
   SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);
   return 0;

@@ -66,8 +66,8 @@ bool ReadAs(void (*reader)(Quantities&, FILE*, const char*, char*, int), const c
   FILE* stream = fopencookie(&source, "r", io);
   if (stream == nullptr)
     std::abort();
-  char line[LineSize];
-  reader(q, stream, name, line, LineSize);
+  char line[kLineSize];
+  reader(q, stream, name, line, kLineSize);
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   return !failed;
@@ -93,11 +93,13 @@ void CheckWarnings(const std::string& text)
       Fail("not a warning line", line.c_str());
     start = end + 1;
   }
-  if (lines[0] > MaxWarnings + 1 || lines[1] > MaxWarnings + 1)
+  if (lines[0] > kMaxWarnings + 1 || lines[1] > kMaxWarnings + 1)
     Fail("more warnings than the cap", text.c_str());
 }
 
 // The pairs of the labelled report lines, in the order of the report.
+// The name lists keep their rows: the formatter would fold them one way, then another.
+// clang-format off
 #define SHELL_ROWS(X)                                                                          \
   X(OmegaK) X(x) X(y) X(r) X(u) X(v) X(OmegaL) X(nKL) X(nKL1) X(nKL2) X(nKL3) X(Omega1)       \
   X(Omega2) X(Omega3) X(f12) X(f13) X(f23) X(rL1M2) X(rL1M3) X(rL1N2) X(rL1N3) X(rL1O23)      \
@@ -110,6 +112,7 @@ void CheckWarnings(const std::string& text)
   X(pXLEta) X(pXLl) X(pL1M2) X(pL1M3) X(pL1N2) X(pL1N3) X(pL1O23) X(pL1P23) X(pL2M1) X(pL2M4) \
   X(pL2N1) X(pL2N4) X(pL2O1) X(pL2O4) X(pL2P1) X(pL3M1) X(pL3M4) X(pL3M5) X(pL3N1) X(pL3N45)  \
   X(pL3O1) X(pL3O45) X(pL3P1)
+// clang-format on
 
 struct Pair {
   double value, uncertainty;
@@ -187,7 +190,8 @@ void CheckNumber(const std::string& text, const Pair& pair)
     const char* e = std::strchr(text.c_str(), 'E');
     const int power = e == nullptr ? 0 : std::atoi(e + 1);
     const double w = std::pow(10.0, power - Decimals(text.c_str(), std::strchr(text.c_str(), '(')));
-    if (u != 0 || !(std::fabs(v - pair.value) <= 0.5 * w + 1e-9 * w + 1e-14 * std::fabs(pair.value)))
+    if (u != 0 ||
+        !(std::fabs(v - pair.value) <= 0.5 * w + 1e-9 * w + 1e-14 * std::fabs(pair.value)))
       Fail("value without uncertainty misstated", text.c_str());
   }
 }
@@ -231,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Warn_SetStream(warningStream);
   q = Quantities{};
   bool read = ReadAs(ReadNuclideFile, "fuzz.dat", nuclide, failNuclide);
-  if (q.NumEC < 0 || q.NumEC > MaxEntries || q.NumGamma < 0 || q.NumGamma > MaxEntries ||
-      std::memchr(q.Nuklid, '\0', NuklidSize) == nullptr)
+  if (q.NumEC < 0 || q.NumEC > kMaxEntries || q.NumGamma < 0 || q.NumGamma > kMaxEntries ||
+      std::memchr(q.Nuklid, '\0', kNuklidSize) == nullptr)
     Fail("nuclide reader out of bounds", q.Nuklid);
   if (read)
     read = ReadAs(ReadShellFile, "TARVELIN.101", shell, failShell);
@@ -247,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* report = nullptr;
   size_t reportSize = 0;
   FILE* reportStream = open_memstream(&report, &reportSize);
-  char buffer[LineSize];
+  char buffer[kLineSize];
   WriteReport(q, reportStream, buffer, "TARVELIN.101", "fuzz.dat");
   std::fclose(reportStream);
   CheckReport(std::string(report, reportSize));

@@ -38,12 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   const int z = data[0];
   std::string file(reinterpret_cast<const char*>(data) + 1, size - 1);
-  char line[LineSize];
+  char line[kLineSize];
 
   FILE* stream = fmemopen(&file[0], file.size(), "r");
   if (stream == nullptr)
     return 0;
-  bool loaded = ShellStore_Load(store, stream, "S.101", line, LineSize);
+  bool loaded = ShellStore_Load(store, stream, "S.101", line, kLineSize);
   std::fclose(stream);
   if (!loaded)
     return 0;
@@ -53,14 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   classic.Z = served.Z = z;
   std::string expected = Warnings([&] {
     FILE* again = fmemopen(&file[0], file.size(), "r");
-    ReadShellFile(classic, again, "S.101", line, LineSize);
+    ReadShellFile(classic, again, "S.101", line, kLineSize);
     std::fclose(again);
   });
   std::string got = Warnings([&] { ShellStore_Fill(store, served, "S.101"); });
   if (got != expected)
     std::abort();
-#define TARVELIN_SAME(name)                                                  \
-  if (std::memcmp(&classic.name, &served.name, sizeof classic.name) != 0 ||  \
+#define TARVELIN_SAME(name)                                                        \
+  if (std::memcmp(&classic.name, &served.name, sizeof classic.name) != 0 ||        \
       std::memcmp(&classic.u##name, &served.u##name, sizeof classic.u##name) != 0) \
     std::abort();
   TARVELIN_SHELL_DATA(TARVELIN_SAME)

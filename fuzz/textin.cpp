@@ -25,8 +25,9 @@
 
 namespace {
 
-constexpr int kMaxLine = 300;    // largest line buffer tried
-constexpr int kMaxCalls = 10000;  // GetString calls per file: more than any file of 4096 bytes needs
+constexpr int kMaxLine = 300;  // largest line buffer tried
+constexpr int kMaxCalls =
+    10000;  // GetString calls per file: more than any file of 4096 bytes needs
 constexpr int kMaxTokens = 4096;  // tokens per line: more than a line of kMaxLine bytes holds
 
 // The control strings a run may choose.
@@ -36,13 +37,17 @@ const char* const kComments[] = {";", "#", "//", "", "\""};
 const char* const kSepars[] = {" \t", ",", "", " \"", "ab"};
 const char* const kQuotes[] = {"\"", "'", "", " ", "\"x"};
 
-void Check(bool ok) {
-  if (!ok) __builtin_trap();
+void Check(bool ok)
+{
+  if (!ok)
+    __builtin_trap();
 }
 
-char* HeapCopy(const char* text, size_t size) {
+char* HeapCopy(const char* text, size_t size)
+{
   char* copy = static_cast<char*>(std::malloc(size));
-  if (copy != nullptr) std::memcpy(copy, text, size);
+  if (copy != nullptr)
+    std::memcpy(copy, text, size);
   return copy;
 }
 
@@ -53,8 +58,8 @@ long Offset(const char* p, const char* base) { return p ? static_cast<long>(p - 
 // its pieces up to this one filled the buffer (size - 1 bytes, no LF) and a
 // byte other than LF and CR follows (the reader looks one byte ahead); the
 // piece is continued when it does not begin its physical line.
-void LineOf(const std::string& file, long start, int size, long* line, int* split,
-            int* continued) {
+void LineOf(const std::string& file, long start, int size, long* line, int* split, int* continued)
+{
   size_t from = 0;
   *line = 1;
   for (long i = 0; i < start; ++i) {
@@ -69,8 +74,10 @@ void LineOf(const std::string& file, long start, int size, long* line, int* spli
   for (size_t p = from; p <= static_cast<size_t>(start); p += piece) {
     size_t lf = file.find('\n', p);
     bool full = (lf == std::string::npos ? file.size() : lf + 1) - p > piece;
-    if (full && p + piece < file.size() && file[p + piece] != '\n' && file[p + piece] != '\r') *split = 1;
-    if (!full) break;
+    if (full && p + piece < file.size() && file[p + piece] != '\n' && file[p + piece] != '\r')
+      *split = 1;
+    if (!full)
+      break;
   }
 }
 
@@ -78,7 +85,8 @@ void LineOf(const std::string& file, long start, int size, long* line, int* spli
 // time; where the reference has no reading (a quote that is also a
 // separator), each token must lie inside the text of `length` characters.
 void CompareTokens(textin_model::RefTok& ref, const char* base, size_t length, const char* refBase,
-                   bool quoteIsSepar) {
+                   bool quoteIsSepar)
+{
   for (int t = 0; t < kMaxTokens; ++t) {
     char* p = GetToken(nullptr, nullptr);
     char* r = quoteIsSepar ? p : textin_model::RefGetToken(ref, nullptr, nullptr);
@@ -89,14 +97,16 @@ void CompareTokens(textin_model::RefTok& ref, const char* base, size_t length, c
       Check(p == nullptr || std::strcmp(p, r) == 0);
       Check(Offset(TestToken(), base) == Offset(textin_model::RefTestToken(ref), refBase));
     }
-    if (p == nullptr) return;
+    if (p == nullptr)
+      return;
   }
   __builtin_trap();  // a line of kMaxLine bytes never has so many tokens
 }
 
 // `s` with every `old` replaced by `repl`, as Str_Exchg replaces: left to
 // right, each search after the text just put in.
-std::string Exchanged(std::string s, const std::string& old, const std::string& repl) {
+std::string Exchanged(std::string s, const std::string& old, const std::string& repl)
+{
   for (size_t at = s.find(old); at != std::string::npos; at = s.find(old, at + repl.size())) {
     s.replace(at, old.size(), repl);
   }
@@ -107,9 +117,11 @@ std::string Exchanged(std::string s, const std::string& old, const std::string& 
 // filled with a byte no result holds, so that a missing NUL shows; what it
 // writes must be `want`, and it must return `result`.
 template <typename Operation>
-void Into(size_t capacity, const std::string& want, int result, Operation op) {
+void Into(size_t capacity, const std::string& want, int result, Operation op)
+{
   char* dst = static_cast<char*>(std::malloc(capacity));
-  if (dst == nullptr) return;
+  if (dst == nullptr)
+    return;
   std::memset(dst, '\x01', capacity);
   Check(op(dst) == result);
   Check(std::memchr(dst, '\0', capacity) != nullptr && want == dst);
@@ -120,31 +132,40 @@ void Into(size_t capacity, const std::string& want, int result, Operation op) {
 // worst case (the source's length plus an insertion's or replacement's, and
 // the NUL; Str_Exchg: plus the growth per occurrence) and their documented
 // results.
-void Strings(const char* token) {
+void Strings(const char* token)
+{
   const std::string s = token;
   const int n = static_cast<int>(s.size());
   const size_t room = s.size() + 1;
   std::string upper = s;
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  for (char& c : upper)
+    c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   std::string compressed;
   for (char c : s) {
-    if (c != ' ' && c != '\t') compressed += c;
+    if (c != ' ' && c != '\t')
+      compressed += c;
   }
-  const std::string leftAdjusted = s.substr(s.find_first_not_of(" \t") == std::string::npos ? s.size()
-                                                                                            : s.find_first_not_of(" \t"));
+  const std::string leftAdjusted = s.substr(
+      s.find_first_not_of(" \t") == std::string::npos ? s.size() : s.find_first_not_of(" \t"));
   Into(room, upper, n, [&](char* d) { return Str_Upcase(token, d); });
-  Into(room, leftAdjusted, static_cast<int>(leftAdjusted.size()), [&](char* d) { return Str_LeftAdj(token, d); });
-  Into(room, compressed, static_cast<int>(compressed.size()), [&](char* d) { return Str_Cmpr(token, d); });
+  Into(room, leftAdjusted, static_cast<int>(leftAdjusted.size()),
+       [&](char* d) { return Str_LeftAdj(token, d); });
+  Into(room, compressed, static_cast<int>(compressed.size()),
+       [&](char* d) { return Str_Cmpr(token, d); });
   // From n - 3 (a negative position counts as 0) for n characters: the last three.
   const std::string last = s.substr(n > 3 ? s.size() - 3 : 0);
-  Into(room, last, static_cast<int>(last.size()), [&](char* d) { return Str_Extr(token, d, n - 3, n); });
+  Into(room, last, static_cast<int>(last.size()),
+       [&](char* d) { return Str_Extr(token, d, n - 3, n); });
   const std::string removed = std::string(s).erase(s.size() / 2, s.size() / 3);
-  Into(room, removed, static_cast<int>(removed.size()), [&](char* d) { return Str_Rmv(token, d, n / 2, n / 3); });
+  Into(room, removed, static_cast<int>(removed.size()),
+       [&](char* d) { return Str_Rmv(token, d, n / 2, n / 3); });
   // 7n - 3 single rotations to the left are n - 3 modulo n.
   std::string rotated = s;
-  if (n > 0) std::rotate(rotated.begin(), rotated.begin() + (7 * n - 3) % n, rotated.end());
+  if (n > 0)
+    std::rotate(rotated.begin(), rotated.begin() + (7 * n - 3) % n, rotated.end());
   Into(room, rotated, n, [&](char* d) { return Str_Rtl(token, d, n * 7 - 3); });
-  if (n > 0) Into(room, s, n, [&](char* d) { return Str_Rtr(token, d, -n); });  // a multiple of n: a copy
+  if (n > 0)
+    Into(room, s, n, [&](char* d) { return Str_Rtr(token, d, -n); });  // a multiple of n: a copy
   // An empty source leaves the destination as it was.
   if (n == 0) {
     char keep[] = "keep";
@@ -155,14 +176,16 @@ void Strings(const char* token) {
   Into(2 * room - 1, s.substr(0, s.size() / 3) + s, n == 0 ? 0 : n / 3 + n,
        [&](char* d) { return Str_Repl(token, d, token, n / 3); });
   const std::string doubled = Exchanged(s, "a", "aa");
-  Into(doubled.size() + 1, doubled, doubled != s, [&](char* d) { return Str_Exchg(token, d, "a", "aa"); });
+  Into(doubled.size() + 1, doubled, doubled != s,
+       [&](char* d) { return Str_Exchg(token, d, "a", "aa"); });
   const std::string shrunk = Exchanged(s, "aa", "b");
   Into(room, shrunk, shrunk != s, [&](char* d) { return Str_Exchg(token, d, "aa", "b"); });
   // The bounded helpers write at most size - 1 characters and tell the
   // length they wanted; the destination may be the first string appended to.
   const int size = n % 7;
   char* d = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
-  if (d == nullptr && size > 0) return;
+  if (d == nullptr && size > 0)
+    return;
   Check(Str_CopyMax(token, d, size) == n);
   if (size > 0) {
     const std::string copied = s.substr(0, static_cast<size_t>(size - 1));
@@ -175,8 +198,10 @@ void Strings(const char* token) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 3) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+  if (size < 3)
+    return 0;
   const int lineSize = 2 + data[0] % (kMaxLine - 1);
   const char* strTerm = kStrTerms[data[1] % 5];
   const char* fileTerm = kFileTerms[data[1] / 5 % 5];
@@ -192,8 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char* line = static_cast<char*>(std::malloc(static_cast<size_t>(lineSize)));
   char* refLine = static_cast<char*>(std::malloc(static_cast<size_t>(lineSize)));
   if (f == nullptr || fr == nullptr || line == nullptr || refLine == nullptr) {
-    if (f) std::fclose(f);
-    if (fr) std::fclose(fr);
+    if (f)
+      std::fclose(f);
+    if (fr)
+      std::fclose(fr);
     std::free(line);
     std::free(refLine);
     return 0;
@@ -226,7 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(TextIn_LineContinued() == wantContinued);
     if (got == nullptr) {
       Check(GetToken(nullptr, nullptr) == nullptr);  // no text after a null result
-      if (ref.atStreamEnd) break;
+      if (ref.atStreamEnd)
+        break;
       continue;
     }
     Check(got == line && std::strcmp(line, refLine) == 0);
@@ -248,7 +276,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ref.sav = 0;
       for (int t = 0;; ++t) {
         Check(t < kMaxTokens && (quoteIsSepar || Offset(p, work) == Offset(r, refWork)));
-        if (p == nullptr) break;
+        if (p == nullptr)
+          break;
         Check(quoteIsSepar || std::strcmp(p, r) == 0);
         Strings(p);
         p = GetToken(nullptr, nullptr);

@@ -10,10 +10,10 @@
 
 #include "str.h"
 
-const char ShellDataName[] = "TARVELIN.101";
-const char ShellDataVariable[] = "TARVELIN_SHELL_DATA";
+const char kShellDataName[] = "TARVELIN.101";
+const char kShellDataVariable[] = "TARVELIN_SHELL_DATA";
 
-static const char InstalledData[] = "/share/tarvelin/data/";  // below the installation prefix
+static const char kInstalledData[] = "/share/tarvelin/data/";  // below the installation prefix
 
 // Length of the directory part of `path`, its last "/" included; 0 if none.
 static int DirectoryLength(const char* path)
@@ -23,18 +23,18 @@ static int DirectoryLength(const char* path)
 }
 
 // `directoryLength` characters of `directory`, then `name`, into `out`;
-// false if that does not fit PathSize.
+// false if that does not fit kPathSize.
 static bool Join(char* out, const char* directory, int directoryLength, const char* name)
 {
-  int written = std::snprintf(out, PathSize, "%.*s%s", directoryLength, directory, name);
-  return written >= 0 && written < PathSize;
+  int written = std::snprintf(out, kPathSize, "%.*s%s", directoryLength, directory, name);
+  return written >= 0 && written < kPathSize;
 }
 
 // The installation prefix: the running program's directory less its last
 // component (the program lies in PREFIX/bin). False if it cannot be told.
 static bool InstalledPath(char* out, const char* name)
 {
-  char program[PathSize];
+  char program[kPathSize];
   ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
   if (length <= 0 || length >= static_cast<ssize_t>(sizeof program - 1))
     return false;
@@ -42,12 +42,12 @@ static bool InstalledPath(char* out, const char* name)
   int bin = DirectoryLength(program);  // ".../bin/"
   if (bin < 2)
     return false;
-  program[bin - 1] = '\0';  // ".../bin"
+  program[bin - 1] = '\0';                // ".../bin"
   int prefix = DirectoryLength(program);  // ".../", the prefix with its "/"
   if (prefix < 1)
     return false;
-  char directory[PathSize];
-  if (!Join(directory, program, prefix - 1, InstalledData))
+  char directory[kPathSize];
+  if (!Join(directory, program, prefix - 1, kInstalledData))
     return false;
   return Join(out, directory, static_cast<int>(std::strlen(directory)), name);
 }
@@ -64,7 +64,7 @@ static bool Look(DataSearch* search)
     return false;
   }
   search->found = search->count - 1;
-  Str_CopyMax(place.path, search->path, PathSize);
+  Str_CopyMax(place.path, search->path, kPathSize);
   return true;
 }
 
@@ -74,11 +74,11 @@ static bool AddPlace(DataSearch* search, int kind, const char* path, int error)
   for (int i = 0; i < search->count; ++i)
     if (*path != '\0' && std::strcmp(search->tried[i].path, path) == 0)
       return false;
-  if (search->count == SearchPlaces)
+  if (search->count == kSearchPlaces)
     return false;
   DataPlace& place = search->tried[search->count++];
   place.kind = kind;
-  Str_CopyMax(path, place.path, PathSize);
+  Str_CopyMax(path, place.path, kPathSize);
   place.error = error;
   return Look(search);
 }
@@ -93,39 +93,39 @@ static void Start(DataSearch* search)
 // The places after the first: working directory, environment, installed.
 static bool Standard(DataSearch* search, const char* fileName, bool companion)
 {
-  if (AddPlace(search, PlaceWorkingDirectory, fileName, 0))
+  if (AddPlace(search, kPlaceWorkingDirectory, fileName, 0))
     return true;
-  const char* variable = std::getenv(ShellDataVariable);
-  char path[PathSize];
+  const char* variable = std::getenv(kShellDataVariable);
+  char path[kPathSize];
   if (variable == nullptr || *variable == '\0') {
-    if (AddPlace(search, PlaceEnvironment, "", -1))
+    if (AddPlace(search, kPlaceEnvironment, "", -1))
       return true;
   } else if (companion ? Join(path, variable, DirectoryLength(variable), fileName)
                        : Join(path, variable, 0, variable)) {
-    if (AddPlace(search, PlaceEnvironment, path, 0))
+    if (AddPlace(search, kPlaceEnvironment, path, 0))
       return true;
-  } else if (AddPlace(search, PlaceEnvironment, "", ENAMETOOLONG)) {
+  } else if (AddPlace(search, kPlaceEnvironment, "", ENAMETOOLONG)) {
     return true;
   }
   if (InstalledPath(path, fileName))
-    return AddPlace(search, PlaceInstalled, path, 0);
-  return AddPlace(search, PlaceInstalled, "", ENOENT);
+    return AddPlace(search, kPlaceInstalled, path, 0);
+  return AddPlace(search, kPlaceInstalled, "", ENOENT);
 }
 
 bool Search_ShellData(const char* given, DataSearch* search)
 {
   Start(search);
   if (given != nullptr)
-    return AddPlace(search, PlaceGiven, given, std::strlen(given) < PathSize ? 0 : ENAMETOOLONG);
-  return Standard(search, ShellDataName, false);
+    return AddPlace(search, kPlaceGiven, given, std::strlen(given) < kPathSize ? 0 : ENAMETOOLONG);
+  return Standard(search, kShellDataName, false);
 }
 
 bool Search_Companion(const char* shellData, const char* fileName, DataSearch* search)
 {
   Start(search);
-  char path[PathSize];
+  char path[kPathSize];
   if (Join(path, shellData, DirectoryLength(shellData), fileName) &&
-      AddPlace(search, PlaceBeside, path, 0))
+      AddPlace(search, kPlaceBeside, path, 0))
     return true;
   return Standard(search, fileName, true);
 }
@@ -133,15 +133,15 @@ bool Search_Companion(const char* shellData, const char* fileName, DataSearch* s
 void Search_WriteTried(FILE* stream, const DataSearch* search)
 {
   static const char* const Kinds[] = {"named", "beside the shell data", "working directory",
-                                      ShellDataVariable, "installed copy"};
+                                      kShellDataVariable, "installed copy"};
   for (int i = 0; i < search->count; ++i) {
     const DataPlace& place = search->tried[i];
     if (place.error == -1)
       std::fprintf(stream, "  %s: not set\n", Kinds[place.kind]);
     else if (place.path[0] == '\0')
       std::fprintf(stream, "  %s: %s\n", Kinds[place.kind],
-                   place.kind == PlaceInstalled ? "the program's directory cannot be told"
-                                                : std::strerror(place.error));
+                   place.kind == kPlaceInstalled ? "the program's directory cannot be told"
+                                                 : std::strerror(place.error));
     else
       std::fprintf(stream, "  %s: %s (%s)\n", Kinds[place.kind], place.path,
                    place.error == 0 ? "found" : std::strerror(place.error));

@@ -16,30 +16,34 @@
 
 #include <cstdio>
 
-constexpr int PathSize = 4096;  // PATH_MAX on Linux; a longer path is not looked at
-constexpr int SearchPlaces = 5;  // given or beside, working directory, environment, installed
+// A path looked at in the search: PATH_MAX on Linux, the longest path the
+// system itself opens; a longer one is not looked at.
+constexpr int kPathSize = 4096;
+// The places of the search, one of each kind: given or beside, working
+// directory, environment, installed.
+constexpr int kSearchPlaces = 5;
 
-extern const char ShellDataName[];     // "TARVELIN.101"
-extern const char ShellDataVariable[];  // "TARVELIN_SHELL_DATA"
+extern const char kShellDataName[];      // "TARVELIN.101"
+extern const char kShellDataVariable[];  // "TARVELIN_SHELL_DATA"
 
 // Kinds of place.
-constexpr int PlaceGiven = 0;             // named by the caller
-constexpr int PlaceBeside = 1;            // beside the shell data used
-constexpr int PlaceWorkingDirectory = 2;
-constexpr int PlaceEnvironment = 3;
-constexpr int PlaceInstalled = 4;
+constexpr int kPlaceGiven = 0;   // named by the caller
+constexpr int kPlaceBeside = 1;  // beside the shell data used
+constexpr int kPlaceWorkingDirectory = 2;
+constexpr int kPlaceEnvironment = 3;
+constexpr int kPlaceInstalled = 4;
 
 struct DataPlace {
   int kind;
-  char path[PathSize];  // empty when the place could not be formed
-  int error;            // 0 when found; else the errno of the look, or -1: variable not set
+  char path[kPathSize];  // empty when the place could not be formed
+  int error;             // 0 when found; else the errno of the look, or -1: variable not set
 };
 
 struct DataSearch {
-  char path[PathSize];  // the file found, as it is opened and named in reports
-  int found;            // index into tried of the place used, -1 if none
+  char path[kPathSize];  // the file found, as it is opened and named in reports
+  int found;             // index into tried of the place used, -1 if none
   int count;
-  DataPlace tried[SearchPlaces];
+  DataPlace tried[kSearchPlaces];
 };
 
 // The shell data: `given` (null: not given) alone, else the places above in

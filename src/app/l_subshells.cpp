@@ -42,17 +42,12 @@ void CalcLSubshells(Quantities& q)
   XRayLine(q.rL1P23, q.urL1P23, q.pXL1, q.upXL1, q.pL1P23, q.upL1P23);
 
   q.pXL2 = q.Omega2 * B2;
-  q.upXL2 = Quadrature({q.uOmega2 * B2,
-                        q.Omega2 * q.uNL2,
-                        (q.Omega2 * q.uf12) * q.NL1,
+  q.upXL2 = Quadrature({q.uOmega2 * B2, q.Omega2 * q.uNL2, (q.Omega2 * q.uf12) * q.NL1,
                         (q.Omega2 * q.f12) * q.uNL1});
 
   q.pEAL2 = (1.0 - C2) * B2;
-  q.upEAL2 = Quadrature({q.uOmega2 * B2,
-                         (1.0 - C2) * q.uNL2,
-                         q.uf23 * B2,
-                         ((1.0 - C2) * q.f12) * q.uNL1,
-                         (q.uf12 * q.NL1) * (1.0 - C2)});
+  q.upEAL2 = Quadrature({q.uOmega2 * B2, (1.0 - C2) * q.uNL2, q.uf23 * B2,
+                         ((1.0 - C2) * q.f12) * q.uNL1, (q.uf12 * q.NL1) * (1.0 - C2)});
 
   XRayLine(q.rL2M1, q.urL2M1, q.pXL2, q.upXL2, q.pL2M1, q.upL2M1);
   XRayLine(q.rL2M4, q.urL2M4, q.pXL2, q.upXL2, q.pL2M4, q.upL2M4);
@@ -64,22 +59,15 @@ void CalcLSubshells(Quantities& q)
 
   // NL1 reaches L3 directly with f13 and through L2 with f23 * f12.
   q.pXL3 = q.Omega3 * B3;
-  q.upXL3 = Quadrature({q.uOmega3 * B3,
-                        q.Omega3 * q.uNL3,
-                        (q.Omega3 * q.uf13) * q.NL1,
-                        (((q.f23 * q.f12) + q.f13) * q.Omega3) * q.uNL1,
-                        (q.Omega3 * q.uf23) * B2,
-                        (q.Omega3 * q.f23) * q.uNL2,
-                        ((q.Omega3 * q.f23) * q.uf12) * q.NL1});
+  q.upXL3 = Quadrature({q.uOmega3 * B3, q.Omega3 * q.uNL3, (q.Omega3 * q.uf13) * q.NL1,
+                        (((q.f23 * q.f12) + q.f13) * q.Omega3) * q.uNL1, (q.Omega3 * q.uf23) * B2,
+                        (q.Omega3 * q.f23) * q.uNL2, ((q.Omega3 * q.f23) * q.uf12) * q.NL1});
 
   q.pEAL3 = (1.0 - q.Omega3) * B3;
-  q.upEAL3 = Quadrature({q.uOmega3 * B3,
-                         (1.0 - q.Omega3) * q.uNL3,
-                         ((1.0 - q.Omega3) * q.uf13) * q.NL1,
-                         (((q.f23 * q.f12) + q.f13) * (1.0 - q.Omega3)) * q.uNL1,
-                         ((1.0 - q.Omega3) * q.uf23) * B2,
-                         ((1.0 - q.Omega3) * q.f23) * q.uNL2,
-                         (((1.0 - q.Omega3) * q.f23) * q.uf12) * q.NL1});
+  q.upEAL3 = Quadrature(
+      {q.uOmega3 * B3, (1.0 - q.Omega3) * q.uNL3, ((1.0 - q.Omega3) * q.uf13) * q.NL1,
+       (((q.f23 * q.f12) + q.f13) * (1.0 - q.Omega3)) * q.uNL1, ((1.0 - q.Omega3) * q.uf23) * B2,
+       ((1.0 - q.Omega3) * q.f23) * q.uNL2, (((1.0 - q.Omega3) * q.f23) * q.uf12) * q.NL1});
 
   XRayLine(q.rL3M1, q.urL3M1, q.pXL3, q.upXL3, q.pL3M1, q.upL3M1);
   XRayLine(q.rL3M4, q.urL3M4, q.pXL3, q.upXL3, q.pL3M4, q.upL3M4);

@@ -38,13 +38,13 @@ void CalcLTotals(Quantities& q)
                             q.pL3M4});  // Alpha2
   q.upXLAlpha = Quadrature({q.upL3M5, q.upL3M4});
 
-  q.pXLBeta = SumFromZero({q.pL2M4,     // Beta1
-                           q.pL3N45,    // Beta2,15
-                           q.pL1M3,     // Beta3
-                           q.pL1M2,     // Beta4
-                           q.pL3O45,    // Beta5
-                           q.pL3N1,     // Beta6
-                           q.pL3O1});   // Beta7
+  q.pXLBeta = SumFromZero({q.pL2M4,    // Beta1
+                           q.pL3N45,   // Beta2,15
+                           q.pL1M3,    // Beta3
+                           q.pL1M2,    // Beta4
+                           q.pL3O45,   // Beta5
+                           q.pL3N1,    // Beta6
+                           q.pL3O1});  // Beta7
   q.upXLBeta = Quadrature({q.upL2M4, q.upL3N45, q.upL1M3, q.upL1M2, q.upL3O45, q.upL3N1, q.upL3O1});
 
   q.pXLGamma = SumFromZero({q.pL2N4,    // Gamma1

@@ -18,7 +18,7 @@
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
-static const char* HuellenDaten = ShellDataName;   // atomic shell data, as the search found it
+static const char* HuellenDaten = kShellDataName;  // atomic shell data, as the search found it
 static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
 
@@ -37,8 +37,8 @@ int Tarvelin_Help()
   std::fprintf(stderr, "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table.");
   std::fprintf(stderr, "\n");
   std::fprintf(stderr, "\nFor more information see file TARVELIN.TXT");
-  std::fprintf(stderr, "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown");
-  std::fprintf(stderr, "\nE-mail: tarvelin@example.org");
+  std::fprintf(stderr, "\nManual pages: man tarvelin, man tarvelin-table");
+  std::fprintf(stderr, "\nInstalled manual: share/tarvelin/TARVELIN.TXT; sources: README.md");
   std::fprintf(stderr, "\n");
   return 1;
 }
@@ -77,7 +77,7 @@ static bool ReadInput(Quantities& q, const char* name,
     *error = EISDIR;
     return false;
   }
-  reader(q, stream, name, line, LineSize);
+  reader(q, stream, name, line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   *error = errno;
   std::fclose(stream);
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
   // One run, one set of quantities, alive for the whole run; static keeps its
   // 50 KB off the stack.
   static Quantities q{};
-  char line[LineSize];  // shared by both readers, then by the report's numbers
+  char line[kLineSize];  // shared by both readers, then by the report's numbers
   int status = 0;
 
   if (argc <= 1) {

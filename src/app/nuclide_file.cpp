@@ -13,9 +13,9 @@
 #include "textin.h"
 #include "warnings.h"
 
-constexpr int BranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
-constexpr int GammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
-static_assert(GammaColumns + 1 <= MaxTokens, "a row and one token more fit the token list");
+constexpr int kBranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
+constexpr int kGammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
+static_assert(kGammaColumns + 1 <= kMaxTokens, "a row and one token more fit the token list");
 
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
 
@@ -28,11 +28,11 @@ static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
   if (token == nullptr)
     return;
   int length = Str_Leng(token);
-  if (length > NuklidSize - 1) {
-    token[NuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
-    Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, NuklidSize - 1);
+  if (length > kNuklidSize - 1) {
+    token[kNuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
+    Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, kNuklidSize - 1);
   }
-  Str_Copy(token, q.Nuklid);  // at most NuklidSize - 1 characters now
+  Str_Copy(token, q.Nuklid);  // at most kNuklidSize - 1 characters now
 }
 
 // Atomic-number line: the value of its first token, truncated toward zero.
@@ -65,27 +65,26 @@ static void NoteSixthNumber(char* token, bool* said)
   Warn(TextIn_LineNumber(),
        "EC branch line with %d numbers, the shape of a gamma transition line: "
        "is the END line after the EC branches missing?",
-       BranchColumns + 1);
+       kBranchColumns + 1);
 }
 
 // One section of numeric rows up to its end line: `columns` numbers a line
 // into the tables at index *count, each row checked by `check`; lines
-// beyond MaxEntries are read and dropped. A sixth number on a line is
+// beyond kMaxEntries are read and dropped. A sixth number on a line is
 // named when `sixth` is given. Returns false on a read error.
 static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size, int columns,
                         double* const values[], double* const uncertainties[], int* count,
-                        const char* what, void (*check)(const Quantities&, int, long),
-                        bool* sixth)
+                        const char* what, void (*check)(const Quantities&, int, long), bool* sixth)
 {
   long firstDropped = 0;
   int dropped = 0;
   while (NextLine(stream, line, size) != nullptr) {
-    if (*count == MaxEntries) {
+    if (*count == kMaxEntries) {
       if (dropped++ == 0)
         firstDropped = TextIn_LineNumber();
       continue;
     }
-    char* tokens[MaxTokens];
+    char* tokens[kMaxTokens];
     TakeTokens(tokens, columns + 1);
     for (int i = 0; i < columns; ++i)
       ReadNumber(tokens[i], &values[i][*count], &uncertainties[i][*count]);
@@ -97,8 +96,8 @@ static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size,
   if (ReadError(stream))
     return false;
   if (dropped > 0)
-    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what,
-         MaxEntries, dropped);
+    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what, kMaxEntries,
+         dropped);
   return true;
 }
 
@@ -113,11 +112,11 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
   double* const gammaUncertainties[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_UNCERTAINTIES)};
 #undef TARVELIN_VALUES
 #undef TARVELIN_UNCERTAINTIES
-  static_assert(sizeof branchValues / sizeof branchValues[0] == BranchColumns, "branch columns");
-  static_assert(sizeof gammaValues / sizeof gammaValues[0] == GammaColumns, "gamma columns");
+  static_assert(sizeof branchValues / sizeof branchValues[0] == kBranchColumns, "branch columns");
+  static_assert(sizeof gammaValues / sizeof gammaValues[0] == kGammaColumns, "gamma columns");
 
-  if (size > LineSize)
-    size = LineSize;  // the readers' token copies are LineSize characters
+  if (size > kLineSize)
+    size = kLineSize;  // the readers' token copies are kLineSize characters
   Reading_Begin(name);
   q.NumEC = 0;
   q.NumGamma = 0;
@@ -131,10 +130,10 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
   }
   bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(q, stream, line, size, BranchColumns, branchValues, branchUncertainties,
+      ReadSection(q, stream, line, size, kBranchColumns, branchValues, branchUncertainties,
                   &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
     CheckBranchSum(q, TextIn_LineNumber());
-    if (ReadSection(q, stream, line, size, GammaColumns, gammaValues, gammaUncertainties,
+    if (ReadSection(q, stream, line, size, kGammaColumns, gammaValues, gammaUncertainties,
                     &q.NumGamma, "gamma transition", CheckTransition, nullptr))
       CheckSections(q);
   }

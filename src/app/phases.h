@@ -30,11 +30,13 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 // element q.Z as ReadShellFile would from the same file, with the same
 // values, the same warnings (named `name`) and, of two rows for the element,
 // the later winning column by column. Load is false on a read error and when
-// the file does not fit the store (ShellStoreItems, ShellStoreText): then
+// the file does not fit the store (kShellStoreItems, kShellStoreText): then
 // read the file with ReadShellFile for each element instead. The store is
 // some 1.2 MB: keep it static or allocate it.
-constexpr int ShellStoreItems = 16384;     // rows, table ends and warnings together
-constexpr int ShellStoreText = 512 * 1024;  // their texts, each with its NUL
+// The shipped TARVELIN.101 has some 640 lines and 53 KB: the store holds a
+// file 25 times as long in lines and some 10 times as large in bytes.
+constexpr int kShellStoreItems = 16384;      // rows, table ends and warnings together
+constexpr int kShellStoreText = 512 * 1024;  // their texts, each with its NUL
 
 struct ShellStoreItem {
   int kind;             // a warning, a row or the end of a table
@@ -49,8 +51,8 @@ struct ShellStore {
   int itemCount;
   int textUsed;
   bool full;  // the file did not fit
-  ShellStoreItem items[ShellStoreItems];
-  char text[ShellStoreText];
+  ShellStoreItem items[kShellStoreItems];
+  char text[kShellStoreText];
 };
 
 bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size);
@@ -72,7 +74,7 @@ void Calculate(Quantities& q);
 extern const char Banner[];
 
 // Writes the whole report of `q` to `stream`, formatting each number into
-// `buffer` (LineSize characters). The header names `shellDataFile` and
+// `buffer` (kLineSize characters). The header names `shellDataFile` and
 // `nuclideDataFile` as given. Write errors are left for the caller to
 // detect on the stream.
 void WriteReport(const Quantities& q, FILE* stream, char* buffer, const char* shellDataFile,

@@ -31,10 +31,10 @@ static bool AboveOne(const double* values, const double* uncertainties, int coun
   }
   *sum = total;
   double tolerance = 2.0 * std::sqrt(squares);
-  if (!(tolerance > SumRounding))
-    tolerance = SumRounding;
+  if (!(tolerance > kSumRounding))
+    tolerance = kSumRounding;
   // The terms are decimal texts held in binary: a sum written as exactly
-  // 1 + SumRounding may come out a few units of the last binary place above.
+  // 1 + kSumRounding may come out a few units of the last binary place above.
   return std::isfinite(total) && total - 1.0 > tolerance * (1.0 + 1e-9);
 }
 

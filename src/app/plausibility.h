@@ -8,11 +8,11 @@
 #include "quantities.h"
 
 // A sum of fractions counts as above 1 only when it exceeds 1 by more than
-// rounding: by more than SumRounding and by more than twice its standard
+// rounding: by more than kSumRounding and by more than twice its standard
 // uncertainty (the terms' uncertainties in quadrature, as the calculation
 // takes them). So 1.0005(10) and a K and L split copied to four decimals
 // pass; 1.002 without uncertainties or 1.004(1) do not.
-constexpr double SumRounding = 0.001;
+constexpr double kSumRounding = 0.001;
 
 // The EC branch at index i, read from `line`: pEC, pK, pL1, pL2, pL3 within
 // [0, 1], and pK + pL1 + pL2 + pL3 not above 1.

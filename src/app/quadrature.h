@@ -14,10 +14,7 @@
 #include <initializer_list>
 
 // One step of the sum.
-inline void AddSquare(double& sum, double term)
-{
-  sum = term * term + sum;
-}
+inline void AddSquare(double& sum, double term) { sum = term * term + sum; }
 
 // The squares of `terms` added to `sum` from the left, no square root: for
 // a sum that goes on after a partial one (the vacancy totals).

@@ -16,13 +16,34 @@
 #ifndef TARVELIN_QUANTITIES_H
 #define TARVELIN_QUANTITIES_H
 
-constexpr int MaxEntries = 256;  // EC branches and gamma transitions kept
-constexpr int NuklidSize = 128;  // nuclide name: 127 characters and the NUL
-constexpr int LineSize = 256;    // input line buffer and formatted-number buffer
+// Limits of one calculation. All three are the program's documented sizes
+// (TARVELIN.TXT, "Limits"), on which files and reports of earlier releases
+// rely; a change to one changes what a data file reads as.
+//
+// kMaxEntries: EC branches and gamma transitions kept from a radionuclide
+// data file; further rows are dropped with a warning. Decay schemes of
+// electron-capture nuclides have a few dozen of each at most, and the fixed
+// size keeps the struct free of allocation: 12 tables, each a value and an
+// uncertainty array of 256 doubles, 48 KB.
+//
+// kNuklidSize: the nuclide name (127 characters and the NUL), the first
+// line of the radionuclide data file, echoed in the report. A name such as
+// "Fe-55" is a few characters; a longer one is cut, with a warning.
+//
+// kLineSize: one line of an input file (255 characters and the NUL; the
+// rest of a longer line is passed over with a warning), and, in the same
+// buffer, one formatted number of the report: Cvt_ValUncT writes up to
+// Cvt_TextSize (256) bytes, which report.cpp asserts. The widest row, of
+// TARVELIN.101's table 2, is ten numbers and fits with room to spare.
+constexpr int kMaxEntries = 256;
+constexpr int kNuklidSize = 128;
+constexpr int kLineSize = 256;
 
 // Branch and transition tables, each a value array and an uncertainty array.
 // The column lists are in the order of the radionuclide data file's tokens;
 // pL belongs to the branches although nothing fills or reads it.
+// The name lists keep their rows: the formatter would fold them one way, then another.
+// clang-format off
 #define TARVELIN_BRANCH_COLUMNS(X) X(pEC) X(pK) X(pL1) X(pL2) X(pL3)
 #define TARVELIN_GAMMA_COLUMNS(X) \
   X(Energy) X(pGamma) X(AlphaK) X(AlphaL1) X(AlphaL2) X(AlphaL3)
@@ -61,16 +82,17 @@ constexpr int LineSize = 256;    // input line buffer and formatted-number buffe
 #define TARVELIN_RESULTS(X) \
   TARVELIN_VACANCIES(X) TARVELIN_K_SHELL(X) TARVELIN_L_SUBSHELLS(X) TARVELIN_L_TOTALS(X)
 #define TARVELIN_PAIRS(X) TARVELIN_SHELL_DATA(X) TARVELIN_RESULTS(X)
+// clang-format on
 
-#define TARVELIN_TABLE_MEMBER(name) double name[MaxEntries], u##name[MaxEntries];
+#define TARVELIN_TABLE_MEMBER(name) double name[kMaxEntries], u##name[kMaxEntries];
 #define TARVELIN_PAIR_MEMBER(name) double name, u##name;
 
 struct Quantities {
   // Radionuclide data file.
-  char Nuklid[NuklidSize];
+  char Nuklid[kNuklidSize];
   int Z;
-  int NumEC;     // valid entries of the branch tables, 0 to MaxEntries
-  int NumGamma;  // valid entries of the transition tables, 0 to MaxEntries
+  int NumEC;     // valid entries of the branch tables, 0 to kMaxEntries
+  int NumGamma;  // valid entries of the transition tables, 0 to kMaxEntries
   TARVELIN_TABLES(TARVELIN_TABLE_MEMBER)
   // TARVELIN.101, then the results.
   TARVELIN_PAIRS(TARVELIN_PAIR_MEMBER)

@@ -12,11 +12,11 @@ static long LastSplitLine = 0;  // physical line already warned about as split
 static long LastNulLine = 0;    // physical line already warned about for a NUL byte
 
 // The end keyword of the program's data files, as the line reader is set.
-static const char EndKeyword[] = "END";
+static const char kEndKeyword[] = "END";
 
 // The UTF-8 byte-order mark some editors write at the start of a file.
-static const char ByteOrderMark[] = "\xEF\xBB\xBF";
-constexpr int ByteOrderMarkLength = sizeof ByteOrderMark - 1;
+static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr int kByteOrderMarkLength = sizeof kByteOrderMark - 1;
 
 void Reading_Begin(const char* name)
 {
@@ -51,13 +51,13 @@ static void NoteEndLine(const char* line)
   int length = 0;
   while (line[length] != '\0' && !IsBlank(line[length]) && line[length] != ';')
     ++length;
-  if (length <= Str_Leng(EndKeyword))
+  if (length <= Str_Leng(kEndKeyword))
     return;
-  char word[QuoteSize];
-  char quoted[QuoteSize];
-  Str_CopyMax(line, word, length + 1 < QuoteSize ? length + 1 : QuoteSize);
+  char word[kQuoteSize];
+  char quoted[kQuoteSize];
+  Str_CopyMax(line, word, length + 1 < kQuoteSize ? length + 1 : kQuoteSize);
   Warn(TextIn_LineNumber(), "first word \"%s\" begins with %s: the line is taken as an END line",
-       Warn_Quote(word, quoted), EndKeyword);
+       Warn_Quote(word, quoted), kEndKeyword);
 }
 
 // The first line of a file with a byte-order mark: the mark goes, and what
@@ -67,8 +67,8 @@ static char* WithoutByteOrderMark(char* line, bool* end)
 {
   *end = false;
   int length = Str_Leng(line);
-  std::memmove(line, line + ByteOrderMarkLength,
-               static_cast<size_t>(length - ByteOrderMarkLength) + 1);
+  std::memmove(line, line + kByteOrderMarkLength,
+               static_cast<size_t>(length - kByteOrderMarkLength) + 1);
   const char* rest = line;
   while (IsBlank(*rest))
     ++rest;
@@ -76,7 +76,7 @@ static char* WithoutByteOrderMark(char* line, bool* end)
     SetPointers(nullptr);
     return nullptr;
   }
-  if (CheckFileTerm(line, EndKeyword) != 0) {
+  if (CheckFileTerm(line, kEndKeyword) != 0) {
     NoteEndLine(line);
     SetPointers(nullptr);
     *end = true;
@@ -105,7 +105,7 @@ char* NextLine(FILE* stream, char* line, int size)
     }
     if (TextIn_LineContinued() != 0)
       continue;  // the rest of a long line: read and passed over
-    if (TextIn_LineNumber() == 1 && std::strncmp(text, ByteOrderMark, ByteOrderMarkLength) == 0) {
+    if (TextIn_LineNumber() == 1 && std::strncmp(text, kByteOrderMark, kByteOrderMarkLength) == 0) {
       bool end;
       text = WithoutByteOrderMark(text, &end);
       if (end)
@@ -120,7 +120,7 @@ char* NextLine(FILE* stream, char* line, int size)
 void TakeTokens(char* tokens[], int count)
 {
   char* token = GetToken(nullptr, nullptr);
-  for (int i = 0; i < count && i < MaxTokens; ++i) {
+  for (int i = 0; i < count && i < kMaxTokens; ++i) {
     tokens[i] = token;
     if (token != nullptr && i + 1 < count)
       token = GetToken(nullptr, nullptr);
@@ -146,7 +146,7 @@ void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
   *uncertainty = 0.0;
   if (token == nullptr)
     return;
-  char quoted[QuoteSize];
+  char quoted[kQuoteSize];
   Warn_Quote(token, quoted);  // before the conversion cuts the token
   int how = Cvt_ReadNotANumber;
   char* word = GetToken(token, nullptr);

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-constexpr int MaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
+constexpr int kMaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
 
 // Starts reading a file: physical lines counted anew, warnings named `name`.
 void Reading_Begin(const char* name);
@@ -22,7 +22,7 @@ void Reading_End();
 // and of an end line whose first word is longer than END.
 char* NextLine(FILE* stream, char* line, int size);
 
-// Takes the next `count` tokens (at most MaxTokens) of the current line;
+// Takes the next `count` tokens (at most kMaxTokens) of the current line;
 // those the line does not have are null. Fetching them all first matters:
 // every conversion restarts the one tokenizer.
 void TakeTokens(char* tokens[], int count);

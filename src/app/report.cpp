@@ -16,9 +16,9 @@
 namespace {
 
 // Formats one number into `buffer` and writes it through `format`, which
-// holds one "%s". The number texts of the conversion fit LineSize characters
+// holds one "%s". The number texts of the conversion fit kLineSize characters
 // whatever the value (non-finite and oversized values get short texts).
-static_assert(LineSize == Cvt_TextSize, "the line buffer holds every text of Cvt_ValUncT");
+static_assert(kLineSize == Cvt_TextSize, "the line buffer holds every text of Cvt_ValUncT");
 void Number(FILE* stream, char* buffer, const char* format, double value, double uncertainty)
 {
   Cvt_ValUncT(value, uncertainty, buffer, 0);

@@ -20,26 +20,26 @@
 namespace {
 
 #ifdef PATH_MAX
-constexpr int TempPathSize = PATH_MAX;  // the longest path the system takes
+constexpr int kTempPathSize = PATH_MAX;  // the longest path the system takes
 #else
-constexpr int TempPathSize = 4096;
+constexpr int kTempPathSize = 4096;
 #endif
-constexpr char TempName[] = ".tarvelin-XXXXXX";  // mkstemp's pattern; says who left it
-constexpr int MarkLength = sizeof ReportMark - 1;
+constexpr char kTempName[] = ".tarvelin-XXXXXX";  // mkstemp's pattern; says who left it
+constexpr int kMarkLength = sizeof kReportMark - 1;
 
 // The temporary file's name lives here for the signal handler, which may
 // only look at it and unlink it.
-char TempPath[TempPathSize];
+char TempPath[kTempPathSize];
 volatile sig_atomic_t TempExists = 0;
 const char* ResultName = nullptr;
 bool Replacing = false;  // the open report stream writes TempPath
 
 // The signals that end the program while it writes, by the user's hand
 // (SIGHUP, SIGINT, SIGQUIT, SIGTERM) or at a file-size limit (SIGXFSZ).
-constexpr int CaughtSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
-constexpr int SignalCount = sizeof CaughtSignals / sizeof CaughtSignals[0];
-struct sigaction Previous[SignalCount];
-bool Caught[SignalCount];
+constexpr int kCaughtSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+constexpr int kSignalCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
+struct sigaction Previous[kSignalCount];
+bool Caught[kSignalCount];
 
 // Removes the temporary file and ends the program by the same signal, as it
 // would have ended without the handler. Only async-signal-safe calls.
@@ -60,7 +60,7 @@ void BlockSignals(sigset_t* old)
 {
   sigset_t set;
   sigemptyset(&set);
-  for (int s : CaughtSignals)
+  for (int s : kCaughtSignals)
     sigaddset(&set, s);
   sigprocmask(SIG_BLOCK, &set, old);
 }
@@ -69,26 +69,26 @@ void BlockSignals(sigset_t* old)
 // a handler of someone else's is left alone.
 void CatchSignals()
 {
-  for (int i = 0; i < SignalCount; ++i) {
+  for (int i = 0; i < kSignalCount; ++i) {
     Caught[i] = false;
-    if (sigaction(CaughtSignals[i], nullptr, &Previous[i]) != 0 ||
+    if (sigaction(kCaughtSignals[i], nullptr, &Previous[i]) != 0 ||
         (Previous[i].sa_flags & SA_SIGINFO) != 0 || Previous[i].sa_handler != SIG_DFL)
       continue;
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = RemoveAndRaise;
     sigemptyset(&action.sa_mask);
-    for (int s : CaughtSignals)
+    for (int s : kCaughtSignals)
       sigaddset(&action.sa_mask, s);  // one removal at a time
-    Caught[i] = sigaction(CaughtSignals[i], &action, nullptr) == 0;
+    Caught[i] = sigaction(kCaughtSignals[i], &action, nullptr) == 0;
   }
 }
 
 void RestoreSignals()
 {
-  for (int i = 0; i < SignalCount; ++i)
+  for (int i = 0; i < kSignalCount; ++i)
     if (Caught[i])
-      sigaction(CaughtSignals[i], &Previous[i], nullptr);
+      sigaction(kCaughtSignals[i], &Previous[i], nullptr);
 }
 
 // Sets TempPath to the pattern in the directory of `name`; false if the
@@ -97,10 +97,10 @@ bool TempPathFor(const char* name)
 {
   const char* slash = std::strrchr(name, '/');
   const int dirLength = slash != nullptr ? static_cast<int>(slash - name) + 1 : 0;
-  if (dirLength + static_cast<int>(sizeof TempName) > TempPathSize)
+  if (dirLength + static_cast<int>(sizeof kTempName) > kTempPathSize)
     return false;
   std::memcpy(TempPath, name, static_cast<size_t>(dirLength));
-  std::memcpy(TempPath + dirLength, TempName, sizeof TempName);  // with its NUL
+  std::memcpy(TempPath + dirLength, kTempName, sizeof kTempName);  // with its NUL
   return true;
 }
 
@@ -150,16 +150,16 @@ bool Result_MayWrite(const char* name)
   int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (fd < 0)
     return false;  // a regular file that cannot be read cannot be shown to be a report
-  char head[MarkLength];
+  char head[kMarkLength];
   int n = -1;
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    n = ReadHead(fd, head, MarkLength);
+    n = ReadHead(fd, head, kMarkLength);
   else
     n = 0;
   close(fd);
   if (n == 0)
     return true;  // empty: nothing in it can be lost
-  return n == MarkLength && std::memcmp(head, ReportMark, MarkLength) == 0;
+  return n == kMarkLength && std::memcmp(head, kReportMark, kMarkLength) == 0;
 }
 
 FILE* Result_Open(const char* name)
@@ -169,7 +169,8 @@ FILE* Result_Open(const char* name)
   struct stat st;
   const bool exists = lstat(name, &st) == 0;
   if (exists ? !S_ISREG(st.st_mode) : (errno != ENOENT || *name == '\0'))
-    return std::fopen(name, "w");  // in place, as always; a path that cannot be looked at fails there
+    return std::fopen(name,
+                      "w");  // in place, as always; a path that cannot be looked at fails there
   // A file fopen could not open for writing is not replaced either.
   if (exists && faccessat(AT_FDCWD, name, W_OK, AT_EACCESS) != 0)
     return nullptr;

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 // How every report of this program begins, whatever the release.
-constexpr char ReportMark[] = "TARVELIN, V";
+constexpr char kReportMark[] = "TARVELIN, V";
 
 // True when `name` may receive a report: it does not exist, it is no
 // regular file (a device such as /dev/null, a FIFO, a directory, which the
-// opening then refuses), it is empty, or it begins with ReportMark (an
+// opening then refuses), it is empty, or it begins with kReportMark (an
 // earlier report). False for any other regular file, also one reached
 // through a symbolic link and one that cannot be read to tell: a data file
 // or any other file of the user's is never overwritten. Looks only at the

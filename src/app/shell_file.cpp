@@ -10,7 +10,7 @@
 #include "textin.h"
 #include "warnings.h"
 
-constexpr int TableCount = 5;
+constexpr int kTableCount = 5;
 
 // The tables below name members, not objects: they stay fixed while each
 // call fills the Quantities it is given.
@@ -21,10 +21,10 @@ using Member = double Quantities::*;  // one value or one uncertainty
 #define TARVELIN_NAME(name) " " #name
 #define TARVELIN_COLUMNS(name) +1
 #define TARVELIN_TABLE_ARRAYS(n, list)                                    \
-  static const Member Values##n[] = {list(TARVELIN_VALUE)};               \
-  static const Member Uncertainties##n[] = {list(TARVELIN_UNCERTAINTY)};  \
-  constexpr int Columns##n = 0 list(TARVELIN_COLUMNS);                    \
-  static_assert(Columns##n + 1 <= MaxTokens, "row fits the token list");
+  static const Member kValues##n[] = {list(TARVELIN_VALUE)};              \
+  static const Member kUncertainties##n[] = {list(TARVELIN_UNCERTAINTY)}; \
+  constexpr int kColumns##n = 0 list(TARVELIN_COLUMNS);                   \
+  static_assert(kColumns##n + 1 <= kMaxTokens, "row fits the token list");
 TARVELIN_TABLE_ARRAYS(1, TARVELIN_SHELL_TABLE1)
 TARVELIN_TABLE_ARRAYS(2, TARVELIN_SHELL_TABLE2)
 TARVELIN_TABLE_ARRAYS(3, TARVELIN_SHELL_TABLE3)
@@ -32,11 +32,11 @@ TARVELIN_TABLE_ARRAYS(4, TARVELIN_SHELL_TABLE4)
 TARVELIN_TABLE_ARRAYS(5, TARVELIN_SHELL_TABLE5)
 
 // Per table: its quantities, in token order after the atomic number.
-static const int Columns[TableCount] = {Columns1, Columns2, Columns3, Columns4, Columns5};
-static const Member* const Values[TableCount] = {Values1, Values2, Values3, Values4, Values5};
-static const Member* const Uncertainties[TableCount] = {
-    Uncertainties1, Uncertainties2, Uncertainties3, Uncertainties4, Uncertainties5};
-static const char* const Names[TableCount] = {
+static const int kColumns[kTableCount] = {kColumns1, kColumns2, kColumns3, kColumns4, kColumns5};
+static const Member* const Values[kTableCount] = {kValues1, kValues2, kValues3, kValues4, kValues5};
+static const Member* const Uncertainties[kTableCount] = {
+    kUncertainties1, kUncertainties2, kUncertainties3, kUncertainties4, kUncertainties5};
+static const char* const Names[kTableCount] = {
     TARVELIN_SHELL_TABLE1(TARVELIN_NAME), TARVELIN_SHELL_TABLE2(TARVELIN_NAME),
     TARVELIN_SHELL_TABLE3(TARVELIN_NAME), TARVELIN_SHELL_TABLE4(TARVELIN_NAME),
     TARVELIN_SHELL_TABLE5(TARVELIN_NAME)};
@@ -64,14 +64,14 @@ static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
   const double key = static_cast<double>(q.Z);
   long used = 0;  // the line of the row that gives the table's values: the last for Z
   while (NextLine(stream, line, size) != nullptr) {
-    char* tokens[MaxTokens];
-    TakeTokens(tokens, Columns[t] + 1);
+    char* tokens[kMaxTokens];
+    TakeTokens(tokens, kColumns[t] + 1);
     double atomicNumber, unused;
     ReadNumber(tokens[0], &atomicNumber, &unused);
     if (atomicNumber != key)
       continue;  // another element: its numbers are not converted
     used = TextIn_LineNumber();
-    for (int i = 0; i < Columns[t]; ++i)
+    for (int i = 0; i < kColumns[t]; ++i)
       ReadNumber(tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
   }
   if (std::ferror(stream) != 0)
@@ -82,10 +82,10 @@ static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
 
 void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, int size)
 {
-  if (size > LineSize)
-    size = LineSize;  // the readers' token copies are LineSize characters
+  if (size > kLineSize)
+    size = kLineSize;  // the readers' token copies are kLineSize characters
   Reading_Begin(name);
-  for (int t = 0; t < TableCount && ReadTable(q, stream, line, size, t); ++t) {
+  for (int t = 0; t < kTableCount && ReadTable(q, stream, line, size, t); ++t) {
   }
   Reading_End();
 }
@@ -97,15 +97,15 @@ void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, in
 // these items as the reader walks the file, converting the tokens of the
 // rows of element Z with the same conversion and ending each table with the
 // same EndTable, so values and warnings come out as that reader's.
-constexpr int ItemWarning = 0;
-constexpr int ItemRow = 1;
-constexpr int ItemTableEnd = 2;
+constexpr int kItemWarning = 0;
+constexpr int kItemRow = 1;
+constexpr int kItemTableEnd = 2;
 
 // Appends `text` with its NUL to the store's texts; -1 if it does not fit.
 static int KeepText(ShellStore& store, const char* text)
 {
   int length = Str_Leng(text);
-  if (length + 1 > ShellStoreText - store.textUsed)
+  if (length + 1 > kShellStoreText - store.textUsed)
     return -1;
   int at = store.textUsed;
   Str_CopyMax(text, store.text + at, length + 1);
@@ -115,7 +115,7 @@ static int KeepText(ShellStore& store, const char* text)
 
 static ShellStoreItem* NewItem(ShellStore& store, int kind, int table, long line)
 {
-  if (store.itemCount == ShellStoreItems) {
+  if (store.itemCount == kShellStoreItems) {
     store.full = true;
     return nullptr;
   }
@@ -130,7 +130,7 @@ static ShellStoreItem* NewItem(ShellStore& store, int kind, int table, long line
 static void RecordWarning(void* context, long line, const char* text)
 {
   ShellStore& store = *static_cast<ShellStore*>(context);
-  ShellStoreItem* item = NewItem(store, ItemWarning, 0, line);
+  ShellStoreItem* item = NewItem(store, kItemWarning, 0, line);
   if (item != nullptr && (item->text = KeepText(store, text)) < 0)
     store.full = true;
 }
@@ -150,7 +150,7 @@ static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
     }
   double atomicNumber, unused;
   ReadNumber(tokens[0], &atomicNumber, &unused);
-  ShellStoreItem* item = NewItem(store, ItemRow, t, TextIn_LineNumber());
+  ShellStoreItem* item = NewItem(store, kItemRow, t, TextIn_LineNumber());
   if (item == nullptr)
     return;
   item->text = first;
@@ -160,23 +160,23 @@ static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
 
 bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size)
 {
-  if (size > LineSize)
-    size = LineSize;
+  if (size > kLineSize)
+    size = kLineSize;
   store.itemCount = 0;
   store.textUsed = 0;
   store.full = false;
   Reading_Begin(name);
   Warn_SetRecorder(RecordWarning, &store);
   bool readError = false;
-  for (int t = 0; t < TableCount && !readError && !store.full; ++t) {
+  for (int t = 0; t < kTableCount && !readError && !store.full; ++t) {
     while (!store.full && NextLine(stream, line, size) != nullptr) {
-      char* tokens[MaxTokens];
-      TakeTokens(tokens, Columns[t] + 1);
-      KeepRow(store, t, tokens, Columns[t] + 1);
+      char* tokens[kMaxTokens];
+      TakeTokens(tokens, kColumns[t] + 1);
+      KeepRow(store, t, tokens, kColumns[t] + 1);
     }
     readError = std::ferror(stream) != 0;
     if (!readError)
-      NewItem(store, ItemTableEnd, t, TextIn_LineNumber());
+      NewItem(store, kItemTableEnd, t, TextIn_LineNumber());
   }
   Warn_SetRecorder(nullptr, nullptr);
   Reading_End();
@@ -186,26 +186,26 @@ bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* li
 void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
 {
   const double key = static_cast<double>(q.Z);
-  long used[TableCount] = {};  // per table, the line of the row for Z that was read last
+  long used[kTableCount] = {};  // per table, the line of the row for Z that was read last
   Warn_Begin(name);
   for (int n = 0; n < store.itemCount; ++n) {
     const ShellStoreItem& item = store.items[n];
     const int t = item.table;
-    if (item.kind == ItemWarning) {
+    if (item.kind == kItemWarning) {
       Warn_Text(item.line, store.text + item.text);
-    } else if (item.kind == ItemTableEnd) {
+    } else if (item.kind == kItemTableEnd) {
       EndTable(q, t, used[t], item.line);
     } else if (item.atomicNumber == key) {
       used[t] = item.line;
       const char* token = store.text + item.text;
-      for (int i = 0; i < Columns[t]; ++i) {
+      for (int i = 0; i < kColumns[t]; ++i) {
         // Token 0, the atomic number, is passed over; the rest are read from
         // a copy, since the conversion cuts what it reads.
-        char copy[LineSize];
+        char copy[kLineSize];
         bool present = i + 1 < item.tokens;
         if (present) {
           token += Str_Leng(token) + 1;
-          Str_CopyMax(token, copy, LineSize);
+          Str_CopyMax(token, copy, kLineSize);
         }
         ReadNumberAt(present ? copy : nullptr, &(q.*Values[t][i]), &(q.*Uncertainties[t][i]),
                      item.line);

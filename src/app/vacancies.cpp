@@ -8,14 +8,14 @@
 #include "quadrature.h"
 #include "quantities.h"
 
-// The reader never stores more than MaxEntries rows; clamping the count here
+// The reader never stores more than kMaxEntries rows; clamping the count here
 // as well keeps every table index in range whatever the count holds.
 static int TableRows(int count)
 {
   if (count < 0)
     return 0;
-  if (count > MaxEntries)
-    return MaxEntries;
+  if (count > kMaxEntries)
+    return kMaxEntries;
   return count;
 }
 
@@ -69,13 +69,13 @@ void CalcVacancies(Quantities& q)
   // The capture and conversion squares first, then the two transfer terms.
   // uNK counts as one independent term, although upEC is in it and in the
   // branch terms of the L subshell as well.
-  q.uNL1 = std::sqrt(AddSquares(
-      CaptureAndConversionSquares(q, q.pL1, q.upL1, q.AlphaL1, q.uAlphaL1),
-      {q.uNK * q.nKL1, q.NK * q.unKL1}));
-  q.uNL2 = std::sqrt(AddSquares(
-      CaptureAndConversionSquares(q, q.pL2, q.upL2, q.AlphaL2, q.uAlphaL2),
-      {q.uNK * q.nKL2, q.NK * q.unKL2}));
-  q.uNL3 = std::sqrt(AddSquares(
-      CaptureAndConversionSquares(q, q.pL3, q.upL3, q.AlphaL3, q.uAlphaL3),
-      {q.uNK * q.nKL3, q.NK * q.unKL3}));
+  q.uNL1 =
+      std::sqrt(AddSquares(CaptureAndConversionSquares(q, q.pL1, q.upL1, q.AlphaL1, q.uAlphaL1),
+                           {q.uNK * q.nKL1, q.NK * q.unKL1}));
+  q.uNL2 =
+      std::sqrt(AddSquares(CaptureAndConversionSquares(q, q.pL2, q.upL2, q.AlphaL2, q.uAlphaL2),
+                           {q.uNK * q.nKL2, q.NK * q.unKL2}));
+  q.uNL3 =
+      std::sqrt(AddSquares(CaptureAndConversionSquares(q, q.pL3, q.upL3, q.AlphaL3, q.uAlphaL3),
+                           {q.uNK * q.nKL3, q.NK * q.unKL3}));
 }

@@ -14,7 +14,7 @@ static void* CollectContext = nullptr;
 static WarnRecorder Record = nullptr;
 static void* RecordContext = nullptr;
 
-constexpr int CollectedSize = WarnTextSize + 4096;  // the text, "Warning: ", a long file name
+constexpr int kCollectedSize = kWarnTextSize + 4096;  // the text, "Warning: ", a long file name
 
 static FILE* Stream() { return WarnStream != nullptr ? WarnStream : stderr; }
 
@@ -45,7 +45,7 @@ void Warn_Text(long line, const char* text)
     return;
   }
   ++WarnCount;
-  if (WarnCount > MaxWarnings)
+  if (WarnCount > kMaxWarnings)
     return;
   FILE* out = Stream();
   if (line > 0)  // else nothing was read yet, as in an empty file
@@ -53,7 +53,7 @@ void Warn_Text(long line, const char* text)
   else
     std::fprintf(out, "Warning: %s: %s\n", WarnFile, text);
   if (Collect != nullptr) {
-    char collected[CollectedSize];  // cut, never overrun, for an absurdly long name
+    char collected[kCollectedSize];  // cut, never overrun, for an absurdly long name
     if (line > 0)
       std::snprintf(collected, sizeof collected, "Warning: %s, line %ld: %s", WarnFile, line, text);
     else
@@ -64,24 +64,25 @@ void Warn_Text(long line, const char* text)
 
 void Warn(long line, const char* format, ...)
 {
-  char text[WarnTextSize];
+  char text[kWarnTextSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
+  std::vsnprintf(text, sizeof text, format,
+                 args);  // NOLINT(clang-analyzer-valist.Uninitialized): set just above
   va_end(args);
   Warn_Text(line, text);
 }
 
 void Warn_End()
 {
-  if (WarnCount <= MaxWarnings)
+  if (WarnCount <= kMaxWarnings)
     return;
   std::fprintf(Stream(), "Warning: %s: %d more warnings not shown\n", WarnFile,
-               WarnCount - MaxWarnings);
+               WarnCount - kMaxWarnings);
   if (Collect != nullptr) {
-    char collected[CollectedSize];
+    char collected[kCollectedSize];
     std::snprintf(collected, sizeof collected, "Warning: %s: %d more warnings not shown", WarnFile,
-                  WarnCount - MaxWarnings);
+                  WarnCount - kMaxWarnings);
     Collect(CollectContext, collected);
   }
 }
@@ -92,11 +93,11 @@ char* Warn_Quote(const char* text, char* out)
 {
   int n = 0;
   if (text != nullptr) {
-    for (; n < QuoteChars && text[n] != '\0'; ++n) {
+    for (; n < kQuoteChars && text[n] != '\0'; ++n) {
       unsigned char c = static_cast<unsigned char>(text[n]);
       out[n] = c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
     }
-    if (text[n] != '\0') {  // n == QuoteChars here: 40 + 3 + NUL fit QuoteSize
+    if (text[n] != '\0') {  // n == kQuoteChars here: 40 + 3 + NUL fit kQuoteSize
       out[n++] = '.';
       out[n++] = '.';
       out[n++] = '.';

@@ -7,7 +7,10 @@
 
 #include <cstdio>
 
-constexpr int MaxWarnings = 20;  // per file; the rest are only counted
+// Warnings shown per file; the rest are only counted. Twenty lines fit one
+// terminal screen with the report's first lines, and a file with more
+// faults than that is better mended as a whole than line by line.
+constexpr int kMaxWarnings = 20;
 
 // Starts the warnings of a new file; `name` is how they name it.
 void Warn_Begin(const char* name);
@@ -31,7 +34,9 @@ int Warn_Count();
 // (null restores standard error).
 void Warn_SetStream(FILE* stream);
 
-constexpr int WarnTextSize = 1024;  // a warning's text after "line N: ", cut beyond
+// A warning's text after "line N: ", cut beyond. The longest the readers
+// write is a sentence and a quoted excerpt of kQuoteSize, well below this.
+constexpr int kWarnTextSize = 1024;
 
 // Warn with its text formatted already: the same line, cap and count.
 void Warn_Text(long line, const char* text);
@@ -48,12 +53,15 @@ void Warn_SetCollector(WarnCollector collect, void* context);
 using WarnRecorder = void (*)(void* context, long line, const char* text);
 void Warn_SetRecorder(WarnRecorder record, void* context);
 
-constexpr int QuoteChars = 40;  // characters of a text quoted in a warning
-constexpr int QuoteSize = 48;   // the excerpt, "..." and the NUL
-static_assert(QuoteSize >= QuoteChars + 4, "room for the excerpt, \"...\" and the NUL");
+// Characters of a text quoted in a warning: enough to recognise a token
+// or the start of a line (a number in the concise notation is some 15),
+// short enough that the warning stays one terminal line.
+constexpr int kQuoteChars = 40;
+constexpr int kQuoteSize = 48;  // the excerpt, "..." and the NUL
+static_assert(kQuoteSize >= kQuoteChars + 4, "room for the excerpt, \"...\" and the NUL");
 
-// Copies `text` into `out` (QuoteSize characters) fit for a warning line:
-// at most QuoteChars characters, then "..."; control characters and other
+// Copies `text` into `out` (kQuoteSize characters) fit for a warning line:
+// at most kQuoteChars characters, then "..."; control characters and other
 // bytes outside printable ASCII become "?". Returns `out`.
 char* Warn_Quote(const char* text, char* out);
 

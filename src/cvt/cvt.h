@@ -85,35 +85,35 @@ int Cvt_OffFormel();  // sets FormelFlag to 0; returns 1
 // Commas to points in place, then the number "%lf" reads.
 double Cvt_tdd(char* text);
 // Cvt_tdd narrowed to float (infinite beyond the float range).
-float  Cvt_tdf(char* text);
+float Cvt_tdf(char* text);
 
 // Integers: the text in upper case in place, then its first letter picks
 // binary (B), octal (O), decimal (D) or hexadecimal (X) for the rest, and
 // anything else decimal for the whole text. Word results are the low 16
 // bits, int and long results the low 32 bits of what was read.
 std::uint16_t Cvt_tw(char* text);
-std::int32_t  Cvt_ti(char* text);
-std::int32_t  Cvt_tl(char* text);
+std::int32_t Cvt_ti(char* text);
+std::int32_t Cvt_tl(char* text);
 // Binary digits after blanks and tabs; bits beyond the width are lost.
 std::uint16_t Cvt_tbw(char* text);
-std::int32_t  Cvt_tbi(char* text);
-std::int32_t  Cvt_tbl(char* text);
+std::int32_t Cvt_tbi(char* text);
+std::int32_t Cvt_tbl(char* text);
 // What "%o" ("%lo" for long) reads.
 std::uint16_t Cvt_tow(char* text);
-std::int32_t  Cvt_toi(char* text);
-std::int32_t  Cvt_tol(char* text);
+std::int32_t Cvt_toi(char* text);
+std::int32_t Cvt_tol(char* text);
 // What "%d" ("%ld" for long) reads.
 std::uint16_t Cvt_tdw(char* text);
-std::int32_t  Cvt_tdi(char* text);
-std::int32_t  Cvt_tdl(char* text);
+std::int32_t Cvt_tdi(char* text);
+std::int32_t Cvt_tdl(char* text);
 // What "%x" ("%lx" for long) reads.
 std::uint16_t Cvt_txw(char* text);
-std::int32_t  Cvt_txi(char* text);
-std::int32_t  Cvt_txl(char* text);
+std::int32_t Cvt_txi(char* text);
+std::int32_t Cvt_txl(char* text);
 
 // value narrowed to float, its magnitude held within [1E-37, 1E+37]; zero
 // and not-a-number pass unchanged.
-float  Cvt_df(double value);
+float Cvt_df(double value);
 
 extern int FormelFlag;  // library-wide switch; no conversion reads it
 

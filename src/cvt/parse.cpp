@@ -5,11 +5,12 @@
 // warnings from its report, so that what is read and what is warned about
 // cannot part.
 //
-// The numbers are read with strtod and strtol, which accept what "%lG",
-// "%lf" and "%d" of the formatted input accept (strtod more: the two kinds
-// of text where it reads a number and the formatted input none are checked
-// apart), but are defined where those conversions are not: a number beyond
-// the range of its type.
+// The numbers are read with strtod and strtol. They accept what "%lG",
+// "%lf" and "%d" of the formatted input accept, and unlike those
+// conversions they are defined for a number beyond the range of its type.
+// strtod accepts a little more: on two kinds of text it reads a number
+// where the formatted input reads none, and FormattedInputReadsNothing
+// below picks those out.
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -25,7 +26,7 @@ namespace {
 
 // Up to this many decimal digits make a whole number below 2^53, which a
 // double holds exactly.
-constexpr int MAX_EXACT_DIGITS = 15;
+constexpr int kMaxExactDigits = 15;
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -36,15 +37,20 @@ char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 // strtod reads infinity, the formatted input nothing), and "0x" with neither
 // a hexadecimal digit nor a point after it ("-0x": strtod reads -0 from the
 // "0", the formatted input nothing, so the preset +0 stays).
-bool FormattedInputReadsNothing(const char* text) {
+bool FormattedInputReadsNothing(const char* text)
+{
   const char* c = text;
-  while (std::isspace(static_cast<unsigned char>(*c))) ++c;
-  if (*c == '+' || *c == '-') ++c;
+  while (std::isspace(static_cast<unsigned char>(*c)))
+    ++c;
+  if (*c == '+' || *c == '-')
+    ++c;
   if (Lower(c[0]) == 'i' && Lower(c[1]) == 'n' && Lower(c[2]) == 'f') {
-    if (Lower(c[3]) != 'i') return false;
+    if (Lower(c[3]) != 'i')
+      return false;
     const char* const rest = "inity";
     for (int i = 0; rest[i] != '\0'; ++i) {
-      if (Lower(c[3 + i]) != rest[i]) return true;  // stops at the NUL at the latest
+      if (Lower(c[3 + i]) != rest[i])
+        return true;  // stops at the NUL at the latest
     }
     return false;
   }
@@ -62,16 +68,18 @@ bool FormattedInputReadsNothing(const char* text) {
 // text of nothing but a few digits, the usual uncertainty, is a whole number
 // that strtod would return exactly; it is taken without the general
 // conversion.
-double Cvt_ReadReal(const char* text, const char** end) {
+double Cvt_ReadReal(const char* text, const char** end)
+{
   const char* unused = nullptr;
-  if (end == nullptr) end = &unused;
+  if (end == nullptr)
+    end = &unused;
   double whole = 0;
   int n = 0;
-  while (n <= MAX_EXACT_DIGITS && text[n] >= '0' && text[n] <= '9') {
+  while (n <= kMaxExactDigits && text[n] >= '0' && text[n] <= '9') {
     whole = whole * 10 + (text[n] - '0');
     ++n;
   }
-  if (n > 0 && n <= MAX_EXACT_DIGITS && text[n] == '\0') {
+  if (n > 0 && n <= kMaxExactDigits && text[n] == '\0') {
     *end = text + n;
     return whole;
   }
@@ -91,10 +99,12 @@ namespace {
 // |n| <= 22 that is the double nearest 10^n (10^n itself for n >= 0), which
 // the table of powers holds; it spares the call for the exponents that data
 // files use.
-constexpr int TABLE_POWER = 22;
+constexpr int kTablePower = 22;
 
-double PowerOfTen(int n) {
-  if (n >= -TABLE_POWER && n <= TABLE_POWER) return Cvt_Pow10(n);
+double PowerOfTen(int n)
+{
+  if (n >= -kTablePower && n <= kTablePower)
+    return Cvt_Pow10(n);
   return std::pow(10.0, n);
 }
 
@@ -102,33 +112,43 @@ double PowerOfTen(int n) {
 // character after it. An "E" with no integer after it means no scaling (0,
 // and *end is text); an exponent beyond the range of int is held at its
 // end, where 10 to that power is 0 or infinite anyway.
-int ReadExponent(const char* text, const char** end) {
+int ReadExponent(const char* text, const char** end)
+{
   char* after = nullptr;
   const long n = std::strtol(text, &after, 10);
   *end = after;
-  if (after == text) return 0;
-  if (n > INT_MAX) return INT_MAX;
-  if (n < INT_MIN) return INT_MIN;
+  if (after == text)
+    return 0;
+  if (n > INT_MAX)
+    return INT_MAX;
+  if (n < INT_MIN)
+    return INT_MIN;
   return static_cast<int>(n);
 }
 
 // The first character not used, as an offset into the token: the smaller
 // of the one found so far and the one at `at`.
-void NotUsed(const char* token, const char* at, int* first) {
+void NotUsed(const char* token, const char* at, int* first)
+{
   const int offset = static_cast<int>(at - token);
-  if (offset < *first) *first = offset;
+  if (offset < *first)
+    *first = offset;
 }
 
 }  // namespace
 
-int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop) {
+int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop)
+{
   int unusedStop = 0;
-  if (stop == nullptr) stop = &unusedStop;
+  if (stop == nullptr)
+    stop = &unusedStop;
   *stop = 0;
-  if (value == nullptr || uncertainty == nullptr) return Cvt_ReadNotANumber;
+  if (value == nullptr || uncertainty == nullptr)
+    return Cvt_ReadNotANumber;
   *value = 0;
   *uncertainty = 0;
-  if (token == nullptr) return Cvt_ReadNotANumber;
+  if (token == nullptr)
+    return Cvt_ReadNotANumber;
   const int length = Str_Cmpr(token, token);
   Cvt_ReplKomma(token);
   int status = Cvt_ReadComplete;
@@ -143,8 +163,10 @@ int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop) {
     *atE = '\0';
     const char* end = nullptr;
     exponent = ReadExponent(atE + 1, &end);
-    if (end == atE + 1) NotUsed(token, atE, &first);  // an "E" with no integer
-    else if (*end != '\0') NotUsed(token, end, &first);
+    if (end == atE + 1)
+      NotUsed(token, atE, &first);  // an "E" with no integer
+    else if (*end != '\0')
+      NotUsed(token, end, &first);
     scaled = true;
   }
 
@@ -161,16 +183,21 @@ int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop) {
     // With a ")" before the "(" (as in "1.5)2(3") the uncertainty is what
     // follows the "(", and the value part is the token up to the first cut;
     // what lies between the two is never read.
-    if (close < open) NotUsed(token, close, &first);
-    else if (close[1] != '\0') NotUsed(token, close + 1, &first);
+    if (close < open)
+      NotUsed(token, close, &first);
+    else if (close[1] != '\0')
+      NotUsed(token, close + 1, &first);
     const char* const digits = open + 1;
     const char* end = nullptr;
     *uncertainty = Cvt_ReadReal(digits, &end);
-    if (*end != '\0') NotUsed(token, end, &first);
+    if (*end != '\0')
+      NotUsed(token, end, &first);
     if (end != digits) {
-      if (std::signbit(*uncertainty)) status |= Cvt_ReadNegativeUnc;
+      if (std::signbit(*uncertainty))
+        status |= Cvt_ReadNegativeUnc;
       for (const char* c = digits; c < end; ++c) {
-        if (*c == '.') status |= Cvt_ReadUncDecimals;
+        if (*c == '.')
+          status |= Cvt_ReadUncDecimals;
       }
     }
     const char* const point = std::strchr(token, '.');
@@ -193,28 +220,36 @@ int Cvt_ReadValUnc(char* token, double* value, double* uncertainty, int* stop) {
     *value *= factor;
     *uncertainty *= factor;
   }
-  if (!std::isfinite(*value) || !std::isfinite(*uncertainty)) status |= Cvt_ReadNotFinite;
-  if (first < length && (status & Cvt_ReadNotANumber) == 0) status |= Cvt_ReadPartly;
+  if (!std::isfinite(*value) || !std::isfinite(*uncertainty))
+    status |= Cvt_ReadNotFinite;
+  if (first < length && (status & Cvt_ReadNotANumber) == 0)
+    status |= Cvt_ReadPartly;
   *stop = first;
   return status;
 }
 
-int Cvt_tValUnc(char* text, double* value, double* uncertainty) {
-  if (value == nullptr || uncertainty == nullptr) return 0;
+int Cvt_tValUnc(char* text, double* value, double* uncertainty)
+{
+  if (value == nullptr || uncertainty == nullptr)
+    return 0;
   *value = 0;
   *uncertainty = 0;
 
   // Restarts the program's tokenizer on the text itself (or goes on with
   // its current line for a null text): the token is cut out in place.
   char* token = GetToken(text, nullptr);
-  if (token == nullptr) return 0;
+  if (token == nullptr)
+    return 0;
   return (Cvt_ReadValUnc(token, value, uncertainty, nullptr) & Cvt_ReadUnclosed) != 0 ? 0 : 1;
 }
 
-int Cvt_ReplKomma(char* text) {
-  if (text == nullptr) return 0;
+int Cvt_ReplKomma(char* text)
+{
+  if (text == nullptr)
+    return 0;
   for (char* c = text; *c != '\0'; ++c) {
-    if (*c == ',') *c = '.';
+    if (*c == ',')
+      *c = '.';
   }
   return 1;
 }

@@ -24,9 +24,11 @@ namespace {
 
 // The low 32 bits of u as a two's-complement signed number, computed
 // without an implementation-defined conversion.
-std::int32_t Low32(unsigned long long u) {
+std::int32_t Low32(unsigned long long u)
+{
   const std::uint32_t bits = static_cast<std::uint32_t>(u & 0xFFFFFFFFu);
-  if (bits <= 0x7FFFFFFFu) return static_cast<std::int32_t>(bits);
+  if (bits <= 0x7FFFFFFFu)
+    return static_cast<std::int32_t>(bits);
   return -static_cast<std::int32_t>(0xFFFFFFFFu - bits) - 1;
 }
 
@@ -34,8 +36,10 @@ std::int32_t Low32(unsigned long long u) {
 // input reads it into a 32-bit result; 0 when the text does not start with
 // a number. Decimal is read signed, octal and hexadecimal unsigned (a sign
 // negates modulo 2^64), as "%d", "%o" and "%x" do.
-std::int32_t ReadInteger(const char* text, int base) {
-  if (text == nullptr) return 0;
+std::int32_t ReadInteger(const char* text, int base)
+{
+  if (text == nullptr)
+    return 0;
   if (base == 10) {
     const long long n = std::strtoll(text, nullptr, 10);
     return Low32(static_cast<unsigned long long>(n));
@@ -44,37 +48,49 @@ std::int32_t ReadInteger(const char* text, int base) {
 }
 
 // Binary digits after leading blanks and tabs; bits beyond 32 are lost.
-std::uint32_t ReadBinary(const char* text) {
-  if (text == nullptr) return 0;
-  while (*text == ' ' || *text == '\t') ++text;
+std::uint32_t ReadBinary(const char* text)
+{
+  if (text == nullptr)
+    return 0;
+  while (*text == ' ' || *text == '\t')
+    ++text;
   std::uint32_t result = 0;
-  for (; *text == '0' || *text == '1'; ++text) result = result * 2u + static_cast<std::uint32_t>(*text - '0');
+  for (; *text == '0' || *text == '1'; ++text)
+    result = result * 2u + static_cast<std::uint32_t>(*text - '0');
   return result;
 }
 
-std::uint16_t Low16(std::int32_t n) {
+std::uint16_t Low16(std::int32_t n)
+{
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(n) & 0xFFFFu);
 }
 
 // The radix letter in front of the text picks the conversion; anything
 // else, a blank included, is read as a decimal number from the start.
 // Returns the base (2, 8, 10 or 16) and sets *digits to where they begin.
-int RadixOf(char* text, char** digits) {
+int RadixOf(char* text, char** digits)
+{
   Str_Upcase(text, text);
   *digits = text + 1;
   switch (text[0]) {
-    case 'B': return 2;
-    case 'O': return 8;
-    case 'D': return 10;
-    case 'X': return 16;
+    case 'B':
+      return 2;
+    case 'O':
+      return 8;
+    case 'D':
+      return 10;
+    case 'X':
+      return 16;
     default:
       *digits = text;
       return 10;
   }
 }
 
-std::int32_t Read32(char* text) {
-  if (text == nullptr) return 0;
+std::int32_t Read32(char* text)
+{
+  if (text == nullptr)
+    return 0;
   char* digits = nullptr;
   const int base = RadixOf(text, &digits);
   return base == 2 ? Low32(ReadBinary(digits)) : ReadInteger(digits, base);
@@ -84,27 +100,34 @@ std::int32_t Read32(char* text) {
 // conversion of a double beyond the float range (which the language leaves
 // undefined): from the midpoint between FLT_MAX and 2^128 on, the result is
 // infinite.
-float NarrowToFloat(double x) {
+float NarrowToFloat(double x)
+{
   const double overflow = 0x1.ffffffp127;
-  if (x >= overflow) return HUGE_VALF;
-  if (x <= -overflow) return -HUGE_VALF;
+  if (x >= overflow)
+    return HUGE_VALF;
+  if (x <= -overflow)
+    return -HUGE_VALF;
   return static_cast<float>(x);
 }
 
 }  // namespace
 
-int Cvt_OnFormel() {
+int Cvt_OnFormel()
+{
   FormelFlag = 1;
   return 1;
 }
 
-int Cvt_OffFormel() {
+int Cvt_OffFormel()
+{
   FormelFlag = 0;
   return 1;
 }
 
-double Cvt_tdd(char* text) {
-  if (text == nullptr) return 0.0;
+double Cvt_tdd(char* text)
+{
+  if (text == nullptr)
+    return 0.0;
   Cvt_ReplKomma(text);
   return Cvt_ReadReal(text, nullptr);
 }
@@ -130,13 +153,18 @@ std::int32_t Cvt_tol(char* text) { return ReadInteger(text, 8); }
 std::int32_t Cvt_tdl(char* text) { return ReadInteger(text, 10); }
 std::int32_t Cvt_txl(char* text) { return ReadInteger(text, 16); }
 
-float Cvt_df(double value) {
+float Cvt_df(double value)
+{
   if (value > 0) {
-    if (value < 1e-37) value = 1e-37;
-    if (value > 1e37) value = 1e37;
+    if (value < 1e-37)
+      value = 1e-37;
+    if (value > 1e37)
+      value = 1e37;
   } else if (value < 0) {
-    if (value > -1e-37) value = -1e-37;
-    if (value < -1e37) value = -1e37;
+    if (value > -1e-37)
+      value = -1e-37;
+    if (value < -1e37)
+      value = -1e37;
   }
   return static_cast<float>(value);
 }

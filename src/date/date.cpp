@@ -16,57 +16,54 @@
 namespace {
 
 // A complete date and time text is 23 characters; a longer one is cut to the
-// first DateCopySize - 1 characters after its leading blanks, which keeps
+// first kDateCopySize - 1 characters after its leading blanks, which keeps
 // every field of any sensible text.
-constexpr int DateCopySize = 64;
+constexpr int kDateCopySize = 64;
 
 // The stamp "dd.mm.yyyy hh:mm:ss.sss" and its NUL: the least a caller's
 // buffer holds, so no write into any output buffer goes beyond this.
-constexpr int StampSize = 24;
+constexpr int kStampSize = 24;
 
 // The static buffer used when the caller gives none.
-constexpr int StaticStampSize = 32;
-char c[StaticStampSize];
+constexpr int kStaticStampSize = 32;
+char StaticStamp[kStaticStampSize];
 
 // Integer fields are clamped to this, so that the day-number arithmetic
 // below stays inside the range of long long: with day, month and year up to
 // 10^15 the largest term is 146097 * 10^13 / 4 and the sum stays below
 // 4 * 10^17 < 2^63. Every field of up to 15 digits is thus read as the
 // scanned long, and the day number is the one the formula gives for it.
-constexpr long long MaxDateField = 999999999999999;
+constexpr long long kMaxDateField = 999999999999999;
 
 // Day numbers for which the inverse conversion gives the calendar date:
 // from 1 March of the year 0 (before it the algorithm's truncating
 // divisions give negative days) to 31 December 9999 (the last year the
 // four-digit layout holds).
-constexpr long long FirstStampDay = 1721120;
-constexpr long long LastStampDay = 5373484;
+constexpr long long kFirstStampDay = 1721120;
+constexpr long long kLastStampDay = 5373484;
 
 // The stamp for day counts outside those days, for non-finite ones and for
 // a clock that cannot be read: the layout of a stamp with no digit in it,
 // so that the mode cuts apply to it alike.
-const char NoStamp[] = "**.**.**** **:**:**.***";
-static_assert(sizeof NoStamp == StampSize, "the no-stamp has the stamp's layout");
-static_assert(StaticStampSize >= StampSize, "the static buffer holds a stamp");
+const char kNoStamp[] = "**.**.**** **:**:**.***";
+static_assert(sizeof kNoStamp == kStampSize, "the no-stamp has the stamp's layout");
+static_assert(kStaticStampSize >= kStampSize, "the static buffer holds a stamp");
 
 // Half a millisecond in days (0.0005 / 86400): added before the day count is
 // taken apart, so that the seconds come out rounded to the millisecond.
-constexpr double HalfMillisecond = 5.787037037037037e-9;
+constexpr double kHalfMillisecond = 5.787037037037037e-9;
 
-bool IsDigit(char ch)
-{
-  return ch >= '0' && ch <= '9';
-}
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // Working copy of a date and time text without its leading blanks and tabs,
-// cut to DateCopySize - 1 characters. The caller's text stays unchanged.
+// cut to kDateCopySize - 1 characters. The caller's text stays unchanged.
 void LeftAdjustedCopy(const char* text, char* copy)
 {
   int start = 0;
   while (text[start] == ' ' || text[start] == '\t')
     start++;
   // Str_Extr writes at most its count and the NUL.
-  Str_Extr(text, copy, start, DateCopySize - 1);
+  Str_Extr(text, copy, start, kDateCopySize - 1);
 }
 
 // One field of the text from `*pos` on: the run of digits and the one
@@ -84,20 +81,17 @@ bool NextField(char* copy, int* pos, int* start)
   return IsDigit(copy[*start]);
 }
 
-// A whole-number field: the digits from `text` on, clamped to MaxDateField
+// A whole-number field: the digits from `text` on, clamped to kMaxDateField
 // (strtoll, unlike a scanned "%ld", has a defined result on overflow).
 long long IntegerField(const char* text)
 {
   long long value = std::strtoll(text, nullptr, 10);
-  return value > MaxDateField ? MaxDateField : value;
+  return value > kMaxDateField ? kMaxDateField : value;
 }
 
 // Hour and minute (digits only, ended by their separator) and the second
 // (may carry a fraction), as the decimal conversion reads them.
-double RealField(const char* text)
-{
-  return std::strtod(text, nullptr);
-}
+double RealField(const char* text) { return std::strtod(text, nullptr); }
 
 // Reads hour, minute and second from `*pos` on; fields that are missing or
 // do not start with a digit keep their value.
@@ -136,7 +130,7 @@ long long DayNumber(long long day, long long month, long long year)
          (153 * month + 2) / 5;
 }
 
-// Calendar date of a day number from FirstStampDay to LastStampDay.
+// Calendar date of a day number from kFirstStampDay to kLastStampDay.
 void CalendarDate(long long number, long long* day, long long* month, long long* year)
 {
   long long j = number - 1721119;
@@ -172,15 +166,15 @@ void PutNumber(char* out, long long value, int width, char pad)
   }
 }
 
-// The full stamp of a day count, rounded to the millisecond, into StampSize
+// The full stamp of a day count, rounded to the millisecond, into kStampSize
 // characters.
 void StampOfDayCount(double dayCount, char* out)
 {
-  double x = dayCount + HalfMillisecond;
+  double x = dayCount + kHalfMillisecond;
   // The comparisons also turn away NaN, and keep the conversion to an
   // integer inside its range.
-  if (!(x >= static_cast<double>(FirstStampDay) && x < static_cast<double>(LastStampDay + 1))) {
-    Str_Copy(NoStamp, out);  // 23 characters and the NUL
+  if (!(x >= static_cast<double>(kFirstStampDay) && x < static_cast<double>(kLastStampDay + 1))) {
+    Str_Copy(kNoStamp, out);  // 23 characters and the NUL
     return;
   }
   long long number = static_cast<long long>(x);
@@ -226,7 +220,7 @@ void StampOfClock(char* out)
   const char* text = now == static_cast<std::time_t>(-1) ? nullptr : std::ctime(&now);
   // Years beyond 9999 make the text longer than its 24 characters.
   if (text == nullptr || Str_Leng(text) != 25) {
-    Str_Copy(NoStamp, out);
+    Str_Copy(kNoStamp, out);
     return;
   }
   int month = 0;
@@ -258,7 +252,7 @@ double JulianDay(const char* text)
   double hour = 0.0, minute = 0.0, second = 0.0;
 
   if (text != nullptr) {
-    char copy[DateCopySize];
+    char copy[kDateCopySize];
     LeftAdjustedCopy(text, copy);
     int pos = 0, start = 0;
     if (NextField(copy, &pos, &start))
@@ -275,21 +269,15 @@ double JulianDay(const char* text)
   return count + hour / 24.0 + minute / 24.0 / 60.0 + second / 24.0 / 3600.0;
 }
 
-double JD(const char* text)
-{
-  return JulianDay(text);
-}
+double JD(const char* text) { return JulianDay(text); }
 
-double MJD(const char* text)
-{
-  return JulianDay(text) - 2400001.0;
-}
+double MJD(const char* text) { return JulianDay(text) - 2400001.0; }
 
 double DaySeconds(const char* text)
 {
   if (text == nullptr)
     return 0.0;
-  char copy[DateCopySize];
+  char copy[kDateCopySize];
   LeftAdjustedCopy(text, copy);
 
   // The date part: three runs of digits, each with the character after it.
@@ -305,14 +293,11 @@ double DaySeconds(const char* text)
   return hour * 3600.0 + minute * 60.0 + second;
 }
 
-double tdiff(const char* a, const char* b)
-{
-  return JulianDay(b) - JulianDay(a);
-}
+double tdiff(const char* a, const char* b) { return JulianDay(b) - JulianDay(a); }
 
 char* cDate(char* buffer, int mode, const double* dayCount)
 {
-  char* out = buffer != nullptr ? buffer : c;
+  char* out = buffer != nullptr ? buffer : StaticStamp;
   if (dayCount != nullptr)
     StampOfDayCount(*dayCount, out);
   else

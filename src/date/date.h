@@ -9,6 +9,6 @@ double JD(const char* text);
 double MJD(const char* text);
 double DaySeconds(const char* text);
 double tdiff(const char* a, const char* b);
-char*  cDate(char* buffer, int mode, const double* dayCount);
+char* cDate(char* buffer, int mode, const double* dayCount);
 
 #endif

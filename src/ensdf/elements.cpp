@@ -20,16 +20,14 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
-const char* EnsdfElementSymbol(int z)
-{
-  return z >= 1 && z <= kElements ? kSymbols[z] : "";
-}
+const char* EnsdfElementSymbol(int z) { return z >= 1 && z <= kElements ? kSymbols[z] : ""; }
 
 int EnsdfAtomicNumber(const char* symbol, int length)
 {
   if (length < 1 || length > 2)
     return 0;
-  const char first = symbol[0] >= 'a' && symbol[0] <= 'z' ? static_cast<char>(symbol[0] - 'a' + 'A') : symbol[0];
+  const char first =
+      symbol[0] >= 'a' && symbol[0] <= 'z' ? static_cast<char>(symbol[0] - 'a' + 'A') : symbol[0];
   for (int z = 1; z <= kElements; ++z) {
     const char* s = kSymbols[z];
     if (s[0] == first &&

@@ -49,9 +49,9 @@ struct EnsdfText {
 struct EnsdfBranch {
 #define TARVELIN_ENSDF_PAIR(name) double name = 0, u##name = 0;
   TARVELIN_BRANCH_COLUMNS(TARVELIN_ENSDF_PAIR)
-  long line = 0;       // the E record
-  std::string level;   // energy of the level it feeds, as written (keV)
-  EnsdfText origin;    // how the numbers were formed, for a reader of the nuclide file
+  long line = 0;      // the E record
+  std::string level;  // energy of the level it feeds, as written (keV)
+  EnsdfText origin;   // how the numbers were formed, for a reader of the nuclide file
 };
 
 // One gamma transition, likewise.
@@ -65,15 +65,15 @@ struct EnsdfGamma {
 
 // One decay data set.
 struct EnsdfDataSet {
-  std::string file;      // as named to the reader
-  long line = 0;         // its identification record
-  std::string title;     // the identification record's title (columns 10-39)
-  std::string parent;    // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
-  int parentZ = 0;       // 0 when unknown
-  std::string daughter;  // "Mn-55"
-  int Z = 0;             // of the daughter, from the identification record's NUCID
-  std::vector<EnsdfBranch> branches;  // in the order of the E records, at most MaxEntries
-  std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most MaxEntries
+  std::string file;                   // as named to the reader
+  long line = 0;                      // its identification record
+  std::string title;                  // the identification record's title (columns 10-39)
+  std::string parent;                 // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
+  int parentZ = 0;                    // 0 when unknown
+  std::string daughter;               // "Mn-55"
+  int Z = 0;                          // of the daughter, from the identification record's NUCID
+  std::vector<EnsdfBranch> branches;  // in the order of the E records, at most kMaxEntries
+  std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most kMaxEntries
   std::vector<std::string> warnings;  // "file, line n: text"
   std::vector<std::string> notes;     // every rule used, one sentence each
   std::string normalisation;          // how the intensities became per decay
@@ -108,7 +108,7 @@ EnsdfFile ReadEnsdfText(const char* text, std::size_t size, const std::string& n
 // is a name, a comment or a blank line.
 bool LooksLikeEnsdf(const char* head, std::size_t size);
 
-// Fills Nuklid (the title, cut to NuklidSize - 1 characters), Z, the counts
+// Fills Nuklid (the title, cut to kNuklidSize - 1 characters), Z, the counts
 // and the branch and transition tables of `q` from `set`, and nothing else:
 // the shell data and the results are left as they are. A data set holds
 // its rows compactly and a batch fills one struct at a time, since a
@@ -124,7 +124,7 @@ int EnsdfAtomicNumber(const char* symbol, int length);
 // every rule and every warning, the title as one quoted token, Z, and the
 // branch and transition sections with every number written exactly (see
 // EnsdfExactNumber). False, with the reason in `error`, when a line would
-// not fit the classic reader's line of LineSize - 1 characters.
+// not fit the classic reader's line of kLineSize - 1 characters.
 bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::string* error);
 
 // Writes value(uncertainty) so that the classic reader's conversion gives
@@ -134,8 +134,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
 // part holds no decimal point, so the uncertainty is used as written and
 // not scaled by a power of ten, which could round. An uncertainty of 0 is
 // left out. Returns the length, or -1 (and an empty text) when the number
-// is not finite or `size` is too small; ExactNumberSize always suffices.
-constexpr int ExactNumberSize = 64;  // "-" 17 digits "e-324" twice, "()" and the NUL
+// is not finite or `size` is too small; kExactNumberSize always suffices.
+constexpr int kExactNumberSize = 64;  // "-" 17 digits "e-324" twice, "()" and the NUL
 int EnsdfExactNumber(double value, double uncertainty, char* text, int size);
 
 // The file name of a data set's nuclide file: the parent nuclide with

@@ -10,18 +10,19 @@
 
 #include "ensdf.h"
 
-constexpr int CardColumns = 80;   // an ENSDF card
-constexpr int FieldTextSize = 24; // a field as written, cut for the messages (no field is wider than 71)
+constexpr int kCardColumns = 80;  // an ENSDF card
+constexpr int kFieldTextSize =
+    24;  // a field as written, cut for the messages (no field is wider than 71)
 
 // How a number's uncertainty was given.
 enum EnsdfUncertaintyKind {
-  UncertaintyStated,      // digits in units of the value's last digit, or none
-  UncertaintyAsymmetric,  // "+12-8": the larger of the two is used
-  UncertaintyUpperLimit,  // LT, LE, "<", "<="
-  UncertaintyLowerLimit,  // GT, GE, ">", ">="
-  UncertaintyApproximate, // AP
-  UncertaintyCalculated,  // CA
-  UncertaintySystematics, // SY
+  UncertaintyStated,       // digits in units of the value's last digit, or none
+  UncertaintyAsymmetric,   // "+12-8": the larger of the two is used
+  UncertaintyUpperLimit,   // LT, LE, "<", "<="
+  UncertaintyLowerLimit,   // GT, GE, ">", ">="
+  UncertaintyApproximate,  // AP
+  UncertaintyCalculated,   // CA
+  UncertaintySystematics,  // SY
 };
 
 // A number as read from a field or a continuation quantity.
@@ -30,17 +31,17 @@ struct EnsdfNumber {
   double value = 0;
   double uncertainty = 0;
   int kind = UncertaintyStated;
-  unsigned char length = 0;       // of text
-  char text[FieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
+  unsigned char length = 0;        // of text
+  char text[kFieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
 };
 
 // What became of a field.
 enum EnsdfFieldStatus {
-  FieldRead,              // a number, its uncertainty read as stated
-  FieldBlank,             // nothing in the value columns
-  FieldNotANumber,        // the value columns hold something else: read as blank
-  FieldBadUncertainty,    // a number, but its uncertainty is unreadable: 0 used
-  FieldKeyword,           // a number with a keyword or an asymmetric uncertainty
+  FieldRead,            // a number, its uncertainty read as stated
+  FieldBlank,           // nothing in the value columns
+  FieldNotANumber,      // the value columns hold something else: read as blank
+  FieldBadUncertainty,  // a number, but its uncertainty is unreadable: 0 used
+  FieldKeyword,         // a number with a keyword or an asymmetric uncertainty
 };
 
 // Reads the value columns [value, value + valueLength) and the uncertainty
@@ -59,9 +60,9 @@ const char* EnsdfKindText(int kind);  // "LT (upper limit)", ...
 
 // One quantity of a continuation record, "CK=0.8853 16", "MR LT 0.3".
 struct EnsdfQuantity {
-  char name[FieldTextSize] = {};  // "CK", "L1C"
-  int index = 0;                  // what the caller's index made of the name
-  int status = FieldBlank;        // as for a field; FieldBlank: a name without a value
+  char name[kFieldTextSize] = {};  // "CK", "L1C"
+  int index = 0;                   // what the caller's index made of the name
+  int status = FieldBlank;         // as for a field; FieldBlank: a name without a value
   EnsdfNumber number;
 };
 
@@ -69,7 +70,8 @@ struct EnsdfQuantity {
 // piece whose name `index` (given the name and its length) maps to 0 or
 // more; the others are passed over unread. Returns the count of those read,
 // at most `capacity`, and sets `*more` when the card held more.
-constexpr int MaxQuantities = 16;  // a card of 71 columns holds at most 14 "X=1$" pieces and change
+constexpr int kMaxQuantities =
+    16;  // a card of 71 columns holds at most 14 "X=1$" pieces and change
 int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, int),
                         EnsdfQuantity* quantities, int capacity, bool* more);
 int EnsdfEveryQuantity(const char* name, int length);  // an index that wants them all
@@ -94,7 +96,18 @@ double EnsdfCaptureRatio(int zParent);
 // The records of one data set as read, before the rules make rows of them.
 enum EnsdfCaptureName { CapK, CapL, CapM, CapN, CapO, CapP, CapL1, CapL2, CapL3, CaptureNames };
 enum EnsdfConversionName {
-  ConvK, ConvL, ConvM, ConvN, ConvO, ConvP, ConvQ, ConvL1, ConvL2, ConvL3, ConvCC, ConvMR,
+  ConvK,
+  ConvL,
+  ConvM,
+  ConvN,
+  ConvO,
+  ConvP,
+  ConvQ,
+  ConvL1,
+  ConvL2,
+  ConvL3,
+  ConvCC,
+  ConvMR,
   ConversionNames
 };
 
@@ -118,10 +131,10 @@ struct EnsdfRawSet {
   EnsdfDataSet set;  // file, line, title, parent and daughter filled in
   bool ecDecay = true;
   bool haveN = false, havePN = false;
-  EnsdfNumber nr, nt, br, nb;        // N record
-  EnsdfNumber nrbr, ntbr, nbbr;      // PN record
+  EnsdfNumber nr, nt, br, nb;    // N record
+  EnsdfNumber nrbr, ntbr, nbbr;  // PN record
   long nLine = 0, pnLine = 0;
-  bool parentFromTitle = false;      // no P record
+  bool parentFromTitle = false;  // no P record
   std::vector<EnsdfRawE> es;
   std::vector<EnsdfRawG> gs;
 };

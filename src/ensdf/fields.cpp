@@ -21,9 +21,9 @@ const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
-constexpr int kMaxExactDigits = 15;   // a whole number of 15 digits is below 2^53
-constexpr int kMaxExponentDigits = 5; // beyond 99999 every double is 0 or infinite anyway
-constexpr int kNumberTextSize = 96;   // a number of a card (at most 71 columns) and its exponent
+constexpr int kMaxExactDigits = 15;    // a whole number of 15 digits is below 2^53
+constexpr int kMaxExponentDigits = 5;  // beyond 99999 every double is 0 or infinite anyway
+constexpr int kNumberTextSize = 96;    // a number of a card (at most 71 columns) and its exponent
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' '; }
@@ -67,9 +67,8 @@ bool IsKeyword(const char* text, int length, int* kind)
     const char* word;
     int kind;
   } kKeywords[] = {
-      {"LT", UncertaintyUpperLimit}, {"LE", UncertaintyUpperLimit},
-      {"GT", UncertaintyLowerLimit}, {"GE", UncertaintyLowerLimit},
-      {"AP", UncertaintyApproximate}, {"CA", UncertaintyCalculated},
+      {"LT", UncertaintyUpperLimit},  {"LE", UncertaintyUpperLimit},  {"GT", UncertaintyLowerLimit},
+      {"GE", UncertaintyLowerLimit},  {"AP", UncertaintyApproximate}, {"CA", UncertaintyCalculated},
       {"SY", UncertaintySystematics},
   };
   if (length != 2)
@@ -120,7 +119,7 @@ void Clear(EnsdfNumber* n)
 void Show(EnsdfNumber* number, const char* text, int length)
 {
   int used = number->length;
-  int room = FieldTextSize - 1 - used;
+  int room = kFieldTextSize - 1 - used;
   if (length > room)
     length = room;
   std::memcpy(number->text + used, text, static_cast<size_t>(length));
@@ -158,7 +157,7 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
     } else {
       number->uncertainty = ScaledDecimal(u, length, place);
     }
-    if (number->length + length + 2 < FieldTextSize) {  // "6.63" becomes "6.63(6)"
+    if (number->length + length + 2 < kFieldTextSize) {  // "6.63" becomes "6.63(6)"
       char* end = number->text + number->length;
       *end++ = '(';
       std::memcpy(end, u, static_cast<size_t>(length));
@@ -285,14 +284,20 @@ double EnsdfKeywordUncertainty(int kind, double value)
 const char* EnsdfKindText(int kind)
 {
   switch (kind) {
-    case UncertaintyAsymmetric: return "an asymmetric uncertainty: the larger part used";
-    case UncertaintyUpperLimit: return "an upper limit: value kept, uncertainty value/sqrt(3)";
+    case UncertaintyAsymmetric:
+      return "an asymmetric uncertainty: the larger part used";
+    case UncertaintyUpperLimit:
+      return "an upper limit: value kept, uncertainty value/sqrt(3)";
     case UncertaintyLowerLimit:
       return "a lower limit: value kept, uncertainty value/sqrt(3) (assumed: no upper bound is given)";
-    case UncertaintyApproximate: return "approximate (AP): value kept, uncertainty 50 %";
-    case UncertaintyCalculated: return "calculated (CA): value kept, uncertainty 50 %";
-    case UncertaintySystematics: return "from systematics (SY): value kept, uncertainty 50 %";
-    default: return "";
+    case UncertaintyApproximate:
+      return "approximate (AP): value kept, uncertainty 50 %";
+    case UncertaintyCalculated:
+      return "calculated (CA): value kept, uncertainty 50 %";
+    case UncertaintySystematics:
+      return "from systematics (SY): value kept, uncertainty 50 %";
+    default:
+      return "";
   }
 }
 
@@ -333,8 +338,8 @@ bool ReadQuantity(const char* p, const char* end, int (*index)(const char*, int)
   q->index = index(name, nameLength);
   if (q->index < 0)
     return false;
-  if (nameLength > FieldTextSize - 1)
-    nameLength = FieldTextSize - 1;
+  if (nameLength > kFieldTextSize - 1)
+    nameLength = kFieldTextSize - 1;
   std::memcpy(q->name, name, static_cast<size_t>(nameLength));
   q->name[nameLength] = '\0';
   Clear(&q->number);
@@ -431,7 +436,7 @@ std::string EnsdfShown(const EnsdfNumber& number)
 
 std::string EnsdfConcise(double value, double uncertainty)
 {
-  char text[ExactNumberSize * 2];
+  char text[kExactNumberSize * 2];
   if (!std::isfinite(value) || !std::isfinite(uncertainty)) {
     std::snprintf(text, sizeof text, "%g(%g)", value, uncertainty);
     return text;

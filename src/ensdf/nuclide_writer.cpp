@@ -24,7 +24,7 @@ constexpr int kMaxDigits = 17;     // enough for every double
 // The shortest digits that read back as x (> 0, finite): x = digits x 10^exponent.
 void ShortestDigits(double x, char* digits, int* exponent)
 {
-  char text[ExactNumberSize];
+  char text[kExactNumberSize];
   int precision = 1;
   for (; precision < kMaxDigits; ++precision) {
     std::snprintf(text, sizeof text, "%.*e", precision - 1, x);
@@ -105,8 +105,8 @@ void Comment(std::string& out, const std::string& text, const char* first = "; "
 std::string QuotedName(const std::string& title)
 {
   std::string name = Printable(title);
-  if (name.size() > static_cast<size_t>(NuklidSize - 1))
-    name.resize(NuklidSize - 1);
+  if (name.size() > static_cast<size_t>(kNuklidSize - 1))
+    name.resize(kNuklidSize - 1);
   std::string out = "\"";
   for (char c : name) {
     if (c == '"')
@@ -122,16 +122,16 @@ bool NumberLine(std::string& out, const double* values, const double* uncertaint
 {
   std::string line;
   for (int i = 0; i < count; ++i) {
-    char text[ExactNumberSize];
+    char text[kExactNumberSize];
     if (EnsdfExactNumber(values[i], uncertainties[i], text, sizeof text) < 0) {
       *error = "a number that is not finite cannot be written";
       return false;
     }
     line += (i > 0 ? "  " : "") + std::string(text);
   }
-  if (line.size() > static_cast<size_t>(LineSize - 1)) {
+  if (line.size() > static_cast<size_t>(kLineSize - 1)) {
     *error = "a line of " + std::to_string(line.size()) + " characters would not fit the " +
-             std::to_string(LineSize - 1) + " that the classic reader takes";
+             std::to_string(kLineSize - 1) + " that the classic reader takes";
     return false;
   }
   out += line + "\n";
@@ -152,7 +152,7 @@ int EnsdfExactNumber(double value, double uncertainty, char* text, int size)
 {
   if (size > 0)
     text[0] = '\0';
-  if (!std::isfinite(value) || !std::isfinite(uncertainty) || size < ExactNumberSize)
+  if (!std::isfinite(value) || !std::isfinite(uncertainty) || size < kExactNumberSize)
     return -1;
   int length = WholeAndExponent(value, text, size);
   uncertainty = std::fabs(uncertainty);
@@ -168,15 +168,18 @@ int EnsdfExactNumber(double value, double uncertainty, char* text, int size)
 bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::string* error)
 {
   std::string out;
-  Comment(out, set.title + ": the ENSDF data set of " + set.file + ", identification record at "
-               "line " + std::to_string(set.line) + ", as tarvelin-table read it.");
+  Comment(out, set.title + ": the ENSDF data set of " + set.file +
+                   ", identification record at "
+                   "line " +
+                   std::to_string(set.line) + ", as tarvelin-table read it.");
   Comment(out, "Parent " + (set.parent.empty() ? std::string("unknown") : set.parent) + " (Z " +
-               std::to_string(set.parentZ) + "), daughter " +
-               (set.daughter.empty() ? std::string("unknown") : set.daughter) + " (Z " +
-               std::to_string(set.Z) + "). Intensities per decay.");
-  Comment(out, "Every number is exact: the fewest digits that give back the same double, as a "
-               "whole number and a power of ten (8853e-4(16e-4) is 0.8853 +- 0.0016); the "
-               "comment above each line gives the numbers rounded.");
+                   std::to_string(set.parentZ) + "), daughter " +
+                   (set.daughter.empty() ? std::string("unknown") : set.daughter) + " (Z " +
+                   std::to_string(set.Z) + "). Intensities per decay.");
+  Comment(out,
+          "Every number is exact: the fewest digits that give back the same double, as a "
+          "whole number and a power of ten (8853e-4(16e-4) is 0.8853 +- 0.0016); the "
+          "comment above each line gives the numbers rounded.");
   Comment(out, "Normalisation: " + set.normalisation + ".");
   out += ";\n";
   if (set.notes.empty()) {
@@ -195,7 +198,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   out += std::to_string(set.Z) + "\n";
   out += "END\n";
   out += "; pEC  pK  pL1  pL2  pL3\n";
-  size_t branches = set.branches.size() < static_cast<size_t>(MaxEntries) ? set.branches.size() : MaxEntries;
+  size_t branches =
+      set.branches.size() < static_cast<size_t>(kMaxEntries) ? set.branches.size() : kMaxEntries;
   for (size_t i = 0; i < branches; ++i) {
     const EnsdfBranch& b = set.branches[i];
     const double values[] = {b.pEC, b.pK, b.pL1, b.pL2, b.pL3};
@@ -207,7 +211,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   }
   out += "END\n";
   out += "; Energy/keV  pGamma  AlphaK  AlphaL1  AlphaL2  AlphaL3\n";
-  size_t gammas = set.gammas.size() < static_cast<size_t>(MaxEntries) ? set.gammas.size() : MaxEntries;
+  size_t gammas =
+      set.gammas.size() < static_cast<size_t>(kMaxEntries) ? set.gammas.size() : kMaxEntries;
   for (size_t i = 0; i < gammas; ++i) {
     const EnsdfGamma& g = set.gammas[i];
     const double values[] = {g.Energy, g.pGamma, g.AlphaK, g.AlphaL1, g.AlphaL2, g.AlphaL3};
@@ -229,7 +234,8 @@ std::string EnsdfNuclideFileName(const EnsdfDataSet& set, int ordinal)
                      : !set.daughter.empty() ? set.daughter + "-daughter"
                                              : "data-set-line-" + std::to_string(set.line);
   for (char& c : base) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
     if (!plain)
       c = '_';
   }
@@ -242,7 +248,8 @@ std::string EnsdfNumberedFileName(const std::string& first, int ordinal)
   if (ordinal <= 1)
     return first;
   std::string base = first;
-  if (base.size() >= extension.size() && base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
+  if (base.size() >= extension.size() &&
+      base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
     base.resize(base.size() - extension.size());
   return base + "-" + std::to_string(ordinal) + extension;
 }
@@ -262,7 +269,8 @@ bool EnsdfWriteNewFile(const std::string& path, const std::string& text, std::st
 {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   if (fd < 0) {
-    *error = errno == EEXIST ? path + " exists: not written over" : path + ": " + std::strerror(errno);
+    *error =
+        errno == EEXIST ? path + " exists: not written over" : path + ": " + std::strerror(errno);
     return false;
   }
   size_t done = 0;

@@ -75,17 +75,17 @@ struct Reader {
   bool open = false;      // a data set is being read
   bool skipping = false;  // a block that is no data set is passed over
   EnsdfRawSet raw;
-  Nucid nucid;            // of the data set's identification record
+  Nucid nucid;  // of the data set's identification record
   char nucidText[6] = {};
   char lastType = 0;      // record type of the last record, for its continuations
-  bool lastKept = false;  // that record was stored (not dropped beyond MaxEntries)
+  bool lastKept = false;  // that record was stored (not dropped beyond kMaxEntries)
   bool shortWarned = false;
   bool haveP = false;
   Nucid parent;
   std::string parentLevel;
   int droppedE = 0, droppedG = 0;
   long firstDroppedE = 0, firstDroppedG = 0;
-  EnsdfQuantity quantities[MaxQuantities];  // of the continuation card at hand
+  EnsdfQuantity quantities[kMaxQuantities];  // of the continuation card at hand
 };
 
 void Warn(Reader& r, const std::string& text)
@@ -100,15 +100,24 @@ void Warn(Reader& r, const std::string& text)
 const char* TypeName(char type)
 {
   switch (type) {
-    case ' ': return "an identification";
-    case 'p': return "a PN";
-    case 'E': return "an E";
-    case 'H': return "an H";
-    case 'L': return "an L";
-    case 'N': return "an N";
-    case 'A': return "an A";
-    case 'X': return "an X";
-    default: return nullptr;
+    case ' ':
+      return "an identification";
+    case 'p':
+      return "a PN";
+    case 'E':
+      return "an E";
+    case 'H':
+      return "an H";
+    case 'L':
+      return "an L";
+    case 'N':
+      return "an N";
+    case 'A':
+      return "an A";
+    case 'X':
+      return "an X";
+    default:
+      return nullptr;
   }
 }
 
@@ -131,8 +140,7 @@ void Field(Reader& r, const char* what, const char* card, int column, int width,
       Warn(r, std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
       break;
     case FieldBadUncertainty:
-      Warn(r, std::string("uncertainty of ") + what + " \"" + number->text +
-                  "\" not read: 0 used");
+      Warn(r, std::string("uncertainty of ") + what + " \"" + number->text + "\" not read: 0 used");
       break;
     case FieldKeyword:
       Warn(r, std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
@@ -211,7 +219,8 @@ void EndDataSet(Reader& r)
   long identification = set.line;
   if (set.title.empty()) {
     set.title = "data set at line " + std::to_string(identification);
-    set.warnings.push_back(EnsdfWarningText(r.name, identification, "identification record without a title"));
+    set.warnings.push_back(
+        EnsdfWarningText(r.name, identification, "identification record without a title"));
   }
   std::string upper;
   for (char c : set.title)
@@ -219,8 +228,9 @@ void EndDataSet(Reader& r)
   size_t decay = (" " + upper + " ").find(" DECAY ");
   r.open = false;
   if (decay == std::string::npos) {
-    r.out.warnings.push_back(EnsdfWarningText(
-        r.name, identification, "data set \"" + set.title + "\" is no decay data set: passed over"));
+    r.out.warnings.push_back(
+        EnsdfWarningText(r.name, identification,
+                         "data set \"" + set.title + "\" is no decay data set: passed over"));
     return;
   }
   // The decay mode: the words between the parent and DECAY ("EC", "B-").
@@ -250,15 +260,15 @@ void EndDataSet(Reader& r)
   if (parent.z > 0)
     set.parent = NuclideName(parent.z, parent.mass) + (IsGroundLevel(r.parentLevel) ? "" : "m");
   if (r.droppedE > 0)
-    set.warnings.push_back(EnsdfWarningText(
-        r.name, r.firstDroppedE,
-        std::to_string(r.droppedE) + " E records beyond the " + std::to_string(MaxEntries) +
-            "th dropped, from this line on"));
+    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedE,
+                                            std::to_string(r.droppedE) + " E records beyond the " +
+                                                std::to_string(kMaxEntries) +
+                                                "th dropped, from this line on"));
   if (r.droppedG > 0)
-    set.warnings.push_back(EnsdfWarningText(
-        r.name, r.firstDroppedG,
-        std::to_string(r.droppedG) + " G records beyond the " + std::to_string(MaxEntries) +
-            "th dropped, from this line on"));
+    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedG,
+                                            std::to_string(r.droppedG) + " G records beyond the " +
+                                                std::to_string(kMaxEntries) +
+                                                "th dropped, from this line on"));
   EnsdfMakeRows(r.raw);
   r.out.dataSets.push_back(std::move(set));
 }
@@ -303,9 +313,11 @@ void Continuation(Reader& r, const char* card, int (*index)(const char*, int), E
 {
   EnsdfQuantity* quantities = r.quantities;
   bool more = false;
-  int count = EnsdfReadQuantities(card + 9, CardColumns - 9, index, quantities, MaxQuantities, &more);
+  int count =
+      EnsdfReadQuantities(card + 9, kCardColumns - 9, index, quantities, kMaxQuantities, &more);
   if (more)
-    Warn(r, "more than " + std::to_string(MaxQuantities) + " quantities on one card: the rest not read");
+    Warn(r, "more than " + std::to_string(kMaxQuantities) +
+                " quantities on one card: the rest not read");
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
     int at = q.index;
@@ -376,10 +388,10 @@ void PNRecord(Reader& r, const char* card)
 }
 
 // Whether a table of `size` rows has room for one more; a record beyond
-// MaxEntries is counted as dropped and its continuations with it.
+// kMaxEntries is counted as dropped and its continuations with it.
 bool Room(Reader& r, std::size_t size, int* dropped, long* firstDropped)
 {
-  if (static_cast<int>(size) < MaxEntries)
+  if (static_cast<int>(size) < kMaxEntries)
     return true;
   if ((*dropped)++ == 0)
     *firstDropped = r.line;
@@ -448,10 +460,10 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     r.skipping = false;
     return;
   }
-  char card[CardColumns + 1];
-  std::memset(card, ' ', CardColumns);
-  card[CardColumns] = '\0';
-  std::size_t used = n < static_cast<std::size_t>(CardColumns) ? n : CardColumns;
+  char card[kCardColumns + 1];
+  std::memset(card, ' ', kCardColumns);
+  card[kCardColumns] = '\0';
+  std::size_t used = n < static_cast<std::size_t>(kCardColumns) ? n : kCardColumns;
   if (used > raw)
     used = raw;
   std::memcpy(card, text, used);
@@ -473,8 +485,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
       StartDataSet(r, card);
       level.energy.clear();
     } else if (!r.skipping) {
-      Warn(r, "card outside a data set (no identification record before it): skipped up to the "
-              "next blank card");
+      Warn(r,
+           "card outside a data set (no identification record before it): skipped up to the "
+           "next blank card");
       r.skipping = true;
       return;
     } else {
@@ -488,16 +501,17 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     StartDataSet(r, card);
     level.energy.clear();
   }
-  if (n > static_cast<std::size_t>(CardColumns))
+  if (n > static_cast<std::size_t>(kCardColumns))
     Warn(r, "card of " + std::to_string(n) + " columns: the columns after " +
-                std::to_string(CardColumns) + " not read");
+                std::to_string(kCardColumns) + " not read");
   if (raw < static_cast<std::size_t>(kMinimumCard)) {
     Warn(r, "card of " + std::to_string(raw) + " columns holds no record type: skipped");
     return;
   }
-  if (raw < static_cast<std::size_t>(CardColumns) && !r.shortWarned) {
-    Warn(r, "card of " + std::to_string(raw) + " columns (80 expected): read as filled with "
-            "blanks; later short cards of this data set are not named");
+  if (raw < static_cast<std::size_t>(kCardColumns) && !r.shortWarned) {
+    Warn(r, "card of " + std::to_string(raw) +
+                " columns (80 expected): read as filled with "
+                "blanks; later short cards of this data set are not named");
     r.shortWarned = true;
   }
   if (tab)
@@ -515,7 +529,8 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
   if (c7 == 'P' && c8 == 'N') {
     type = 'p';
   } else if (c7 != ' ') {
-    Warn(r, std::string("column 7 holds \"") + c7 + "\" (blank, C, D, T or P expected): card skipped");
+    Warn(r,
+         std::string("column 7 holds \"") + c7 + "\" (blank, C, D, T or P expected): card skipped");
     return;
   }
   bool primary = c6 == ' ' || c6 == '1';
@@ -541,12 +556,24 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
   r.lastType = type;
   r.lastKept = true;
   switch (type) {
-    case 'P': PRecord(r, card); break;
-    case 'N': NRecord(r, card); break;
-    case 'p': PNRecord(r, card); break;
-    case 'L': level.energy = Trimmed(card + 9, 10); break;
-    case 'E': ERecord(r, card, level.energy); break;
-    case 'G': GRecord(r, card, level.energy); break;
+    case 'P':
+      PRecord(r, card);
+      break;
+    case 'N':
+      NRecord(r, card);
+      break;
+    case 'p':
+      PNRecord(r, card);
+      break;
+    case 'L':
+      level.energy = Trimmed(card + 9, 10);
+      break;
+    case 'E':
+      ERecord(r, card, level.energy);
+      break;
+    case 'G':
+      GRecord(r, card, level.energy);
+      break;
     case 'H':  // history
     case 'Q':  // Q-values: the calculation does not use them
     case 'X':  // cross references
@@ -600,7 +627,7 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
   // A line longer than the buffer: its first columns, and its length so far
   // up to its last character that is not a blank.
   bool overlong = false;
-  char head[CardColumns];
+  char head[kCardColumns];
   std::size_t headLength = 0, seen = 0, significant = 0;
   auto Overlong = [&](const char* from, std::size_t length) {
     if (!overlong) {
@@ -673,10 +700,10 @@ bool LooksLikeEnsdf(const char* head, std::size_t size)
       --n;
     if (n == 0)
       continue;
-    char card[CardColumns + 1];
-    std::memset(card, ' ', CardColumns);
-    card[CardColumns] = '\0';
-    std::memcpy(card, start, n < static_cast<std::size_t>(CardColumns) ? n : CardColumns);
+    char card[kCardColumns + 1];
+    std::memset(card, ' ', kCardColumns);
+    card[kCardColumns] = '\0';
+    std::memcpy(card, start, n < static_cast<std::size_t>(kCardColumns) ? n : kCardColumns);
     Nucid nucid;
     if (!ReadNucid(card, &nucid) || nucid.element[0] == '\0')
       return false;
@@ -697,13 +724,16 @@ bool LooksLikeEnsdf(const char* head, std::size_t size)
 void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q)
 {
   std::size_t length = set.title.size();
-  if (length > static_cast<std::size_t>(NuklidSize - 1))
-    length = NuklidSize - 1;
+  if (length > static_cast<std::size_t>(kNuklidSize - 1))
+    length = kNuklidSize - 1;
   std::memcpy(q.Nuklid, set.title.data(), length);
   q.Nuklid[length] = '\0';
   q.Z = set.Z;
-  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(MaxEntries) ? set.branches.size() : MaxEntries);
-  q.NumGamma = static_cast<int>(set.gammas.size() < static_cast<std::size_t>(MaxEntries) ? set.gammas.size() : MaxEntries);
+  q.NumEC = static_cast<int>(set.branches.size() < static_cast<std::size_t>(kMaxEntries)
+                                 ? set.branches.size()
+                                 : kMaxEntries);
+  q.NumGamma = static_cast<int>(
+      set.gammas.size() < static_cast<std::size_t>(kMaxEntries) ? set.gammas.size() : kMaxEntries);
 #define TARVELIN_FILL(name) q.name[i] = row.name, q.u##name[i] = row.u##name;
   for (int i = 0; i < q.NumEC; ++i) {
     const EnsdfBranch& row = set.branches[static_cast<std::size_t>(i)];

@@ -40,9 +40,9 @@ void Normalise(const EnsdfNumber& x, const Scale& scale, double* value, double* 
   const Factor& a = scale.a;
   const Factor& b = scale.b;
   *value = x.value * a.value * b.value / 100;
-  *uncertainty = Quadrature({x.uncertainty * a.value * b.value / 100,
-                             x.value * a.uncertainty * b.value / 100,
-                             x.value * a.value * b.uncertainty / 100});
+  *uncertainty =
+      Quadrature({x.uncertainty * a.value * b.value / 100, x.value * a.uncertainty * b.value / 100,
+                  x.value * a.value * b.uncertainty / 100});
 }
 
 // Appends every part to `text`, without the temporaries of operator+.
@@ -117,9 +117,11 @@ Scales MakeScales(Context& c)
   if (raw.nrbr.present)
     s.photons = {BlankIsOne(raw.nrbr), one, "NR x BR", &raw.nrbr, nullptr, nullptr, " (PN record)"};
   if (raw.ntbr.present)
-    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR", &raw.ntbr, nullptr, nullptr, " (PN record)"};
+    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR", &raw.ntbr, nullptr, nullptr,
+                     " (PN record)"};
   if (raw.nbbr.present)
-    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr, " (PN record)"};
+    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr,
+                  " (PN record)"};
   if (!raw.haveN && !raw.havePN)
     Warn(c, raw.set.line,
          "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
@@ -222,13 +224,13 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     return;
   }
   if (e.ie.present && e.ib.present)
-    Other(c, "EC+beta+ branches: pEC is IE alone; the capture fractions are per EC and beta+ "
-             "makes no vacancy");
+    Other(c,
+          "EC+beta+ branches: pEC is IE alone; the capture fractions are per EC and beta+ "
+          "makes no vacancy");
   EnsdfBranch b;
   b.line = e.line;
   b.level = e.level;
   Normalise(intensity, c.scales.captures, &b.pEC, &b.upEC);
-
 
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
@@ -274,7 +276,8 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     origin += "; no CL";
   }
   b.origin = {originAt, origin.size() - originAt};
-  double* all[] = {&b.pEC, &b.upEC, &b.pK, &b.upK, &b.pL1, &b.upL1, &b.pL2, &b.upL2, &b.pL3, &b.upL3};
+  double* all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
+                   &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
   for (double* x : all) {
     if (!Finite(*x)) {
       Warn(c, e.line, "a number of this branch is out of range: set to 0");
@@ -329,8 +332,9 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
     Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
-    Warn(c, g.line, "E0 transition: its conversion electrons (TI) are not split into shells here; "
-                    "no vacancies counted from it");
+    Warn(c, g.line,
+         "E0 transition: its conversion electrons (TI) are not split into shells here; "
+         "no vacancies counted from it");
     origin += "E0, no photons";
   } else if (g.ti.present) {
     double transitions = 0, uTransitions = 0;
@@ -339,8 +343,9 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     t.pGamma = transitions / (1 + a);
     t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
     Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
-    Other(c, "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
-             "coefficients given");
+    Other(c,
+          "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
+          "coefficients given");
     if (!total.present)
       Warn(c, g.line, "RI blank and no conversion coefficient: all of TI taken as gamma rays");
   } else {
@@ -354,8 +359,9 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
     if (conv[ConvCC].present)
-      Warn(c, g.line, "CC " + EnsdfShown(conv[ConvCC]) +
-                          " without KC and LC (no shell split): K and L conversion counted as 0");
+      Warn(c, g.line,
+           "CC " + EnsdfShown(conv[ConvCC]) +
+               " without KC and LC (no shell split): K and L conversion counted as 0");
     else
       Warn(c, g.line, "no conversion coefficients: K and L conversion counted as 0");
     origin += "; no KC or LC";
@@ -379,14 +385,13 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
         Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
       Add(origin, "; LC ", Text(*lc), " split as ");
       std::string warning;
-      EnsdfShares shares = EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin,
-                                                 &warning);
+      EnsdfShares shares =
+          EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin, &warning);
       if (!warning.empty())
         Warn(c, g.line, warning);
       for (int i = 0; i < 3; ++i) {
         *values[i] = lc->value * shares.s[i];
-        *uncertainties[i] =
-            Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
+        *uncertainties[i] = Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
       }
       Add(c.conversionSplits, c.conversionSplits.empty() ? "" : "; ", energy, " keV ",
           g.multipolarity.empty() ? "(no multipolarity)" : g.multipolarity.c_str());
@@ -444,18 +449,20 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   if (!c.captureSplitLevels.empty()) {
     char text[240];
     double q = EnsdfCaptureRatio(raw.set.parentZ);
-    std::snprintf(text, sizeof text,
-                  "L capture split (CL given, not its subshells): L2/L1 = (alpha Z/2)^2 with Z %d of "
-                  "the parent, q = %.5f; L3 = 0 as for allowed transitions; 50 %% uncertainty on "
-                  "the L2 share; for the EC branches to ",
-                  raw.set.parentZ, q);
+    std::snprintf(
+        text, sizeof text,
+        "L capture split (CL given, not its subshells): L2/L1 = (alpha Z/2)^2 with Z %d of "
+        "the parent, q = %.5f; L3 = 0 as for allowed transitions; 50 %% uncertainty on "
+        "the L2 share; for the EC branches to ",
+        raw.set.parentZ, q);
     notes.push_back(text + Joined(c.captureSplitLevels, ", ") + " keV");
   }
   if (!c.conversionSplits.empty())
-    notes.push_back("L conversion split by the L1 : L2 : L3 shares of the multipolarity (LC "
-                    "given, not its subshells; the shares and the rules for mixtures as in "
-                    "TARVELIN.TXT): for the gammas of " +
-                    c.conversionSplits);
+    notes.push_back(
+        "L conversion split by the L1 : L2 : L3 shares of the multipolarity (LC "
+        "given, not its subshells; the shares and the rules for mixtures as in "
+        "TARVELIN.TXT): for the gammas of " +
+        c.conversionSplits);
   for (const std::string& other : c.others)
     notes.push_back(other);
 }

@@ -138,16 +138,17 @@ EnsdfShares OfAtom(const Atom& a, int zDaughter, std::string* how)
   if (a.type == 'D' || a.type == 'Q') {
     int order = a.type == 'D' ? 1 : 2;
     EnsdfShares both[2] = {FromRow(kElectric[order - 1]), FromRow(kMagnetic[order - 1])};
-    *how += std::string(a.type == 'D' ? "D: E1 and M1" : "Q: E2 and M2") +
-            " in unknown proportion; ";
+    *how +=
+        std::string(a.type == 'D' ? "D: E1 and M1" : "Q: E2 and M2") + " in unknown proportion; ";
     return Unknown(both, 2);
   }
   if (a.type == 'E' && a.order == 0) {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "E0: L1 : L2 = 1 : (alpha Z/2)^2 with Z %d of the daughter, L3 0, 50 %% on the L2 "
-                  "share; ",
-                  zDaughter);
+    std::snprintf(
+        text, sizeof text,
+        "E0: L1 : L2 = 1 : (alpha Z/2)^2 with Z %d of the daughter, L3 0, 50 %% on the L2 "
+        "share; ",
+        zDaughter);
     *how += text;
     return AtNucleus(zDaughter);
   }
@@ -245,6 +246,9 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
       droppedE0 = true;
       continue;
     }
+    // kept never passes i, so it stays inside the atoms read; cppcheck takes
+    // the later count == 0 guard for a sign that kept can be negative.
+    // cppcheck-suppress negativeIndex
     atoms[kept++] = atoms[i];
   }
   count = kept;

@@ -22,10 +22,13 @@ struct Pair {
 };
 
 template <int N>
-constexpr Table MakeTable(const Pair (&pairs)[N]) {
+constexpr Table MakeTable(const Pair (&pairs)[N])
+{
   Table t{};
-  for (int i = 0; i < kTableSize; ++i) t.map[i] = static_cast<unsigned char>(i);
-  for (int i = 0; i < N; ++i) t.map[pairs[i].from] = pairs[i].to;
+  for (int i = 0; i < kTableSize; ++i)
+    t.map[i] = static_cast<unsigned char>(i);
+  for (int i = 0; i < N; ++i)
+    t.map[pairs[i].from] = pairs[i].to;
   return t;
 }
 
@@ -64,16 +67,25 @@ constexpr Table AsciiChar = MakeTable(kAsciiPairs);
 
 // Measures first, so in place or into another buffer alike the loop reads
 // only the source's bytes and writes exactly length + 1 bytes.
-int Convert(const Table& table, const unsigned char* src, unsigned char* dst) {
-  if (!src || !dst) return 1;
+int Convert(const Table& table, const unsigned char* src, unsigned char* dst)
+{
+  if (!src || !dst)
+    return 1;
   size_t n = std::strlen(reinterpret_cast<const char*>(src));
-  for (size_t i = 0; i < n; ++i) dst[i] = table.map[src[i]];
+  for (size_t i = 0; i < n; ++i)
+    dst[i] = table.map[src[i]];
   dst[n] = 0;
   return 1;
 }
 
 }  // namespace
 
-int Str_AsciiToAnsi(const unsigned char* src, unsigned char* dst) { return Convert(AnsiChar, src, dst); }
+int Str_AsciiToAnsi(const unsigned char* src, unsigned char* dst)
+{
+  return Convert(AnsiChar, src, dst);
+}
 
-int Str_AnsiToAscii(const unsigned char* src, unsigned char* dst) { return Convert(AsciiChar, src, dst); }
+int Str_AnsiToAscii(const unsigned char* src, unsigned char* dst)
+{
+  return Convert(AsciiChar, src, dst);
+}

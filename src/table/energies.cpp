@@ -35,7 +35,8 @@ std::vector<std::string> Joined(std::initializer_list<const std::vector<std::str
 // rounded value, the double strtod gives, at a fraction of its cost.
 bool ReadPlainDecimal(const char* token, double& value)
 {
-  static const double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static const double kPowers[] = {1,   10,  100,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   double digits = 0;
   int count = 0, decimals = -1;
   for (const char* c = token; *c != '\0'; ++c) {
@@ -169,7 +170,8 @@ bool LineEnergies::Load(const std::string& path, std::vector<std::string>& probl
     if (end == start || (*end != ' ' && *end != '\t') || z < 1 || z > 200) {
       std::string text = start;
       problems.push_back(path + ", line " + std::to_string(number) + ": \"" +
-                         text.substr(0, text.find_last_not_of(" \t\r\n") + 1) + "\" is not read; passed over");
+                         text.substr(0, text.find_last_not_of(" \t\r\n") + 1) +
+                         "\" is not read; passed over");
       continue;
     }
     rows_[static_cast<int>(z)].push_back({number, start});
@@ -195,7 +197,8 @@ const std::vector<Energy>& LineEnergies::Element(int z, std::vector<std::string>
     Energy energy;
     bool none = false, unused = false;
     bool numbers = count == 5 && ReadEnergy(tokens[2], true, energy.mean, none) &&
-                   ReadEnergy(tokens[3], false, energy.low, unused) && ReadEnergy(tokens[4], false, energy.high, unused);
+                   ReadEnergy(tokens[3], false, energy.low, unused) &&
+                   ReadEnergy(tokens[4], false, energy.high, unused);
     if (index < 0 || !numbers || energy.low > energy.high) {
       problems.push_back(path_ + ", line " + std::to_string(row.line) + ": \"" + text +
                          "\" is not \"Z name energy low high\"; passed over");

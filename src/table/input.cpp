@@ -27,14 +27,15 @@ constexpr std::size_t kHeadSize = 4096;  // what a reader sees to tell its forma
 // The classic radionuclide data file: one nuclide.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
-bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error)
+bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& cases,
+                     std::string& error)
 {
   Case one;
   one.q = std::make_unique<Quantities>();
   one.source = path;
-  char line[LineSize];
+  char line[kLineSize];
   CollectWarnings(&one.warnings);
-  ::ReadNuclideFile(*one.q, stream, path.c_str(), line, LineSize);
+  ::ReadNuclideFile(*one.q, stream, path.c_str(), line, kLineSize);
   CollectWarnings(nullptr);
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.
@@ -52,7 +53,10 @@ bool nuclideFiles = false;  // --to-nuclide
 
 // ENSDF: recognised by its first cards (an identification record, then a
 // card of the same nuclide), or taken so on --ensdf.
-bool KnowsEnsdf(const std::string& head) { return allEnsdf || LooksLikeEnsdf(head.data(), head.size()); }
+bool KnowsEnsdf(const std::string& head)
+{
+  return allEnsdf || LooksLikeEnsdf(head.data(), head.size());
+}
 
 // A warning of the ENSDF reader as the classic readers give theirs: on
 // standard error (gathered in `out`, written at once: a file of many data
@@ -68,7 +72,8 @@ void EnsdfWarning(const std::string& text, std::vector<std::string>* keep, std::
 // An ENSDF file: one case per decay data set, named by its title; the notes
 // say where in the file it lies, how its intensities were normalised and
 // every rule that made its inputs.
-bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error)
+bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cases,
+                   std::string& error)
 {
   auto file = std::make_shared<EnsdfFile>(ReadEnsdf(stream, path));
   if (std::ferror(stream) != 0) {

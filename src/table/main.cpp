@@ -47,7 +47,10 @@ void ListQuantities()
     std::printf("%-10s %s\n", r.pair.name, r.reportRow);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // True if `path` names one of `inputs` (by name or as the same file).
 bool IsInput(const std::string& path, const std::vector<std::string>& inputs)
@@ -94,7 +97,8 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
 // --to-nuclide: the classic nuclide file of an ENSDF case in `dir`, named
 // after the parent and numbered where the batch has the parent before;
 // never over an existing file. False when it is not written.
-bool WriteNuclideFile(const std::string& dir, const table::Case& c, std::map<std::string, int>& parents)
+bool WriteNuclideFile(const std::string& dir, const table::Case& c,
+                      std::map<std::string, int>& parents)
 {
   if (!c.nuclideFileError.empty()) {
     Message("no nuclide file for " + c.name + " of " + c.source + ": " + c.nuclideFileError);
@@ -137,13 +141,15 @@ int main(int argc, char** argv)
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
   struct stat dir;
-  if (!options.toNuclide.empty() && (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
+  if (!options.toNuclide.empty() &&
+      (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
     return Usage("--to-nuclide " + options.toNuclide + " is no directory");
   table::SetEnsdf(options.ensdf, !options.toNuclide.empty());
 
   // The data files, found once for the batch.
   static DataSearch shellSearch, linesSearch;
-  if (!Search_ShellData(options.shellData.empty() ? nullptr : options.shellData.c_str(), &shellSearch)) {
+  if (!Search_ShellData(options.shellData.empty() ? nullptr : options.shellData.c_str(),
+                        &shellSearch)) {
     Message(options.shellData.empty() ? "shell data TARVELIN.101 not found; places tried:"
                                       : "shell data not found:");
     Search_WriteTried(stderr, &shellSearch);

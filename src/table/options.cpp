@@ -24,8 +24,20 @@ struct OptionSpec {
   Apply apply;
 };
 
-enum : int { kSvg = 256, kSvgLog, kListQuantities, kBudget, kMc, kSeed, kThreads, kEnsdf, kToNuclide };
+enum : int {
+  kSvg = 256,
+  kSvgLog,
+  kListQuantities,
+  kBudget,
+  kMc,
+  kSeed,
+  kThreads,
+  kEnsdf,
+  kToNuclide
+};
 
+// --threads: more threads than this gain nothing on any machine the program
+// runs on, and a typing slip such as 1000000 is refused rather than tried.
 constexpr int kMaxThreads = 256;
 
 // A whole decimal number from `low` to `high`, nothing else.
@@ -44,7 +56,10 @@ bool Number(const char* text, std::uint64_t low, std::uint64_t high, std::uint64
 
 const OptionSpec kOptions[] = {
     {"shell-data", 's', "FILE", "atomic shell data file (default: the search below)",
-     [](Options& o, const char* a, std::string&) { o.shellData = a; return true; }},
+     [](Options& o, const char* a, std::string&) {
+       o.shellData = a;
+       return true;
+     }},
     {"format", 'f', "FORMAT", "text (default), csv or json",
      [](Options& o, const char* a, std::string& error) {
        if (std::strcmp(a, "text") == 0)
@@ -60,17 +75,35 @@ const OptionSpec kOptions[] = {
        return true;
      }},
     {"svg", kSvg, "FILE", "also write the X-ray stick spectrum to FILE",
-     [](Options& o, const char* a, std::string&) { o.svgFile = a; return true; }},
+     [](Options& o, const char* a, std::string&) {
+       o.svgFile = a;
+       return true;
+     }},
     {"svg-log", kSvgLog, nullptr, "emission axis of the spectrum in powers of ten",
-     [](Options& o, const char*, std::string&) { o.svgLog = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.svgLog = true;
+       return true;
+     }},
     {"ensdf", kEnsdf, nullptr, "read every file as ENSDF (default: told by its content)",
-     [](Options& o, const char*, std::string&) { o.ensdf = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.ensdf = true;
+       return true;
+     }},
     {"to-nuclide", kToNuclide, "DIR", "also write each ENSDF data set as a nuclide file in DIR",
-     [](Options& o, const char* a, std::string&) { o.toNuclide = a; return true; }},
+     [](Options& o, const char* a, std::string&) {
+       o.toNuclide = a;
+       return true;
+     }},
     {"list-quantities", kListQuantities, nullptr, "list the quantity names and their report rows",
-     [](Options& o, const char*, std::string&) { o.listQuantities = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.listQuantities = true;
+       return true;
+     }},
     {"budget", kBudget, nullptr, "uncertainty budget of every result (first order)",
-     [](Options& o, const char*, std::string&) { o.budget = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.budget = true;
+       return true;
+     }},
     {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",
      [](Options& o, const char* a, std::string& error) {
        if (std::strcmp(a, "auto") == 0) {
@@ -79,16 +112,18 @@ const OptionSpec kOptions[] = {
          return true;
        }
        o.mcAuto = false;
-       if (Number(a, MinTrials, MaxTrials, o.mcTrials))
+       if (Number(a, kMinTrials, kMaxTrials, o.mcTrials))
          return true;
-       error = std::string("--mc takes a number of trials from 100 to 10000000 or auto, not '") + a + "'";
+       error = std::string("--mc takes a number of trials from 100 to 10000000 or auto, not '") +
+               a + "'";
        return false;
      }},
     {"seed", kSeed, "S", "seed of the Monte Carlo deviates (default 1)",
      [](Options& o, const char* a, std::string& error) {
        if (Number(a, 0, UINT64_MAX, o.seed))
          return true;
-       error = std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") + a + "'";
+       error = std::string("--seed takes a whole number from 0 to 18446744073709551615, not '") +
+               a + "'";
        return false;
      }},
     {"threads", kThreads, "N", "threads of the Monte Carlo check (default: every core)",
@@ -102,9 +137,15 @@ const OptionSpec kOptions[] = {
        return false;
      }},
     {"help", 'h', nullptr, "show this help and exit",
-     [](Options& o, const char*, std::string&) { o.help = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.help = true;
+       return true;
+     }},
     {"version", 'V', nullptr, "show the version and exit",
-     [](Options& o, const char*, std::string&) { o.version = true; return true; }},
+     [](Options& o, const char*, std::string&) {
+       o.version = true;
+       return true;
+     }},
 };
 
 const OptionSpec* Find(int key)
@@ -122,7 +163,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
   std::vector<option> longs;
   std::string shorts = ":";  // a leading ':' tells a missing argument apart
   for (const OptionSpec& spec : kOptions) {
-    longs.push_back({spec.name, spec.argument != nullptr ? required_argument : no_argument, nullptr, spec.key});
+    longs.push_back(
+        {spec.name, spec.argument != nullptr ? required_argument : no_argument, nullptr, spec.key});
     if (spec.key < 256) {
       shorts += static_cast<char>(spec.key);
       if (spec.argument != nullptr)
@@ -138,7 +180,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
       break;
     if (key == '?' || key == ':') {
       const OptionSpec* spec = Find(optopt);
-      std::string shown = optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
+      std::string shown =
+          optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
       if (spec != nullptr && optopt >= 256)
         shown = std::string("--") + spec->name;
       error = key == ':' ? "option " + shown + " needs an argument" : "unknown option " + shown;
@@ -164,7 +207,8 @@ void WriteHelp(FILE* out)
       "\n",
       out);
   for (const OptionSpec& spec : kOptions) {
-    std::string names = spec.key < 256 ? std::string("  -") + static_cast<char>(spec.key) + ", " : "      ";
+    std::string names =
+        spec.key < 256 ? std::string("  -") + static_cast<char>(spec.key) + ", " : "      ";
     names += std::string("--") + spec.name;
     if (spec.argument != nullptr)
       names += std::string(" ") + spec.argument;

@@ -17,19 +17,19 @@ namespace table {
 struct Options {
   std::string shellData;  // -s: the shell data file, else the search finds it
   Format format = Format::Text;
-  std::string svgFile;    // --svg: the spectrum picture, else none
+  std::string svgFile;  // --svg: the spectrum picture, else none
   bool svgLog = false;
   bool help = false;
   bool version = false;
   bool listQuantities = false;
-  bool budget = false;          // --budget
-  std::uint64_t mcTrials = 0;   // --mc N; 0 for none
-  bool mcAuto = false;          // --mc auto
-  std::uint64_t seed = DefaultSeed;  // --seed S
-  int threads = 0;              // --threads N; 0 for every core
-  bool ensdf = false;       // --ensdf: every file is ENSDF
-  std::string toNuclide;    // --to-nuclide: where the ENSDF data sets go as nuclide files
-  std::vector<std::string> files;  // the nuclide files, in order
+  bool budget = false;                // --budget
+  std::uint64_t mcTrials = 0;         // --mc N; 0 for none
+  bool mcAuto = false;                // --mc auto
+  std::uint64_t seed = kDefaultSeed;  // --seed S
+  int threads = 0;                    // --threads N; 0 for every core
+  bool ensdf = false;                 // --ensdf: every file is ENSDF
+  std::string toNuclide;              // --to-nuclide: where the ENSDF data sets go as nuclide files
+  std::vector<std::string> files;     // the nuclide files, in order
 };
 
 // Parses argv; false on a usage error, with the message in `error`.

@@ -17,7 +17,7 @@ namespace table {
 
 // One value/uncertainty pair of Quantities.
 struct Pair {
-  const char* name;                  // the member's name, as "pKAlpha1"
+  const char* name;  // the member's name, as "pKAlpha1"
   double Quantities::*value;
   double Quantities::*uncertainty;
 };
@@ -39,8 +39,8 @@ const std::vector<Pair>& ShellPairs();
 // One column of the branch or transition tables.
 struct Column {
   const char* name;
-  double (Quantities::*value)[MaxEntries];
-  double (Quantities::*uncertainty)[MaxEntries];
+  double (Quantities::*value)[kMaxEntries];
+  double (Quantities::*uncertainty)[kMaxEntries];
 };
 const std::vector<Column>& BranchColumns();      // pEC, pK, pL1, pL2, pL3
 const std::vector<Column>& TransitionColumns();  // Energy, pGamma, AlphaK, ..., AlphaL3

@@ -24,8 +24,8 @@ bool ReadShellInto(Quantities& q, const std::string& path, std::string& error)
     error = std::strerror(errno);
     return false;
   }
-  char line[LineSize];
-  ReadShellFile(q, stream, path.c_str(), line, LineSize);
+  char line[kLineSize];
+  ReadShellFile(q, stream, path.c_str(), line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   if (failed)
@@ -43,8 +43,8 @@ bool AtomicData::LoadShellData(const std::string& path, std::string& error)
     error = std::strerror(errno);
     return false;
   }
-  char line[LineSize];
-  bool loaded = ShellStore_Load(store, stream, path.c_str(), line, LineSize);
+  char line[kLineSize];
+  bool loaded = ShellStore_Load(store, stream, path.c_str(), line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   if (failed) {

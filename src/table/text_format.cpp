@@ -20,7 +20,8 @@ void AppendNumber(std::string& out, double value)
     // to_chars with a precision writes what printf's "%.17g" writes, and
     // many times faster: a batch writes thousands of numbers.
     char text[32];  // "-1.2345678901234567e-308"
-    out.append(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
+    out.append(text,
+               std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
   }
 }
 
@@ -33,7 +34,7 @@ std::string FullNumber(double value)
 
 std::string Concise(double value, double uncertainty)
 {
-  char text[LineSize];  // Cvt_ValUncT keeps its texts within this
+  char text[kLineSize];  // Cvt_ValUncT keeps its texts within this
   Cvt_ValUncT(value, uncertainty, text, 0);
   for (char* c = text; *c != '\0'; ++c)
     if (*c == ',')
@@ -124,41 +125,65 @@ std::string Recode(const std::string& text, const char* invalid, Ascii ascii)
 
 std::string JsonString(const std::string& text)
 {
-  return "\"" + Recode(text, "\\ufffd", [](std::string& out, unsigned char c) {
-           switch (c) {
-             case '"': out += "\\\""; break;
-             case '\\': out += "\\\\"; break;
-             case '\b': out += "\\b"; break;
-             case '\f': out += "\\f"; break;
-             case '\n': out += "\\n"; break;
-             case '\r': out += "\\r"; break;
-             case '\t': out += "\\t"; break;
-             default:
-               if (c < 0x20 || c == 0x7f) {
-                 char escape[8];
-                 std::snprintf(escape, sizeof escape, "\\u%04x", c);
-                 out += escape;
-               } else {
-                 out += static_cast<char>(c);
-               }
-           }
-         }) + "\"";
+  return "\"" +
+         Recode(text, "\\ufffd",
+                [](std::string& out, unsigned char c) {
+                  switch (c) {
+                    case '"':
+                      out += "\\\"";
+                      break;
+                    case '\\':
+                      out += "\\\\";
+                      break;
+                    case '\b':
+                      out += "\\b";
+                      break;
+                    case '\f':
+                      out += "\\f";
+                      break;
+                    case '\n':
+                      out += "\\n";
+                      break;
+                    case '\r':
+                      out += "\\r";
+                      break;
+                    case '\t':
+                      out += "\\t";
+                      break;
+                    default:
+                      if (c < 0x20 || c == 0x7f) {
+                        char escape[8];
+                        std::snprintf(escape, sizeof escape, "\\u%04x", c);
+                        out += escape;
+                      } else {
+                        out += static_cast<char>(c);
+                      }
+                  }
+                }) +
+         "\"";
 }
 
-std::string JsonNumber(double value)
-{
-  return std::isfinite(value) ? FullNumber(value) : "null";
-}
+std::string JsonNumber(double value) { return std::isfinite(value) ? FullNumber(value) : "null"; }
 
 std::string XmlText(const std::string& text)
 {
   return Recode(text, "&#xfffd;", [](std::string& out, unsigned char c) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         bool forbidden = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f;
         out += forbidden ? '?' : static_cast<char>(c);

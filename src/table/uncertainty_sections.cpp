@@ -42,33 +42,28 @@ void Pad(std::string& out, std::size_t column)
     out += ' ';
 }
 
-const char* Flag(bool flag)
-{
-  return flag ? "1" : "0";
-}
+const char* Flag(bool flag) { return flag ? "1" : "0"; }
 
-std::string Spaces(int count)
-{
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
+std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 }  // namespace
 
 void AppendBudgetText(std::string& out, const Budget& budget)
 {
-  out += "\nUncertainty budget (first order, every input independent), per 100 decays:\n"
-         "u from the sum of the contributions (c u(x))^2 beside the closed form's u,\n"
-         "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
+  out +=
+      "\nUncertainty budget (first order, every input independent), per 100 decays:\n"
+      "u from the sum of the contributions (c u(x))^2 beside the closed form's u,\n"
+      "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
   std::string none;
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
     if (result.terms.empty() && result.uncertainty == 0.0) {
       none += none.empty() ? "" : ", ";
-      none += ::Results[r].name;
+      none += ::kResults[r].name;
       continue;
     }
     out += '\n';
-    out += ::Results[r].name;
+    out += ::kResults[r].name;
     Pad(out, 10);
     out += "u " + Short(result.budgetUncertainty * kPer100) + ", closed form " +
            Short(result.uncertainty * kPer100);
@@ -77,7 +72,7 @@ void AppendBudgetText(std::string& out, const Budget& budget)
     if (result.differs)
       out += "  differs by more than 1 %";
     out += '\n';
-    const int lead = LeadingTerms(result, BudgetTextCoverage);
+    const int lead = LeadingTerms(result, kBudgetTextCoverage);
     for (int i = 0; i < lead; ++i) {
       const BudgetTerm& term = result.terms[static_cast<std::size_t>(i)];
       const InputRef& input = budget.inputs[static_cast<std::size_t>(term.input)];
@@ -97,12 +92,13 @@ void AppendBudgetText(std::string& out, const Budget& budget)
 void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCarlo& mc)
 {
   char line[256];
-  std::snprintf(line, sizeof line,
-                "\nMonte Carlo check (GUM Supplement 1), per 100 decays: N = %llu trials%s,\n"
-                "seed %llu, %d thread%s; every input drawn from a normal distribution, not truncated.\n",
-                static_cast<unsigned long long>(mc.trials),
-                mc.stable ? "" : " (not stable to two digits at the limit)",
-                static_cast<unsigned long long>(mc.seed), mc.threads, mc.threads == 1 ? "" : "s");
+  std::snprintf(
+      line, sizeof line,
+      "\nMonte Carlo check (GUM Supplement 1), per 100 decays: N = %llu trials%s,\n"
+      "seed %llu, %d thread%s; every input drawn from a normal distribution, not truncated.\n",
+      static_cast<unsigned long long>(mc.trials),
+      mc.stable ? "" : " (not stable to two digits at the limit)",
+      static_cast<unsigned long long>(mc.seed), mc.threads, mc.threads == 1 ? "" : "s");
   out += line;
   out += "Trials with an input outside its physical range: " +
          Percent(static_cast<double>(mc.trialsOutside) / static_cast<double>(mc.trials));
@@ -114,12 +110,14 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
                 Percent(static_cast<double>(mc.outsideByInput[k]) / static_cast<double>(mc.trials));
     }
   out += inputs.empty() ? "\n" : inputs + ")\n";
-  out += "Flags: sd (sd against the closed form beyond 5 %), budget (against the\n"
-         "budget's u beyond 5 %), mean (mean off the value by more than 0.1 sd).\n\n";
-  out += "quantity  mean        sd          95 % interval             sd/closed  sd/budget  flags\n";
-  for (int r = 0; r < NumResults; ++r) {
+  out +=
+      "Flags: sd (sd against the closed form beyond 5 %), budget (against the\n"
+      "budget's u beyond 5 %), mean (mean off the value by more than 0.1 sd).\n\n";
+  out +=
+      "quantity  mean        sd          95 % interval             sd/closed  sd/budget  flags\n";
+  for (int r = 0; r < kNumResults; ++r) {
     const McResult& result = mc.results[r];
-    out += ::Results[r].name;
+    out += ::kResults[r].name;
     Pad(out, 10);
     out += Short(result.mean * kPer100);
     Pad(out, 22);
@@ -129,7 +127,8 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
     Pad(out, 60);
     out += std::isnan(result.sdRatio) ? std::string("-") : Printf("%.3f", result.sdRatio);
     Pad(out, 71);
-    out += std::isnan(result.sdRatioBudget) ? std::string("-") : Printf("%.3f", result.sdRatioBudget);
+    out +=
+        std::isnan(result.sdRatioBudget) ? std::string("-") : Printf("%.3f", result.sdRatioBudget);
     Pad(out, 82);
     std::string flags;
     if (result.sdFlag)
@@ -145,19 +144,20 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
   }
 }
 
-const char BudgetCsvHeader[] =
+const char kBudgetCsvHeader[] =
     "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
-const char MonteCarloCsvHeader[] =
+const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
 
 void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget)
 {
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
     const std::string tail = "," + FullNumber(result.uncertainty) + "," +
-                             FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) + "\n";
-    const std::string head = nuclide + "," + ::Results[r].name + ",";
+                             FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
+                             "\n";
+    const std::string head = nuclide + "," + ::kResults[r].name + ",";
     if (result.terms.empty())
       out += head + ",,," + tail;  // no input contributes: one row for the sums
     for (const BudgetTerm& term : result.terms)
@@ -172,14 +172,16 @@ void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Bud
 {
   const std::string run = "," + std::to_string(mc.trials) + "," + std::to_string(mc.seed) + "," +
                           std::to_string(mc.trialsOutside) + "\n";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& first = budget.results[r];
     const McResult& result = mc.results[r];
-    auto optional = [](double value) { return std::isnan(value) ? std::string() : FullNumber(value); };
-    out += nuclide + "," + ::Results[r].name + "," + FullNumber(first.value) + "," +
+    auto optional = [](double value) {
+      return std::isnan(value) ? std::string() : FullNumber(value);
+    };
+    out += nuclide + "," + ::kResults[r].name + "," + FullNumber(first.value) + "," +
            FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
-           FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) + "," +
-           FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
+           FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
+           "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
            optional(result.sdRatioBudget) + "," + Flag(result.sdFlag) + "," +
            Flag(result.sdBudgetFlag) + "," + Flag(result.meanFlag) + run;
   }
@@ -189,18 +191,19 @@ std::string BudgetJson(const Budget& budget, int indent)
 {
   const std::string in = Spaces(indent);
   std::string out = "{";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "  \"" + ::Results[r].name + "\": {\"uncertainty\": " +
-           JsonNumber(result.uncertainty) + ", \"budget_uncertainty\": " +
-           JsonNumber(result.budgetUncertainty) + ", \"differs\": " +
-           (result.differs ? "true" : "false") + ", \"terms\": [";
+    out += (r > 0 ? ",\n" : "\n") + in + "  \"" + ::kResults[r].name +
+           "\": {\"uncertainty\": " + JsonNumber(result.uncertainty) +
+           ", \"budget_uncertainty\": " + JsonNumber(result.budgetUncertainty) +
+           ", \"differs\": " + (result.differs ? "true" : "false") + ", \"terms\": [";
     for (std::size_t i = 0; i < result.terms.size(); ++i) {
       const BudgetTerm& term = result.terms[i];
       out += (i > 0 ? ",\n" : "\n") + in + "    {\"input\": " +
              JsonString(budget.inputs[static_cast<std::size_t>(term.input)].name) +
-             ", \"sensitivity\": " + JsonNumber(term.sensitivity) + ", \"contribution\": " +
-             JsonNumber(term.contribution) + ", \"share\": " + JsonNumber(term.share) + "}";
+             ", \"sensitivity\": " + JsonNumber(term.sensitivity) +
+             ", \"contribution\": " + JsonNumber(term.contribution) +
+             ", \"share\": " + JsonNumber(term.share) + "}";
     }
     out += result.terms.empty() ? "]}" : "\n" + in + "  ]}";
   }
@@ -211,10 +214,11 @@ std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int inden
 {
   const std::string in = Spaces(indent);
   std::string out = "{\n" + in + "  \"trials\": " + std::to_string(mc.trials) + ",\n" + in +
-                    "  \"seed\": " + std::to_string(mc.seed) + ",\n" + in + "  \"threads\": " +
-                    std::to_string(mc.threads) + ",\n" + in + "  \"stable\": " +
-                    (mc.stable ? "true" : "false") + ",\n" + in + "  \"trials_outside\": " +
-                    std::to_string(mc.trialsOutside) + ",\n" + in + "  \"outside_by_input\": {";
+                    "  \"seed\": " + std::to_string(mc.seed) + ",\n" + in +
+                    "  \"threads\": " + std::to_string(mc.threads) + ",\n" + in +
+                    "  \"stable\": " + (mc.stable ? "true" : "false") + ",\n" + in +
+                    "  \"trials_outside\": " + std::to_string(mc.trialsOutside) + ",\n" + in +
+                    "  \"outside_by_input\": {";
   bool first = true;
   for (std::size_t k = 0; k < mc.outsideByInput.size(); ++k)
     if (mc.outsideByInput[k] > 0) {
@@ -223,13 +227,14 @@ std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int inden
       first = false;
     }
   out += "},\n" + in + "  \"results\": {";
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const McResult& result = mc.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "    \"" + ::Results[r].name + "\": {\"mean\": " +
-           JsonNumber(result.mean) + ", \"sd\": " + JsonNumber(result.sd) + ", \"low95\": " +
-           JsonNumber(result.low) + ", \"high95\": " + JsonNumber(result.high) +
-           ", \"sd_ratio\": " + JsonNumber(result.sdRatio) + ", \"sd_ratio_budget\": " +
-           JsonNumber(result.sdRatioBudget) + ", \"sd_flag\": " + (result.sdFlag ? "true" : "false") +
+    out += (r > 0 ? ",\n" : "\n") + in + "    \"" + ::kResults[r].name +
+           "\": {\"mean\": " + JsonNumber(result.mean) + ", \"sd\": " + JsonNumber(result.sd) +
+           ", \"low95\": " + JsonNumber(result.low) + ", \"high95\": " + JsonNumber(result.high) +
+           ", \"sd_ratio\": " + JsonNumber(result.sdRatio) +
+           ", \"sd_ratio_budget\": " + JsonNumber(result.sdRatioBudget) +
+           ", \"sd_flag\": " + (result.sdFlag ? "true" : "false") +
            ", \"sd_budget_flag\": " + (result.sdBudgetFlag ? "true" : "false") +
            ", \"mean_flag\": " + (result.meanFlag ? "true" : "false") + "}";
   }

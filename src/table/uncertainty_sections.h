@@ -19,9 +19,9 @@ void AppendBudgetText(std::string& out, const Budget& budget);
 void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCarlo& mc);
 
 // CSV, per decay and in full precision. Each table has its own header; a
-// run writes one of them (see BudgetCsvHeader, MonteCarloCsvHeader).
-extern const char BudgetCsvHeader[];
-extern const char MonteCarloCsvHeader[];
+// run writes one of them (see kBudgetCsvHeader, kMonteCarloCsvHeader).
+extern const char kBudgetCsvHeader[];
+extern const char kMonteCarloCsvHeader[];
 // `nuclide` is the nuclide's CSV field as written.
 void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget);
 void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Budget& budget,

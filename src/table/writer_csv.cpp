@@ -20,9 +20,9 @@ class CsvWriter : public Writer {
   {
     batch_ = batch;
     if (batch.budget)
-      std::fputs(BudgetCsvHeader, out_);
+      std::fputs(kBudgetCsvHeader, out_);
     else if (batch.monteCarlo)
-      std::fputs(MonteCarloCsvHeader, out_);
+      std::fputs(kMonteCarloCsvHeader, out_);
     else
       std::fputs("nuclide,quantity,value,uncertainty,unit,shell_data\n", out_);
   }
@@ -71,8 +71,8 @@ class CsvWriter : public Writer {
   void End() override {}
 
  private:
-  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity, const char* suffix,
-                        double keV, const std::string& file)
+  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity,
+                        const char* suffix, double keV, const std::string& file)
   {
     rows.append(name).append(1, ',').append(quantity).append(suffix).append(1, ',');
     AppendNumber(rows, keV);

@@ -20,17 +20,20 @@ class JsonWriter : public Writer {
   void Begin(const Batch& batch) override
   {
     batch_ = batch;
-    std::fprintf(out_, "{\n  \"program\": %s,\n", JsonString("tarvelin-table " TARVELIN_VERSION).c_str());
+    std::fprintf(out_, "{\n  \"program\": %s,\n",
+                 JsonString("tarvelin-table " TARVELIN_VERSION).c_str());
     std::fprintf(out_, "  \"shell_data\": %s,\n", JsonString(batch.shellData).c_str());
     std::fprintf(out_, "  \"line_energies\": %s,\n",
                  batch.lineEnergies.empty() ? "null" : JsonString(batch.lineEnergies).c_str());
-    std::fprintf(out_, "  \"unit\": \"%s\",\n  \"energy_unit\": \"keV\",\n  \"nuclides\": [", kResultUnit);
+    std::fprintf(out_, "  \"unit\": \"%s\",\n  \"energy_unit\": \"keV\",\n  \"nuclides\": [",
+                 kResultUnit);
   }
 
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    std::string o = written_++ > 0 ? ",\n    {\n" : "\n    {\n";  // the nuclide's object, written at once
+    std::string o =
+        written_++ > 0 ? ",\n    {\n" : "\n    {\n";  // the nuclide's object, written at once
     o += "      \"nuclide\": " + JsonString(c.name) + ",\n";
     o += "      \"file\": " + JsonString(c.source) + ",\n";
     o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
@@ -80,7 +83,8 @@ class JsonWriter : public Writer {
 
   void Failure(const std::string& file, const std::string& message) override
   {
-    failures_.push_back("{\"file\": " + JsonString(file) + ", \"message\": " + JsonString(message) + "}");
+    failures_.push_back("{\"file\": " + JsonString(file) + ", \"message\": " + JsonString(message) +
+                        "}");
   }
 
   void End() override
@@ -114,7 +118,7 @@ class JsonWriter : public Writer {
                     const Quantities& q)
   {
     o.append("        \"").append(name).append("\": [");
-    for (int i = 0; i < count && i < MaxEntries; ++i) {
+    for (int i = 0; i < count && i < kMaxEntries; ++i) {
       o += i > 0 ? ",\n          {" : "\n          {";
       for (std::size_t k = 0; k < columns.size(); ++k) {
         o.append(k > 0 ? ", \"" : "\"").append(columns[k].name).append("\": ");

@@ -24,9 +24,9 @@ namespace {
 constexpr double kPer100 = 100.0;
 constexpr double kWidth = 900, kPanelHeight = 340;
 constexpr double kLeft = 80, kRight = 30, kTop = 50, kBottom = 55;
-constexpr int kLabelled = 6;          // the strongest lines named in each panel
+constexpr int kLabelled = 6;                           // the strongest lines named in each panel
 constexpr double kLabelWidth = 48, kLabelHeight = 13;  // room a label takes, in user units
-constexpr double kLogDecades = 8;     // at most this far below the top on the log scale
+constexpr double kLogDecades = 8;  // at most this far below the top on the log scale
 
 // The lines of the spectrum and the names the picture gives them.
 struct Line {
@@ -34,14 +34,30 @@ struct Line {
   const char* label;
 };
 const Line kLines[] = {
-    {"pKAlpha1", "K\u03b11"}, {"pKAlpha2", "K\u03b12"}, {"pKBeta1", "K\u2032\u03b21"},
-    {"pKBeta2", "K\u2032\u03b22"}, {"pL1M2", "L\u03b24"}, {"pL1M3", "L\u03b23"},
-    {"pL1N2", "L\u03b32"}, {"pL1N3", "L\u03b33"}, {"pL1O23", "L\u03b34\u2032,4"},
-    {"pL1P23", "L1-P2,3"}, {"pL2M1", "L\u03b7"}, {"pL2M4", "L\u03b21"},
-    {"pL2N1", "L\u03b35"}, {"pL2N4", "L\u03b31"}, {"pL2O1", "L\u03b38"},
-    {"pL2O4", "L\u03b36"}, {"pL2P1", "L2-P1"}, {"pL3M1", "Ll"},
-    {"pL3M4", "L\u03b12"}, {"pL3M5", "L\u03b11"}, {"pL3N1", "L\u03b26"},
-    {"pL3N45", "L\u03b22,15"}, {"pL3O1", "L\u03b27"}, {"pL3O45", "L\u03b25"},
+    {"pKAlpha1", "K\u03b11"},
+    {"pKAlpha2", "K\u03b12"},
+    {"pKBeta1", "K\u2032\u03b21"},
+    {"pKBeta2", "K\u2032\u03b22"},
+    {"pL1M2", "L\u03b24"},
+    {"pL1M3", "L\u03b23"},
+    {"pL1N2", "L\u03b32"},
+    {"pL1N3", "L\u03b33"},
+    {"pL1O23", "L\u03b34\u2032,4"},
+    {"pL1P23", "L1-P2,3"},
+    {"pL2M1", "L\u03b7"},
+    {"pL2M4", "L\u03b21"},
+    {"pL2N1", "L\u03b35"},
+    {"pL2N4", "L\u03b31"},
+    {"pL2O1", "L\u03b38"},
+    {"pL2O4", "L\u03b36"},
+    {"pL2P1", "L2-P1"},
+    {"pL3M1", "Ll"},
+    {"pL3M4", "L\u03b12"},
+    {"pL3M5", "L\u03b11"},
+    {"pL3N1", "L\u03b26"},
+    {"pL3N45", "L\u03b22,15"},
+    {"pL3O1", "L\u03b27"},
+    {"pL3O45", "L\u03b25"},
     {"pL3P1", "L3-P1"},
 };
 
@@ -98,7 +114,8 @@ class SvgWriter : public Writer {
       const Pair& p = Results()[static_cast<std::size_t>(index)].pair;
       double value = (*c.q).*p.value * kPer100;
       if (e.known && e.hasMean && value > 0 && std::isfinite(value))
-        panel.sticks.push_back({line.quantity, line.label, e.mean, value, (*c.q).*p.uncertainty * kPer100});
+        panel.sticks.push_back(
+            {line.quantity, line.label, e.mean, value, (*c.q).*p.uncertainty * kPer100});
     }
     panels_.push_back(std::move(panel));
   }
@@ -111,7 +128,8 @@ class SvgWriter : public Writer {
             "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
             "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     out_ += "<title>X-ray emission per 100 decays</title>\n";
-    out_ += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) + "\" fill=\"white\"/>\n";
+    out_ += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
+            "\" fill=\"white\"/>\n";
     for (std::size_t i = 0; i < panels_.size(); ++i)
       DrawPanel(panels_[i], kPanelHeight * static_cast<double>(i));
     out_ += "</svg>\n";
@@ -147,24 +165,26 @@ class SvgWriter : public Writer {
     }
     auto X = [&](double e) { return x0 + e / e1 * (x1 - x0); };
     auto Y = [&](double v) {
-      double f = log_ ? (std::log10(std::max(v, v0)) - std::log10(v0)) / (std::log10(v1) - std::log10(v0))
-                      : (v - v0) / (v1 - v0);
+      double f =
+          log_ ? (std::log10(std::max(v, v0)) - std::log10(v0)) / (std::log10(v1) - std::log10(v0))
+               : (v - v0) / (v1 - v0);
       return y0 + std::min(f, 1.0) * (y1 - y0);
     };
 
     out_ += "<g class=\"panel\" data-nuclide=\"" + XmlText(panel.title) + "\" data-scale=\"" +
             (log_ ? "log" : "linear") + "\" data-x0=\"" + Num(x0) + "\" data-x1=\"" + Num(x1) +
             "\" data-y0=\"" + Num(y0) + "\" data-y1=\"" + Num(y1) + "\" data-e0=\"0\" data-e1=\"" +
-            FullNumber(e1) + "\" data-v0=\"" + FullNumber(v0) + "\" data-v1=\"" + FullNumber(v1) + "\">\n";
-    out_ += "<text x=\"" + Num(x0) + "\" y=\"" + Num(top + 25) + "\" font-size=\"14\" font-weight=\"bold\">" +
-            XmlText(panel.title) + "</text>\n";
+            FullNumber(e1) + "\" data-v0=\"" + FullNumber(v0) + "\" data-v1=\"" + FullNumber(v1) +
+            "\">\n";
+    out_ += "<text x=\"" + Num(x0) + "\" y=\"" + Num(top + 25) +
+            "\" font-size=\"14\" font-weight=\"bold\">" + XmlText(panel.title) + "</text>\n";
     // Axes, ticks and their numbers.
     out_ += "<path d=\"M" + Num(x0) + " " + Num(y1) + " V" + Num(y0) + " H" + Num(x1) +
             "\" fill=\"none\" stroke=\"black\"/>\n";
     for (double e = 0; e <= e1 + estep / 2; e += estep)
-      out_ += "<line x1=\"" + Num(X(e)) + "\" y1=\"" + Num(y0) + "\" x2=\"" + Num(X(e)) + "\" y2=\"" +
-              Num(y0 + 5) + "\" stroke=\"black\"/><text x=\"" + Num(X(e)) + "\" y=\"" + Num(y0 + 18) +
-              "\" text-anchor=\"middle\">" + TickText(e) + "</text>\n";
+      out_ += "<line x1=\"" + Num(X(e)) + "\" y1=\"" + Num(y0) + "\" x2=\"" + Num(X(e)) +
+              "\" y2=\"" + Num(y0 + 5) + "\" stroke=\"black\"/><text x=\"" + Num(X(e)) + "\" y=\"" +
+              Num(y0 + 18) + "\" text-anchor=\"middle\">" + TickText(e) + "</text>\n";
     std::vector<double> ticks;
     if (log_)
       for (double v = v0; v <= v1 * 1.0001; v *= 10)
@@ -173,9 +193,9 @@ class SvgWriter : public Writer {
       for (double v = 0; v <= v1 + vstep / 2; v += vstep)
         ticks.push_back(v);
     for (double v : ticks)
-      out_ += "<line x1=\"" + Num(x0 - 5) + "\" y1=\"" + Num(Y(v)) + "\" x2=\"" + Num(x0) + "\" y2=\"" +
-              Num(Y(v)) + "\" stroke=\"black\"/><text x=\"" + Num(x0 - 8) + "\" y=\"" + Num(Y(v) + 4) +
-              "\" text-anchor=\"end\">" + TickText(v) + "</text>\n";
+      out_ += "<line x1=\"" + Num(x0 - 5) + "\" y1=\"" + Num(Y(v)) + "\" x2=\"" + Num(x0) +
+              "\" y2=\"" + Num(Y(v)) + "\" stroke=\"black\"/><text x=\"" + Num(x0 - 8) + "\" y=\"" +
+              Num(Y(v) + 4) + "\" text-anchor=\"end\">" + TickText(v) + "</text>\n";
     out_ += "<text x=\"" + Num((x0 + x1) / 2) + "\" y=\"" + Num(y0 + 40) +
             "\" text-anchor=\"middle\">energy / keV</text>\n";
     out_ += "<text transform=\"translate(" + Num(x0 - 60) + " " + Num((y0 + y1) / 2) +
@@ -197,29 +217,31 @@ class SvgWriter : public Writer {
     std::vector<std::pair<double, double>> placed;
     for (const Stick& s : panel.sticks) {
       const double x = X(s.energy);
-      out_ += "<g class=\"stick\" data-quantity=\"" + std::string(s.quantity) + "\" data-energy=\"" +
-              FullNumber(s.energy) + "\" data-value=\"" + FullNumber(s.value) + "\" data-uncertainty=\"" +
-              FullNumber(s.uncertainty) + "\">";
-      out_ += "<line class=\"line\" x1=\"" + Num(x) + "\" y1=\"" + Num(y0) + "\" x2=\"" + Num(x) + "\" y2=\"" +
-              Num(Y(s.value)) + "\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>";
+      out_ += "<g class=\"stick\" data-quantity=\"" + std::string(s.quantity) +
+              "\" data-energy=\"" + FullNumber(s.energy) + "\" data-value=\"" +
+              FullNumber(s.value) + "\" data-uncertainty=\"" + FullNumber(s.uncertainty) + "\">";
+      out_ += "<line class=\"line\" x1=\"" + Num(x) + "\" y1=\"" + Num(y0) + "\" x2=\"" + Num(x) +
+              "\" y2=\"" + Num(Y(s.value)) + "\" stroke=\"#1f4e9c\" stroke-width=\"2\"/>";
       if (s.uncertainty > 0) {
         const double low = Y(s.value - s.uncertainty), high = Y(s.value + s.uncertainty);
-        out_ += "<path class=\"bar\" d=\"M" + Num(x) + " " + Num(low) + " V" + Num(high) + " M" + Num(x - 3) +
-                " " + Num(low) + " H" + Num(x + 3) + " M" + Num(x - 3) + " " + Num(high) + " H" + Num(x + 3) +
-                "\" fill=\"none\" stroke=\"#c0392b\"/>";
+        out_ += "<path class=\"bar\" d=\"M" + Num(x) + " " + Num(low) + " V" + Num(high) + " M" +
+                Num(x - 3) + " " + Num(low) + " H" + Num(x + 3) + " M" + Num(x - 3) + " " +
+                Num(high) + " H" + Num(x + 3) + "\" fill=\"none\" stroke=\"#c0392b\"/>";
       }
       if (std::find(strongest.begin(), strongest.end(), &s) != strongest.end()) {
         double y = Y(s.value + s.uncertainty) - 4;
         for (bool moved = true; moved;) {
           moved = false;
           for (const auto& other : placed)
-            if (std::fabs(other.first - x) < kLabelWidth && std::fabs(other.second - y) < kLabelHeight) {
+            if (std::fabs(other.first - x) < kLabelWidth &&
+                std::fabs(other.second - y) < kLabelHeight) {
               y = other.second - kLabelHeight;
               moved = true;
             }
         }
         placed.emplace_back(x, y);
-        out_ += "<text x=\"" + Num(x + 4) + "\" y=\"" + Num(y) + "\">" + XmlText(s.label) + "</text>";
+        out_ +=
+            "<text x=\"" + Num(x + 4) + "\" y=\"" + Num(y) + "\">" + XmlText(s.label) + "</text>";
       }
       out_ += "</g>\n";
     }

@@ -43,8 +43,9 @@ class TextWriter : public Writer {
     std::fprintf(out_, "Z (daughter)   %d\n", q.Z);
     std::fprintf(out_, "Nuclide data   %s\n", Printable(c.source).c_str());
     std::fprintf(out_, "Shell data     %s\n", Printable(batch_.shellData).c_str());
-    std::fprintf(out_, "Line energies  %s\n",
-                 batch_.lineEnergies.empty() ? "(none found)" : Printable(batch_.lineEnergies).c_str());
+    std::fprintf(
+        out_, "Line energies  %s\n",
+        batch_.lineEnergies.empty() ? "(none found)" : Printable(batch_.lineEnergies).c_str());
     std::fputs("Units          vacancies and emissions per 100 decays, energies in keV\n", out_);
     for (const std::string& note : c.notes)
       std::fprintf(out_, "Note           %s\n", Printable(note).c_str());
@@ -63,8 +64,9 @@ class TextWriter : public Writer {
       std::string range;
       if (e.known && e.low != e.high)
         range = Kev(e.low) + "-" + Kev(e.high);
-      rows.push_back({r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
-                      e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
+      rows.push_back(
+          {r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
+           e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
     }
     std::array<std::size_t, kColumns> width{};
     for (const Row& row : rows)
@@ -80,7 +82,8 @@ class TextWriter : public Writer {
         if (k + 1 < kColumns)
           table.append(width[k] + 2 - rows[n][k].size(), ' ');
       }
-      table.erase(table.find_last_not_of(' ') + 1 < start ? start : table.find_last_not_of(' ') + 1);
+      table.erase(table.find_last_not_of(' ') + 1 < start ? start
+                                                          : table.find_last_not_of(' ') + 1);
       table += '\n';
     }
     if (c.budget && batch_.budget)

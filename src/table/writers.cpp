@@ -10,9 +10,12 @@ std::unique_ptr<Writer> MakeJsonWriter(FILE* out);
 std::unique_ptr<Writer> MakeWriter(Format format, FILE* out)
 {
   switch (format) {
-    case Format::Csv: return MakeCsvWriter(out);
-    case Format::Json: return MakeJsonWriter(out);
-    case Format::Text: break;
+    case Format::Csv:
+      return MakeCsvWriter(out);
+    case Format::Json:
+      return MakeJsonWriter(out);
+    case Format::Text:
+      break;
   }
   return MakeTextWriter(out);
 }

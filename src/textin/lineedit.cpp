@@ -34,8 +34,10 @@ void Echo(char c) { std::fputc(static_cast<unsigned char>(c), stdout); }
 
 void EchoText(const char* s, int n) { std::fwrite(s, 1, static_cast<size_t>(n), stdout); }
 
-void Back(int times) {
-  for (int i = 0; i < times; ++i) Echo(kBackspace);
+void Back(int times)
+{
+  for (int i = 0; i < times; ++i)
+    Echo(kBackspace);
 }
 
 // The line being edited: buffer, capacity and where the cursor stands.
@@ -47,7 +49,8 @@ struct Edit {
 };
 
 // Removes the character under the cursor and redraws the rest of the line.
-void DeleteAtCursor(Edit& e) {
+void DeleteAtCursor(Edit& e)
+{
   int tail = e.length - e.cursor - 1;  // characters after the removed one
   std::memmove(e.line + e.cursor, e.line + e.cursor + 1, static_cast<size_t>(tail + 1));
   --e.length;
@@ -61,7 +64,8 @@ Edit* Current = nullptr;
 
 // An ordinary character that is no terminator. A character that would make
 // the line longer than size - 1 is refused: nothing changes, nothing echoes.
-void Type(Edit& e, char c) {
+void Type(Edit& e, char c)
+{
   if (EditMode == 0) {
     for (int i = 0; i < e.length; ++i) {
       Echo(kBackspace);
@@ -77,10 +81,12 @@ void Type(Edit& e, char c) {
     Echo(c);
     return;
   }
-  if (e.length >= e.size - 1) return;
+  if (e.length >= e.size - 1)
+    return;
   // Insert mode, or overwriting at the end (which appends): both open a
   // place at the cursor; length < size - 1, so the NUL moves to at most size - 1.
-  std::memmove(e.line + e.cursor + 1, e.line + e.cursor, static_cast<size_t>(e.length - e.cursor + 1));
+  std::memmove(e.line + e.cursor + 1, e.line + e.cursor,
+               static_cast<size_t>(e.length - e.cursor + 1));
   e.line[e.cursor] = c;
   ++e.length;
   int after = e.length - e.cursor - 1;
@@ -94,39 +100,53 @@ void Type(Edit& e, char c) {
 // After the program was stopped and continued the screen holds what the
 // shell wrote meanwhile: the line is written again where the cursor stands
 // now, and the cursor is put back to its place in the line.
-void TextIn_RedrawLine() {
-  if (!Current) return;
+void TextIn_RedrawLine()
+{
+  if (!Current)
+    return;
   EchoText(Current->line, Current->length);
   Back(Current->length - Current->cursor);
   std::fflush(stdout);
 }
 
-int InpKey(int* key) {
-  if (!key) return kNothing;
+int InpKey(int* key)
+{
+  if (!key)
+    return kNothing;
   int code = *key;
   if (code == kBackspace || code == kRubout) {
     EditMode = 1;
     return kBackKey;
   }
-  if (code != 0) return kOrdinary;
+  if (code != 0)
+    return kOrdinary;
   EditMode = 1;
   code = TextIn_ReadCode();
   *key = code;
   switch (code) {
-    case 'G': return kHomeKey;
-    case 'O': return kEndKey;
-    case 'K': return kLeftKey;
-    case 'M': return kRightKey;
-    case 'R': return kInsertKey;
-    case 'S': return kDeleteKey;
-    default: return kNothing;
+    case 'G':
+      return kHomeKey;
+    case 'O':
+      return kEndKey;
+    case 'K':
+      return kLeftKey;
+    case 'M':
+      return kRightKey;
+    case 'R':
+      return kInsertKey;
+    case 'S':
+      return kDeleteKey;
+    default:
+      return kNothing;
   }
 }
 
-char* TextIn_EditLine(char* line, int size) {
+char* TextIn_EditLine(char* line, int size)
+{
   ReplaceMode = 1;
   EditMode = 0;
-  if (size <= 0) return line;
+  if (size <= 0)
+    return line;
   // The preset must end within the buffer; one that does not is cut there.
   Edit e = {line, size, static_cast<int>(strnlen(line, static_cast<size_t>(size - 1))), 0};
   line[e.length] = '\0';

@@ -41,8 +41,9 @@
 
 namespace {
 
-constexpr int kEscWaitMs = 100;   // longer than any terminal takes to send the rest of a sequence
-constexpr int kNumberMax = 1000;  // a sequence's number stops growing here: no key of ours needs more
+constexpr int kEscWaitMs = 100;  // longer than any terminal takes to send the rest of a sequence
+constexpr int kNumberMax =
+    1000;  // a sequence's number stops growing here: no key of ours needs more
 
 // Scan codes of the extended keys.
 constexpr int kHome = 71;
@@ -77,48 +78,61 @@ volatile std::sig_atomic_t RedrawWanted = 0;  // the line is to be drawn again b
 struct sigaction OldActions[kNumSignals];     // the program's actions, put back at the end
 volatile std::sig_atomic_t Installed[kNumSignals] = {};
 
-void OurSignals(sigset_t* set) {
+void OurSignals(sigset_t* set)
+{
   sigemptyset(set);
-  for (int sig : kSignals) sigaddset(set, sig);
+  for (int sig : kSignals)
+    sigaddset(set, sig);
 }
 
-void Block(sigset_t* before) {
+void Block(sigset_t* before)
+{
   sigset_t ours;
   OurSignals(&ours);
   sigprocmask(SIG_BLOCK, &ours, before);
 }
 
-bool SetMode(const termios* mode) {
+bool SetMode(const termios* mode)
+{
   for (;;) {
-    if (tcsetattr(STDIN_FILENO, TCSANOW, mode) == 0) return true;
-    if (errno != EINTR) return false;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, mode) == 0)
+      return true;
+    if (errno != EINTR)
+      return false;
   }
 }
 
 // The fields the editor's mode changes.
-bool SameMode(const termios& a, const termios& b) {
+bool SameMode(const termios& a, const termios& b)
+{
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
          a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 // A terminal that is not our controlling one has no foreground to lose.
-bool InForeground() {
+bool InForeground()
+{
   pid_t group = tcgetpgrp(STDIN_FILENO);
   return group < 0 || group == getpgrp();
 }
 
 // The user's mode back, where the terminal is ours to change.
-void LeaveMode() {
-  if (RawMode && InForeground()) SetMode(&Saved);
+void LeaveMode()
+{
+  if (RawMode && InForeground())
+    SetMode(&Saved);
   RawMode = 0;
 }
 
 // The editor's mode, where an edit goes on in the foreground and the
 // terminal is not in it. True when it had to be switched on.
-bool EnterMode() {
-  if (!Editing || !InForeground()) return false;
+bool EnterMode()
+{
+  if (!Editing || !InForeground())
+    return false;
   if (!HaveSaved) {
-    if (tcgetattr(STDIN_FILENO, &Saved) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &Saved) != 0)
+      return false;
     Raw = Saved;
     // Keys one by one, no echo (the editor echoes), Enter as CR; the keys
     // for signals stay on, and OnSignal looks after the terminal.
@@ -129,21 +143,26 @@ bool EnterMode() {
     HaveSaved = 1;
   } else if (RawMode) {
     termios now;
-    if (tcgetattr(STDIN_FILENO, &now) == 0 && SameMode(now, Raw)) return false;
+    if (tcgetattr(STDIN_FILENO, &now) == 0 && SameMode(now, Raw))
+      return false;
   }
-  if (!SetMode(&Raw)) return false;
+  if (!SetMode(&Raw))
+    return false;
   RawMode = 1;
   return true;
 }
 
-int IndexOf(int sig) {
+int IndexOf(int sig)
+{
   for (int i = 0; i < kNumSignals; ++i) {
-    if (kSignals[i] == sig) return i;
+    if (kSignals[i] == sig)
+      return i;
   }
   return 0;  // not reached: OnSignal is installed for kSignals only
 }
 
-bool Plain(const struct sigaction& a, void (*disposition)(int)) {
+bool Plain(const struct sigaction& a, void (*disposition)(int))
+{
   return (a.sa_flags & SA_SIGINFO) == 0 && a.sa_handler == disposition;
 }
 
@@ -151,7 +170,8 @@ extern "C" void OnSignal(int sig);
 
 bool Ours(const struct sigaction& a) { return Plain(a, OnSignal); }
 
-bool ContinuePending() {
+bool ContinuePending()
+{
   sigset_t pending;
   return sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
 }
@@ -161,7 +181,8 @@ bool ContinuePending() {
 // handler of the program runs. Then our handler is put back, and whatever
 // the signal's delivery left in place (a one-shot handler resets itself)
 // becomes the action to restore at the end.
-void PassOn(int sig, int i) {
+void PassOn(int sig, int i)
+{
   if (sig == SIGCONT && (Plain(OldActions[i], SIG_DFL) || Plain(OldActions[i], SIG_IGN))) {
     return;  // the program is running again already; that is all they do
   }
@@ -177,13 +198,15 @@ void PassOn(int sig, int i) {
   sigaction(sig, &ours, &OldActions[i]);
 }
 
-extern "C" void OnSignal(int sig) {
+extern "C" void OnSignal(int sig)
+{
   const int savedErrno = errno;
   const int i = IndexOf(sig);
   const std::sig_atomic_t editing = Editing;
   if (sig == SIGCONT) {
     PassOn(sig, i);
-    if (EnterMode()) RedrawWanted = 1;
+    if (EnterMode())
+      RedrawWanted = 1;
   } else {
     LeaveMode();
     Editing = 0;  // a handler of the program that jumps away leaves no edit behind
@@ -191,7 +214,8 @@ extern "C" void OnSignal(int sig) {
     Editing = editing;
     EnterMode();
     // Continued after a stop: our SIGCONT handler is blocked until we return.
-    if (RawMode && ContinuePending()) RedrawWanted = 1;
+    if (RawMode && ContinuePending())
+      RedrawWanted = 1;
   }
   errno = savedErrno;
 }
@@ -200,7 +224,8 @@ extern "C" void OnSignal(int sig) {
 // handled in any case, since ignoring it changes nothing for a program.
 // A signal still in our hands (an edit left by a jump out of a handler)
 // keeps the program's action found before.
-void Install() {
+void Install()
+{
   struct sigaction act = {};
   act.sa_handler = OnSignal;
   OurSignals(&act.sa_mask);
@@ -211,18 +236,23 @@ void Install() {
   for (int i = 0; i < kNumSignals; ++i) {
     const int sig = kSignals[i];
     struct sigaction now;
-    if (sigaction(sig, nullptr, &now) != 0 || Ours(now)) continue;
+    if (sigaction(sig, nullptr, &now) != 0 || Ours(now))
+      continue;
     Installed[i] = 0;
-    if (sig != SIGCONT && Plain(now, SIG_IGN)) continue;
+    if (sig != SIGCONT && Plain(now, SIG_IGN))
+      continue;
     act.sa_flags = sig == SIGTTIN ? 0 : SA_RESTART;
     OldActions[i] = now;
-    if (sigaction(sig, &act, nullptr) == 0) Installed[i] = 1;
+    if (sigaction(sig, &act, nullptr) == 0)
+      Installed[i] = 1;
   }
 }
 
-void Uninstall() {
+void Uninstall()
+{
   for (int i = 0; i < kNumSignals; ++i) {
-    if (Installed[i]) sigaction(kSignals[i], &OldActions[i], nullptr);
+    if (Installed[i])
+      sigaction(kSignals[i], &OldActions[i], nullptr);
     Installed[i] = 0;
   }
 }
@@ -231,17 +261,21 @@ void Uninstall() {
 // under the program's own mask: a stop or resume is taken here. Like any
 // wait, a handled signal ends it with EINTR.
 // Outside an edit (InpKey called on its own) the mask is left as it is.
-int WaitForInput(const timespec* timeout) {
+int WaitForInput(const timespec* timeout)
+{
   fd_set in;
   FD_ZERO(&in);
   FD_SET(STDIN_FILENO, &in);
-  return pselect(STDIN_FILENO + 1, &in, nullptr, nullptr, timeout, OnTerminal ? &ProgramMask : nullptr);
+  return pselect(STDIN_FILENO + 1, &in, nullptr, nullptr, timeout,
+                 OnTerminal ? &ProgramMask : nullptr);
 }
 
 // Draws the line again if a resume asked for it. The signals that ask are
 // blocked outside the waits, so the flag cannot change under the look.
-void RedrawIfWanted() {
-  if (!RedrawWanted) return;
+void RedrawIfWanted()
+{
+  if (!RedrawWanted)
+    return;
   RedrawWanted = 0;
   TextIn_RedrawLine();
 }
@@ -249,7 +283,8 @@ void RedrawIfWanted() {
 // One byte from the terminal, or EOF at its end or on an error. The read
 // too runs under the program's mask: in the background it must stop the
 // program (SIGTTIN), where a blocked SIGTTIN would make it fail.
-int ReadByte() {
+int ReadByte()
+{
   if (Unread >= 0) {
     int c = Unread;
     Unread = -1;
@@ -258,55 +293,78 @@ int ReadByte() {
   for (;;) {
     RedrawIfWanted();
     if (WaitForInput(nullptr) < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return EOF;
     }
     sigset_t editing;
     unsigned char c;
-    if (OnTerminal) sigprocmask(SIG_SETMASK, &ProgramMask, &editing);
+    if (OnTerminal)
+      sigprocmask(SIG_SETMASK, &ProgramMask, &editing);
     ssize_t n = read(STDIN_FILENO, &c, 1);
     int readErrno = errno;
-    if (OnTerminal) sigprocmask(SIG_SETMASK, &editing, nullptr);
+    if (OnTerminal)
+      sigprocmask(SIG_SETMASK, &editing, nullptr);
     if (n == 1) {
       RedrawIfWanted();  // continued while the byte was read: the line first, then the key's action
       return c;
     }
-    if (n < 0 && readErrno == EINTR) continue;
+    if (n < 0 && readErrno == EINTR)
+      continue;
     return EOF;
   }
 }
 
 // Whether another byte arrives within the wait.
-bool MoreComes() {
-  if (Unread >= 0) return true;
+bool MoreComes()
+{
+  if (Unread >= 0)
+    return true;
   for (;;) {
     const timespec wait = {0, kEscWaitMs * 1000000L};
     int r = WaitForInput(&wait);
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR)
+      continue;
     return r > 0;
   }
 }
 
-int FromFinal(int c) {
+int FromFinal(int c)
+{
   switch (c) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    default: return kUnknown;
+    case 'A':
+      return kUp;
+    case 'B':
+      return kDown;
+    case 'C':
+      return kRight;
+    case 'D':
+      return kLeft;
+    case 'H':
+      return kHome;
+    case 'F':
+      return kEnd;
+    default:
+      return kUnknown;
   }
 }
 
 // ESC [ n ~ forms (VT220 and xterm).
-int FromNumber(int n) {
+int FromNumber(int n)
+{
   switch (n) {
-    case 1: case 7: return kHome;
-    case 4: case 8: return kEnd;
-    case 2: return kInsert;
-    case 3: return kDelete;
-    default: return kUnknown;
+    case 1:
+    case 7:
+      return kHome;
+    case 4:
+    case 8:
+      return kEnd;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
+    default:
+      return kUnknown;
   }
 }
 
@@ -320,10 +378,13 @@ bool IsFinal(int b) { return b >= 0x40 && b <= 0x7e; }
 // A sequence is read to its end however long it is, so none of it reaches
 // the line; a byte that cannot belong to it (a control character) ends it
 // as an unknown key and is the next key itself, and so does a pause.
-int Escape() {
-  if (!MoreComes()) return 27;
+int Escape()
+{
+  if (!MoreComes())
+    return 27;
   int c = ReadByte();
-  if (c == EOF) return 27;
+  if (c == EOF)
+    return 27;
   if (c != '[' && c != 'O') {
     Unread = c;
     return 27;
@@ -332,7 +393,8 @@ int Escape() {
   int scan = kUnknown;
   while (MoreComes()) {
     int b = ReadByte();
-    if (b == EOF) break;
+    if (b == EOF)
+      break;
     if (IsFinal(b)) {
       scan = b == '~' ? FromNumber(number) : FromFinal(b);
       break;
@@ -341,7 +403,8 @@ int Escape() {
       Unread = b;
       break;
     }
-    if (b >= '0' && b <= '9' && number < kNumberMax) number = number * 10 + (b - '0');
+    if (b >= '0' && b <= '9' && number < kNumberMax)
+      number = number * 10 + (b - '0');
   }
   PendingScan = scan;
   return 0;
@@ -349,9 +412,11 @@ int Escape() {
 
 }  // namespace
 
-void TextIn_KeysBegin() {
+void TextIn_KeysBegin()
+{
   OnTerminal = isatty(STDIN_FILENO) == 1;
-  if (!OnTerminal) return;
+  if (!OnTerminal)
+    return;
   Block(&ProgramMask);
   Install();
   HaveSaved = 0;
@@ -363,12 +428,15 @@ void TextIn_KeysBegin() {
   EnterMode();
   // Until the end of the edit, job control waits for the editor's waits.
   sigset_t edit = ProgramMask;
-  for (int sig : kJobSignals) sigaddset(&edit, sig);
+  for (int sig : kJobSignals)
+    sigaddset(&edit, sig);
   sigprocmask(SIG_SETMASK, &edit, nullptr);
 }
 
-void TextIn_KeysEnd() {
-  if (!OnTerminal) return;
+void TextIn_KeysEnd()
+{
+  if (!OnTerminal)
+    return;
   sigset_t edit;
   Block(&edit);
   Editing = 0;
@@ -379,13 +447,15 @@ void TextIn_KeysEnd() {
   OnTerminal = false;
 }
 
-int TextIn_ReadCode() {
+int TextIn_ReadCode()
+{
   if (PendingScan >= 0) {
     int c = PendingScan;
     PendingScan = -1;
     return c;
   }
-  if (!isatty(STDIN_FILENO)) return std::getc(stdin);
+  if (!isatty(STDIN_FILENO))
+    return std::getc(stdin);
   int c = ReadByte();
   return c == 27 ? Escape() : c;
 }

@@ -51,17 +51,17 @@ char* GetString(FILE* stream, char* line, int size);
 // first quote or its first separator comes first, which is never decided
 // when both are the same character, and the scan would not move on.
 char* GetToken(char* text, char* work);
-int   SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
-                  const char* tokenSepar, const char* catenChar);
-int   GetStrTerm();          // the saved terminator's code, 0 if none
-int   ClearStrTerm();
+int SetStrParam(const char* strTerm, const char* fileTerm, const char* commentIntr,
+                const char* tokenSepar, const char* catenChar);
+int GetStrTerm();  // the saved terminator's code, 0 if none
+int ClearStrTerm();
 char* TestToken();
 char* SetPointers(char* text);
-int   FindTokenSepar(const char* s, const char* set);
-int   CheckStrTerm(char* line, const char* set);
-int   CheckFileTerm(const char* line, const char* keyword);
-int   CheckComment(char* line, const char* intro);
-int   InpKey(int* key);
+int FindTokenSepar(const char* s, const char* set);
+int CheckStrTerm(char* line, const char* set);
+int CheckFileTerm(const char* line, const char* keyword);
+int CheckComment(char* line, const char* intro);
+int InpKey(int* key);
 
 // Where the reader stands, for diagnostics of a program that reads a file
 // and wants to name the line it complains about. They change nothing in the
@@ -96,8 +96,8 @@ int   InpKey(int* key);
 // set anew by every call, at the end of the stream as well.
 void TextIn_ResetLineNumber();
 long TextIn_LineNumber();
-int  TextIn_LineSplit();
-int  TextIn_LineContinued();
+int TextIn_LineSplit();
+int TextIn_LineContinued();
 long TextIn_NulLine();
 
 #endif

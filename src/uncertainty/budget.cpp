@@ -12,8 +12,8 @@ namespace {
 
 void StoreResults(const Quantities& q, double* values)
 {
-  for (int r = 0; r < NumResults; ++r)
-    values[r] = q.*Results[r].value;
+  for (int r = 0; r < kNumResults; ++r)
+    values[r] = q.*kResults[r].value;
 }
 
 // Larger contribution first; a contribution that is not a number (from a
@@ -40,14 +40,14 @@ void ComputeBudget(const Quantities& q, Budget& budget)
   // 50 KB each: on the heap, not the stack.
   auto work = std::make_unique<Quantities>(q);
   Calculate(*work);
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     ResultBudget& result = budget.results[r];
     result = ResultBudget{};
-    result.value = (*work).*Results[r].value;
-    result.uncertainty = (*work).*Results[r].uncertainty;
+    result.value = (*work).*kResults[r].value;
+    result.uncertainty = (*work).*kResults[r].uncertainty;
   }
 
-  double above[NumResults], below[NumResults];
+  double above[kNumResults], below[kNumResults];
   for (int k = 0; k < static_cast<int>(budget.inputs.size()); ++k) {
     const InputRef& input = budget.inputs[k];
     const double uncertainty = InputUncertainty(q, input);
@@ -55,7 +55,7 @@ void ComputeBudget(const Quantities& q, Budget& budget)
       continue;
     double& slot = InputValue(*work, input);
     const double value = slot;
-    const double h = BudgetStep * uncertainty;
+    const double h = kBudgetStep * uncertainty;
     const double up = value + h, down = value - h;
     slot = up;
     Calculate(*work);
@@ -64,7 +64,7 @@ void ComputeBudget(const Quantities& q, Budget& budget)
     Calculate(*work);
     StoreResults(*work, below);
     slot = value;
-    for (int r = 0; r < NumResults; ++r) {
+    for (int r = 0; r < kNumResults; ++r) {
       const double c = (above[r] - below[r]) / (up - down);
       const double cu = c * uncertainty;
       if (cu != 0.0)
@@ -82,7 +82,7 @@ void ComputeBudget(const Quantities& q, Budget& budget)
       term.share = term.contribution / sum;
     result.sum = sum;
     result.budgetUncertainty = std::sqrt(sum);
-    result.differs = DiffersBeyond(result.budgetUncertainty, result.uncertainty, BudgetTolerance);
+    result.differs = DiffersBeyond(result.budgetUncertainty, result.uncertainty, kBudgetTolerance);
   }
 }
 

@@ -34,9 +34,9 @@
 #include "inputs.h"
 #include "quantities.h"
 
-constexpr double BudgetStep = 0x1p-10;       // step h as a fraction of u(x)
-constexpr double BudgetTolerance = 0.01;     // closed form and budget sum differ beyond this
-constexpr double BudgetTextCoverage = 0.99;  // share of the variance the text lists
+constexpr double kBudgetStep = 0x1p-10;       // step h as a fraction of u(x)
+constexpr double kBudgetTolerance = 0.01;     // closed form and budget sum differ beyond this
+constexpr double kBudgetTextCoverage = 0.99;  // share of the variance the text lists
 
 struct BudgetTerm {
   int input;            // index into Budget::inputs
@@ -46,9 +46,9 @@ struct BudgetTerm {
 };
 
 struct ResultBudget {
-  double value;        // the result as calculated
-  double uncertainty;  // its closed-form first-order uncertainty
-  double sum;          // sum of the contributions, the budget's variance
+  double value;              // the result as calculated
+  double uncertainty;        // its closed-form first-order uncertainty
+  double sum;                // sum of the contributions, the budget's variance
   double budgetUncertainty;  // sqrt(sum)
   bool differs;              // |budgetUncertainty - uncertainty| > 1 % of uncertainty
   // Inputs with a non-zero contribution, largest first (ties in input order).
@@ -56,8 +56,8 @@ struct ResultBudget {
 };
 
 struct Budget {
-  std::vector<InputRef> inputs;  // every input read (inputs.h)
-  ResultBudget results[NumResults];  // in the order of Results
+  std::vector<InputRef> inputs;       // every input read (inputs.h)
+  ResultBudget results[kNumResults];  // in the order of Results
 };
 
 // The budget of `q` as read: the calculation runs on copies, `q` is left

@@ -39,31 +39,43 @@ double Horner(const double (&c)[n], double t)
 
 // AS 241 (M. J. Wichura, Applied Statistics 37 (1988) 477-484), PPND16:
 // numerator and denominator of the central region |p - 1/2| <= 0.425 ...
-constexpr double kCentralA[] = {3.3871328727963666080e0, 1.3314166789178437745e+2,
+constexpr double kCentralA[] = {3.3871328727963666080e0,  1.3314166789178437745e+2,
                                 1.9715909503065514427e+3, 1.3731693765509461125e+4,
                                 4.5921953931549871457e+4, 6.7265770927008700853e+4,
                                 3.3430575583588128105e+4, 2.5090809287301226727e+3};
-constexpr double kCentralB[] = {1.0, 4.2313330701600911252e+1, 6.8718700749205790830e+2,
-                                5.3941960214247511077e+3, 2.1213794301586595867e+4,
-                                3.9307895800092710610e+4, 2.8729085735721942674e+4,
+constexpr double kCentralB[] = {1.0,
+                                4.2313330701600911252e+1,
+                                6.8718700749205790830e+2,
+                                5.3941960214247511077e+3,
+                                2.1213794301586595867e+4,
+                                3.9307895800092710610e+4,
+                                2.8729085735721942674e+4,
                                 5.2264952788528545610e+3};
 // ... of the intermediate tail, r = sqrt(-log(min(p, 1 - p))) <= 5 ...
-constexpr double kTailC[] = {1.42343711074968357734e0, 4.63033784615654529590e0,
-                             5.76949722146069140550e0, 3.64784832476320460504e0,
-                             1.27045825245236838258e0, 2.41780725177450611770e-1,
+constexpr double kTailC[] = {1.42343711074968357734e0,  4.63033784615654529590e0,
+                             5.76949722146069140550e0,  3.64784832476320460504e0,
+                             1.27045825245236838258e0,  2.41780725177450611770e-1,
                              2.27238449892691845833e-2, 7.74545014278341407640e-4};
-constexpr double kTailD[] = {1.0, 2.05319162663775882187e0, 1.67638483018380384940e0,
-                             6.89767334985100004550e-1, 1.48103976427480074590e-1,
-                             1.51986665636164571966e-2, 5.47593808499534494600e-4,
+constexpr double kTailD[] = {1.0,
+                             2.05319162663775882187e0,
+                             1.67638483018380384940e0,
+                             6.89767334985100004550e-1,
+                             1.48103976427480074590e-1,
+                             1.51986665636164571966e-2,
+                             5.47593808499534494600e-4,
                              1.05075007164441684324e-9};
 // ... and of the far tail, r > 5.
-constexpr double kFarE[] = {6.65790464350110377720e0, 5.46378491116411436990e0,
-                            1.78482653991729133580e0, 2.96560571828504891230e-1,
+constexpr double kFarE[] = {6.65790464350110377720e0,  5.46378491116411436990e0,
+                            1.78482653991729133580e0,  2.96560571828504891230e-1,
                             2.65321895265761230930e-2, 1.24266094738807843860e-3,
                             2.71155556874348757815e-5, 2.01033439929228813265e-7};
-constexpr double kFarF[] = {1.0, 5.99832206555887937690e-1, 1.36929880922735805310e-1,
-                            1.48753612908506148525e-2, 7.86869131145613259100e-4,
-                            1.84631831751005468180e-5, 1.42151175831644588870e-7,
+constexpr double kFarF[] = {1.0,
+                            5.99832206555887937690e-1,
+                            1.36929880922735805310e-1,
+                            1.48753612908506148525e-2,
+                            7.86869131145613259100e-4,
+                            1.84631831751005468180e-5,
+                            1.42151175831644588870e-7,
                             2.04426310338993978564e-15};
 
 }  // namespace
@@ -99,9 +111,8 @@ double DeviateLog(double x)
   // log m = 2 atanh(s) = 2 (s + s^3/3 + s^5/5 + ...) with s = (m-1)/(m+1),
   // |s| <= 0.1716: s^2 <= 0.0295, and eleven terms after the first leave
   // less than 0.0295^12 < 1e-18 of it.
-  static constexpr double kOdd[] = {1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
-                                    1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17,
-                                    1.0 / 19, 1.0 / 21, 1.0 / 23};
+  static constexpr double kOdd[] = {1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13,
+                                    1.0 / 15, 1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23};
   const double f = m - 1.0;  // exact (Sterbenz)
   const double s = f / (2.0 + f);
   const double s2 = s * s;
@@ -132,9 +143,10 @@ double NormalQuantile(double p)
 
 void NormalPair(std::uint64_t seed, std::uint64_t trial, std::uint32_t pair, double out[2])
 {
-  const PhiloxWords bits = Philox4x32(
-      PhiloxWords{{static_cast<std::uint32_t>(trial), static_cast<std::uint32_t>(trial >> 32), pair, 0u}},
-      static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32));
+  const PhiloxWords bits =
+      Philox4x32(PhiloxWords{{static_cast<std::uint32_t>(trial),
+                              static_cast<std::uint32_t>(trial >> 32), pair, 0u}},
+                 static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32));
   const std::uint64_t first = (static_cast<std::uint64_t>(bits.w[1]) << 32) | bits.w[0];
   const std::uint64_t second = (static_cast<std::uint64_t>(bits.w[3]) << 32) | bits.w[2];
   out[0] = NormalQuantile(UniformFromBits(first));

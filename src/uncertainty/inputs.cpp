@@ -12,9 +12,8 @@ namespace {
 // (any size), the K X-ray and K Auger intensity ratios and the vacancies
 // one K vacancy leaves in the L shell (up to two). Every other input is a
 // probability, a capture fraction, a yield or a line share.
-const char* const kNonNegative[] = {"AlphaK", "AlphaL1", "AlphaL2", "AlphaL3", "nKL", "x",
-                                    "y",      "r",       "u",       "v",       "nKL1", "nKL2",
-                                    "nKL3"};
+const char* const kNonNegative[] = {"AlphaK", "AlphaL1", "AlphaL2", "AlphaL3", "nKL",  "x",   "y",
+                                    "r",      "u",       "v",       "nKL1",    "nKL2", "nKL3"};
 
 InputRange RangeOf(const char* column)
 {
@@ -26,8 +25,8 @@ InputRange RangeOf(const char* column)
 
 struct Column {
   const char* name;
-  double (Quantities::*value)[MaxEntries];
-  double (Quantities::*uncertainty)[MaxEntries];
+  double (Quantities::*value)[kMaxEntries];
+  double (Quantities::*uncertainty)[kMaxEntries];
 };
 
 struct Pair {
@@ -47,17 +46,14 @@ const Column kGammaColumns[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_COLUMN)};
 const Pair kShellPairs[] = {TARVELIN_SHELL_DATA(TARVELIN_PAIR)};
 #undef TARVELIN_PAIR
 
-int Rows(int count)
-{
-  return count < 0 ? 0 : count > MaxEntries ? MaxEntries : count;
-}
+int Rows(int count) { return count < 0 ? 0 : count > kMaxEntries ? kMaxEntries : count; }
 
 void AddRows(std::vector<InputRef>& inputs, const Column* first, const Column* last, int rows)
 {
   for (int i = 0; i < rows; ++i)
     for (const Column* column = first; column != last; ++column)
-      inputs.push_back(InputRef{std::string(column->name) + "[" + std::to_string(i) + "]",
-                                nullptr, nullptr, column->value, column->uncertainty, i,
+      inputs.push_back(InputRef{std::string(column->name) + "[" + std::to_string(i) + "]", nullptr,
+                                nullptr, column->value, column->uncertainty, i,
                                 RangeOf(column->name)});
 }
 
@@ -70,8 +66,8 @@ std::vector<InputRef> InputsRead(const Quantities& q)
   static_assert(std::size(kGammaColumns) > 1, "the energy column comes first");
   AddRows(inputs, std::begin(kGammaColumns) + 1, std::end(kGammaColumns), Rows(q.NumGamma));
   for (const Pair& pair : kShellPairs)
-    inputs.push_back(InputRef{pair.name, pair.value, pair.uncertainty, nullptr, nullptr, 0,
-                              RangeOf(pair.name)});
+    inputs.push_back(
+        InputRef{pair.name, pair.value, pair.uncertainty, nullptr, nullptr, 0, RangeOf(pair.name)});
   return inputs;
 }
 
@@ -104,5 +100,5 @@ bool InsideRange(InputRange range, double value)
 }
 
 #define TARVELIN_RESULT(name) {#name, &Quantities::name, &Quantities::u##name},
-const ResultRef Results[NumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
+const ResultRef kResults[kNumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
 #undef TARVELIN_RESULT

@@ -30,8 +30,8 @@ struct InputRef {
   double Quantities::*value;
   double Quantities::*uncertainty;
   // A table entry: its value and uncertainty tables and the index.
-  double (Quantities::*valueTable)[MaxEntries];
-  double (Quantities::*uncertaintyTable)[MaxEntries];
+  double (Quantities::*valueTable)[kMaxEntries];
+  double (Quantities::*uncertaintyTable)[kMaxEntries];
   int index;
   InputRange range;
 };
@@ -59,8 +59,8 @@ struct ResultRef {
 
 // The results in the order of the stages (TARVELIN_RESULTS).
 #define TARVELIN_COUNT_ONE(name) +1
-constexpr int NumResults = 0 TARVELIN_RESULTS(TARVELIN_COUNT_ONE);
+constexpr int kNumResults = 0 TARVELIN_RESULTS(TARVELIN_COUNT_ONE);
 #undef TARVELIN_COUNT_ONE
-extern const ResultRef Results[NumResults];
+extern const ResultRef kResults[kNumResults];
 
 #endif

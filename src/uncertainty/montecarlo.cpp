@@ -61,10 +61,7 @@ constexpr std::size_t kGuessSample = 1000;  // values needed to guess
 constexpr std::size_t kExactCut = 1024;
 constexpr std::size_t kSampleStep = 8;  // every 8th value estimates the cut
 
-std::size_t KeeperCapacity(std::size_t keep)
-{
-  return keep + keep / 2 + 1;
-}
+std::size_t KeeperCapacity(std::size_t keep) { return keep + keep / 2 + 1; }
 
 void KeeperStart(Keeper& keeper, double* values, std::size_t keep, double guessShare,
                  std::vector<double>* scratch)
@@ -101,7 +98,8 @@ void KeeperFilter(Keeper& keeper, double limit)
 // The value of rank `rank` (from 0) among `values`, through the scratch.
 double ScratchSelect(std::vector<double>& scratch, std::size_t rank)
 {
-  std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rank), scratch.end());
+  std::nth_element(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(rank),
+                   scratch.end());
   return scratch[rank];
 }
 
@@ -148,7 +146,8 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
     keeper.guessed = true;
     std::vector<double>& sample = *keeper.scratch;
     sample.assign(keeper.values, keeper.values + keeper.size);
-    const auto rank = static_cast<std::size_t>(keeper.guessShare * static_cast<double>(keeper.size));
+    const auto rank =
+        static_cast<std::size_t>(keeper.guessShare * static_cast<double>(keeper.size));
     const double guess = ScratchSelect(sample, rank);
     KeeperFilter(keeper, guess);
     keeper.threshold = std::nextafter(guess, kInfinity);  // "below" is "up to the guess"
@@ -156,10 +155,7 @@ void KeeperAdd(Keeper& keeper, const double* offered, std::size_t count)
 }
 
 // The guess, if any, proved right: `keep` values up to it are held.
-bool KeeperExact(const Keeper& keeper)
-{
-  return !keeper.guessed || keeper.size >= keeper.keep;
-}
+bool KeeperExact(const Keeper& keeper) { return !keeper.guessed || keeper.size >= keeper.keep; }
 
 // The keep-th smallest value offered; not a number if fewer were kept.
 double KeeperValue(Keeper& keeper)
@@ -219,15 +215,15 @@ struct Pass {
   std::mutex lock;  // guards the keepers and the counts below
   std::atomic<std::uint64_t> nextBlock{0};
   std::vector<double> blockSums;  // per block and result: sum of d, sum of d^2
-  Keeper low[NumResults], high[NumResults];
+  Keeper low[kNumResults], high[kNumResults];
   std::uint64_t trialsOutside = 0;
   std::vector<std::uint64_t> outsideByInput;
   double* offered;  // OfferDoubles for each thread, in the workspace
 };
 
-// Values one thread offers the keepers in a block: BlockTrials a result and
+// Values one thread offers the keepers in a block: kBlockTrials a result and
 // side at most.
-constexpr std::size_t kOfferDoubles = 2 * NumResults * BlockTrials;
+constexpr std::size_t kOfferDoubles = 2 * kNumResults * kBlockTrials;
 
 // The per-thread work: blocks taken in any order until none is left. Per
 // trial the results are gathered into one row and summed element by element
@@ -239,22 +235,22 @@ void RunBlocks(Pass& pass, int thread)
 {
   auto work = std::make_unique<Quantities>(*pass.base);
   const std::vector<DrawnInput> draws = PlanDraws(*pass.inputs, *pass.base, *work);
-  const double* slots[NumResults];
-  for (int r = 0; r < NumResults; ++r)
-    slots[r] = &((*work).*Results[r].value);
-  double centre[NumResults];
-  std::copy(pass.centre, pass.centre + NumResults, centre);
+  const double* slots[kNumResults];
+  for (int r = 0; r < kNumResults; ++r)
+    slots[r] = &((*work).*kResults[r].value);
+  double centre[kNumResults];
+  std::copy(pass.centre, pass.centre + kNumResults, centre);
 
   std::vector<std::uint64_t> outside(pass.inputs->size(), 0);
   std::uint64_t trialsOutside = 0;
-  double lowBound[NumResults], highBound[NumResults];
+  double lowBound[kNumResults], highBound[kNumResults];
   // Written without a branch (the slot is taken or reused); only what a
   // count covers is read.
   double* offered = pass.offered + static_cast<std::size_t>(thread) * kOfferDoubles;
-  std::size_t lowCount[NumResults], highCount[NumResults];
+  std::size_t lowCount[kNumResults], highCount[kNumResults];
   {
     std::lock_guard<std::mutex> guard(pass.lock);
-    for (int r = 0; r < NumResults; ++r) {
+    for (int r = 0; r < kNumResults; ++r) {
       lowBound[r] = pass.low[r].threshold;
       highBound[r] = -pass.high[r].threshold;
     }
@@ -264,41 +260,41 @@ void RunBlocks(Pass& pass, int thread)
     const std::uint64_t block = pass.nextBlock.fetch_add(1);
     if (block >= pass.blocks)
       break;
-    const std::uint64_t begin = block * BlockTrials;
-    const std::uint64_t end = std::min(begin + BlockTrials, pass.count);
-    double sum1[NumResults] = {}, sum2[NumResults] = {};
-    double y[NumResults];
-    for (int r = 0; r < NumResults; ++r)
+    const std::uint64_t begin = block * kBlockTrials;
+    const std::uint64_t end = std::min(begin + kBlockTrials, pass.count);
+    double sum1[kNumResults] = {}, sum2[kNumResults] = {};
+    double y[kNumResults];
+    for (int r = 0; r < kNumResults; ++r)
       lowCount[r] = highCount[r] = 0;
     for (std::uint64_t t = begin; t < end; ++t) {
       if (DrawTrial(draws, pass.seed, pass.first + t, outside.data()))
         ++trialsOutside;
       Calculate(*work);
-      for (int r = 0; r < NumResults; ++r)
+      for (int r = 0; r < kNumResults; ++r)
         y[r] = *slots[r];
-      for (int r = 0; r < NumResults; ++r) {
+      for (int r = 0; r < kNumResults; ++r) {
         const double d = y[r] - centre[r];
         sum1[r] += d;
         sum2[r] += d * d;
       }
-      for (int r = 0; r < NumResults; ++r) {
-        double* low = &offered[(2 * r) * BlockTrials];
-        double* high = &offered[(2 * r + 1) * BlockTrials];
+      for (int r = 0; r < kNumResults; ++r) {
+        double* low = &offered[(2 * r) * kBlockTrials];
+        double* high = &offered[(2 * r + 1) * kBlockTrials];
         low[lowCount[r]] = y[r];
         lowCount[r] += static_cast<std::size_t>(y[r] < lowBound[r]);
         high[highCount[r]] = -y[r];
         highCount[r] += static_cast<std::size_t>(y[r] > highBound[r]);
       }
     }
-    double* sums = &pass.blockSums[block * 2 * NumResults];
-    for (int r = 0; r < NumResults; ++r) {
+    double* sums = &pass.blockSums[block * 2 * kNumResults];
+    for (int r = 0; r < kNumResults; ++r) {
       sums[2 * r] = sum1[r];
       sums[2 * r + 1] = sum2[r];
     }
     std::lock_guard<std::mutex> guard(pass.lock);
-    for (int r = 0; r < NumResults; ++r) {
-      KeeperAdd(pass.low[r], &offered[(2 * r) * BlockTrials], lowCount[r]);
-      KeeperAdd(pass.high[r], &offered[(2 * r + 1) * BlockTrials], highCount[r]);
+    for (int r = 0; r < kNumResults; ++r) {
+      KeeperAdd(pass.low[r], &offered[(2 * r) * kBlockTrials], lowCount[r]);
+      KeeperAdd(pass.high[r], &offered[(2 * r + 1) * kBlockTrials], highCount[r]);
       lowBound[r] = pass.low[r].threshold;
       highBound[r] = -pass.high[r].threshold;
     }
@@ -311,8 +307,8 @@ void RunBlocks(Pass& pass, int thread)
 }
 
 struct PassStatistics {
-  double mean[NumResults], sd[NumResults], low[NumResults], high[NumResults];
-  double sum1[NumResults], sum2[NumResults];  // of y - centre, for pooling passes
+  double mean[kNumResults], sd[kNumResults], low[kNumResults], high[kNumResults];
+  double sum1[kNumResults], sum2[kNumResults];  // of y - centre, for pooling passes
   std::uint64_t trialsOutside;
   std::vector<std::uint64_t> outsideByInput;
   std::size_t bytesKept;
@@ -343,21 +339,22 @@ bool RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
   pass->seed = seed;
   pass->first = first;
   pass->count = count;
-  pass->blocks = (count + BlockTrials - 1) / BlockTrials;
-  pass->threads = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), pass->blocks));
-  pass->blockSums.assign(pass->blocks * 2 * NumResults, 0.0);
+  pass->blocks = (count + kBlockTrials - 1) / kBlockTrials;
+  pass->threads =
+      static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads), pass->blocks));
+  pass->blockSums.assign(pass->blocks * 2 * kNumResults, 0.0);
   pass->outsideByInput.assign(inputs.size(), 0);
   std::uint64_t r = 0, qCount = 0;
   CoverageRanks(count, r, qCount);
   const std::uint64_t highKeep = count - r - qCount + 1;
   const std::size_t lowCapacity = KeeperCapacity(r), highCapacity = KeeperCapacity(highKeep);
-  const std::size_t keepers = NumResults * (lowCapacity + highCapacity);
+  const std::size_t keepers = kNumResults * (lowCapacity + highCapacity);
   if (!Reserve(workspace, keepers + static_cast<std::size_t>(pass->threads) * kOfferDoubles))
     return false;
   double* memory = workspace.memory.get();
   pass->offered = memory + keepers;
   const double total = static_cast<double>(count);
-  for (int k = 0; k < NumResults; ++k) {
+  for (int k = 0; k < kNumResults; ++k) {
     double* low = memory + static_cast<std::size_t>(k) * (lowCapacity + highCapacity);
     KeeperStart(pass->low[k], low, r, guess ? 2.0 * static_cast<double>(r) / total : 0.0,
                 &workspace.scratch);
@@ -375,15 +372,15 @@ bool RunPass(const Quantities& q, const std::vector<InputRef>& inputs, const dou
       worker.join();
   }
 
-  for (int k = 0; k < NumResults; ++k)
+  for (int k = 0; k < kNumResults; ++k)
     if (!KeeperExact(pass->low[k]) || !KeeperExact(pass->high[k]))
       return RunPass(q, inputs, centre, seed, first, count, threads, workspace, statistics, false);
   std::size_t kept = 0;
-  for (int k = 0; k < NumResults; ++k) {
+  for (int k = 0; k < kNumResults; ++k) {
     double sum1 = 0.0, sum2 = 0.0;
     for (std::uint64_t b = 0; b < pass->blocks; ++b) {  // in block order: the same doubles
-      sum1 += pass->blockSums[(b * NumResults + k) * 2];
-      sum2 += pass->blockSums[(b * NumResults + k) * 2 + 1];
+      sum1 += pass->blockSums[(b * kNumResults + k) * 2];
+      sum2 += pass->blockSums[(b * kNumResults + k) * 2 + 1];
     }
     statistics.sum1[k] = sum1;
     statistics.sum2[k] = sum2;
@@ -415,17 +412,14 @@ bool StableAverage(const std::vector<double>& values, double tolerance)
   return 2.0 * s <= tolerance;
 }
 
-double Ratio(double sd, double uncertainty)
-{
-  return uncertainty > 0.0 ? sd / uncertainty : kNaN;
-}
+double Ratio(double sd, double uncertainty) { return uncertainty > 0.0 ? sd / uncertainty : kNaN; }
 
 // sd against a first-order uncertainty: beyond the tolerance, or a spread
 // where first order has none.
 bool SdDiffers(double sd, double uncertainty)
 {
   if (uncertainty > 0.0)
-    return DiffersBeyond(sd / uncertainty, 1.0, McSdTolerance);
+    return DiffersBeyond(sd / uncertainty, 1.0, kMcSdTolerance);
   return !(sd == 0.0);
 }
 
@@ -450,8 +444,10 @@ double NumericalTolerance(double value, int digits)
   if (!(value > 0.0) || !std::isfinite(value))
     return 0.0;
   int l = static_cast<int>(std::floor(std::log10(value))) - digits + 1;
+  // A value that rounds up to a further digit takes the next place: 0.0996
+  // to two digits is 0.10, whose last digit stands at 10^-2, not 10^-3.
   if (std::round(value / std::pow(10.0, l)) >= std::pow(10.0, digits))
-    ++l;  // rounds up to one digit more: 0.0996 is 10 10^-2 to two digits
+    ++l;
   return 0.5 * std::pow(10.0, l);
 }
 
@@ -466,8 +462,8 @@ std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Qua
       continue;
     const bool fraction = input.range == InputRange::Fraction;
     draws.push_back(DrawnInput{&InputValue(work, input), InputValue(q, input), uncertainty, 0.0,
-                               fraction ? 1.0 : kInfinity, static_cast<std::uint32_t>(k / 2),
-                               k % 2, k});
+                               fraction ? 1.0 : kInfinity, static_cast<std::uint32_t>(k / 2), k % 2,
+                               k});
   }
   return draws;
 }
@@ -497,32 +493,32 @@ bool DrawTrial(const std::vector<DrawnInput>& draws, std::uint64_t seed, std::ui
 bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
                    MonteCarlo& mc)
 {
-  if (!options.adaptive && (options.trials < MinTrials || options.trials > MaxTrials))
+  if (!options.adaptive && (options.trials < kMinTrials || options.trials > kMaxTrials))
     return false;
   const int threads = ThreadsToUse(options.threads);
-  double centre[NumResults];
-  for (int k = 0; k < NumResults; ++k)
+  double centre[kNumResults];
+  for (int k = 0; k < kNumResults; ++k)
     centre[k] = budget.results[k].value;
 
   Workspace workspace;
   std::uint64_t n = options.trials;
   bool stable = true;
   if (options.adaptive) {
-    // GUM S1 7.9.4: batches of AdaptiveBatch trials until twice the standard
+    // GUM S1 7.9.4: batches of kAdaptiveBatch trials until twice the standard
     // deviation of the average of the batch means, standard deviations and
     // interval ends is within the tolerance of the standard deviation of all
     // trials, for every result that varies.
-    std::vector<double> means[NumResults], sds[NumResults], lows[NumResults], highs[NumResults];
-    double sum1[NumResults] = {}, sum2[NumResults] = {};
+    std::vector<double> means[kNumResults], sds[kNumResults], lows[kNumResults], highs[kNumResults];
+    double sum1[kNumResults] = {}, sum2[kNumResults] = {};
     auto batch = std::make_unique<PassStatistics>();
     std::uint64_t h = 0;
     stable = false;
-    while (!stable && (h + 1) * AdaptiveBatch <= MaxTrials) {
-      if (!RunPass(q, budget.inputs, centre, options.seed, h * AdaptiveBatch, AdaptiveBatch,
+    while (!stable && (h + 1) * kAdaptiveBatch <= kMaxTrials) {
+      if (!RunPass(q, budget.inputs, centre, options.seed, h * kAdaptiveBatch, kAdaptiveBatch,
                    threads, workspace, *batch))
         return false;
       ++h;
-      for (int k = 0; k < NumResults; ++k) {
+      for (int k = 0; k < kNumResults; ++k) {
         means[k].push_back(batch->mean[k]);
         sds[k].push_back(batch->sd[k]);
         lows[k].push_back(batch->low[k]);
@@ -533,16 +529,16 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
       if (h < 2)
         continue;
       stable = true;
-      for (int k = 0; k < NumResults && stable; ++k) {
-        const double sd = StandardDeviation(sum1[k], sum2[k], h * AdaptiveBatch);
+      for (int k = 0; k < kNumResults && stable; ++k) {
+        const double sd = StandardDeviation(sum1[k], sum2[k], h * kAdaptiveBatch);
         if (!(sd > 0.0))
           continue;
-        const double tolerance = NumericalTolerance(sd, AdaptiveDigits);
+        const double tolerance = NumericalTolerance(sd, kAdaptiveDigits);
         stable = StableAverage(means[k], tolerance) && StableAverage(sds[k], tolerance) &&
                  StableAverage(lows[k], tolerance) && StableAverage(highs[k], tolerance);
       }
     }
-    n = h * AdaptiveBatch;
+    n = h * kAdaptiveBatch;
   }
 
   // All N trials at once: the interval needs the order statistics of all of
@@ -554,12 +550,12 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   mc.trials = n;
   mc.seed = options.seed;
   mc.threads = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(threads),
-                                                        (n + BlockTrials - 1) / BlockTrials));
+                                                        (n + kBlockTrials - 1) / kBlockTrials));
   mc.stable = stable;
   mc.trialsOutside = all->trialsOutside;
   mc.outsideByInput = all->outsideByInput;
   mc.bytesKept = all->bytesKept;
-  for (int k = 0; k < NumResults; ++k) {
+  for (int k = 0; k < kNumResults; ++k) {
     const ResultBudget& first = budget.results[k];
     McResult& result = mc.results[k];
     result.mean = all->mean[k];
@@ -570,7 +566,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
     result.sdRatioBudget = Ratio(result.sd, first.budgetUncertainty);
     result.sdFlag = SdDiffers(result.sd, first.uncertainty);
     result.sdBudgetFlag = SdDiffers(result.sd, first.budgetUncertainty);
-    result.meanFlag = !(std::fabs(result.mean - first.value) <= McMeanTolerance * result.sd);
+    result.meanFlag = !(std::fabs(result.mean - first.value) <= kMcMeanTolerance * result.sd);
   }
   return true;
 }

@@ -10,7 +10,7 @@
 // interval, compared with the first-order value and uncertainty.
 //
 // Reproducible: the deviates of trial t are a function of (seed, t, input)
-// alone (deviates.h). The trials are cut into blocks of BlockTrials; any
+// alone (deviates.h). The trials are cut into blocks of kBlockTrials; any
 // thread may run any block; each block's sums are kept apart and added in
 // block order, and the coverage interval comes from order statistics, so
 // the numbers are the same doubles for a seed whatever the thread count.
@@ -33,25 +33,25 @@
 #include "inputs.h"
 #include "quantities.h"
 
-constexpr std::uint64_t DefaultSeed = 1;
-constexpr std::uint64_t MinTrials = 100;          // the interval needs r >= 1
-constexpr std::uint64_t MaxTrials = 10000000;     // 10^7, also the adaptive limit
-constexpr std::uint64_t AdaptiveBatch = 10000;    // GUM S1 7.9.4 b): max(100 / (1 - p), 10^4)
-constexpr int AdaptiveDigits = 2;                 // significant digits to be stable
-constexpr std::uint64_t BlockTrials = 2500;       // unit of work and of summation
-constexpr double McSdTolerance = 0.05;            // sd against first order beyond this: flagged
-constexpr double McMeanTolerance = 0.1;           // mean shift in standard deviations: flagged
+constexpr std::uint64_t kDefaultSeed = 1;
+constexpr std::uint64_t kMinTrials = 100;        // the interval needs r >= 1
+constexpr std::uint64_t kMaxTrials = 10000000;   // 10^7, also the adaptive limit
+constexpr std::uint64_t kAdaptiveBatch = 10000;  // GUM S1 7.9.4 b): max(100 / (1 - p), 10^4)
+constexpr int kAdaptiveDigits = 2;               // significant digits to be stable
+constexpr std::uint64_t kBlockTrials = 2500;     // unit of work and of summation
+constexpr double kMcSdTolerance = 0.05;          // sd against first order beyond this: flagged
+constexpr double kMcMeanTolerance = 0.1;         // mean shift in standard deviations: flagged
 
 struct McOptions {
   std::uint64_t trials = 0;  // N; 0 with adaptive
   bool adaptive = false;     // --mc auto
-  std::uint64_t seed = DefaultSeed;
+  std::uint64_t seed = kDefaultSeed;
   int threads = 0;  // 0: as many as the machine has
 };
 
 struct McResult {
-  double mean, sd;   // of the trials
-  double low, high;  // the 95 % probabilistically symmetric coverage interval
+  double mean, sd;       // of the trials
+  double low, high;      // the 95 % probabilistically symmetric coverage interval
   double sdRatio;        // sd / closed-form uncertainty (not a number where that is 0)
   double sdRatioBudget;  // sd / budget uncertainty (likewise)
   bool sdFlag;           // sdRatio beyond 1 +- 5 % (or sd > 0 where first order gives 0)
@@ -62,16 +62,16 @@ struct McResult {
 struct MonteCarlo {
   std::uint64_t trials;  // N used
   std::uint64_t seed;
-  int threads;           // threads that ran
-  bool stable;           // adaptive: stable to AdaptiveDigits before MaxTrials (always true for a fixed N)
-  std::uint64_t trialsOutside;  // trials with at least one draw outside its range
+  int threads;  // threads that ran
+  bool stable;  // adaptive: stable to kAdaptiveDigits before kMaxTrials (always true for a fixed N)
+  std::uint64_t trialsOutside;                // trials with at least one draw outside its range
   std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
-  McResult results[NumResults];
+  McResult results[kNumResults];
 };
 
 // Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q).
-// False, with nothing run, for a fixed N outside MinTrials to MaxTrials;
+// False, with nothing run, for a fixed N outside kMinTrials to kMaxTrials;
 // false also where the memory for the order statistics is not to be had.
 bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
                    MonteCarlo& mc);
@@ -88,12 +88,12 @@ double NumericalTolerance(double value, int digits);
 // The drawing alone, for tests and benchmarks: the inputs with a non-zero
 // uncertainty, each with the place in `work` it is written to.
 struct DrawnInput {
-  double* slot;         // in the Quantities being drawn into
+  double* slot;  // in the Quantities being drawn into
   double value, uncertainty;
-  double low, high;     // physical range
-  std::uint32_t pair;   // Philox counter word: input index / 2
-  int half;             // input index % 2
-  int input;            // index into the input list
+  double low, high;    // physical range
+  std::uint32_t pair;  // Philox counter word: input index / 2
+  int half;            // input index % 2
+  int input;           // index into the input list
 };
 std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
                                   Quantities& work);

@@ -1,5 +1,5 @@
 // Where a sum of fractions starts to count as above 1: by more than
-// rounding (SumRounding) and by more than twice its standard uncertainty.
+// rounding (kSumRounding) and by more than twice its standard uncertainty.
 // The warning names the sum as computed.
 #include <gtest/gtest.h>
 

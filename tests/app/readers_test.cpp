@@ -38,8 +38,8 @@ std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), co
   FILE* in = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), in);
   std::rewind(in);
-  char line[LineSize];
-  reader(q, in, name, line, LineSize);
+  char line[kLineSize];
+  reader(q, in, name, line, kLineSize);
   std::fclose(in);
   return Written(warnings);
 }
@@ -95,7 +95,8 @@ TEST(NuclideFile, NamesNumbersAndCounts)
 {
   const std::string nothing =
       "Warning: n.dat: no EC branch and no gamma transition; every result is 0\n";
-  const std::string conversionOnly = "Warning: n.dat: no EC branch; vacancies from conversion only\n";
+  const std::string conversionOnly =
+      "Warning: n.dat: no EC branch; vacancies from conversion only\n";
   struct Case {
     const char* fixture;
     const char* name;
@@ -119,7 +120,7 @@ TEST(NuclideFile, NamesNumbersAndCounts)
     EXPECT_EQ(q.Z, c.z) << c.fixture;
     EXPECT_EQ(q.NumEC, c.numEC) << c.fixture;
     EXPECT_EQ(q.NumGamma, c.numGamma) << c.fixture;
-    if (c.numEC < MaxEntries) {
+    if (c.numEC < kMaxEntries) {
       EXPECT_EQ(warnings, c.warnings) << c.fixture;
     }
   }
@@ -164,9 +165,10 @@ TEST(NuclideFile, ShortBranchLinesGiveZeros)
 
 TEST(NuclideFile, LinesBeyondThe256thAreDropped)
 {
-  EXPECT_EQ(ReadNuclide("nuclide_300_branches_300_transitions.dat"),
-            "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
-            "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
+  EXPECT_EQ(
+      ReadNuclide("nuclide_300_branches_300_transitions.dat"),
+      "Warning: n.dat, line 260: EC branch lines beyond the 256th dropped (44 from this line on)\n"
+      "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n");
   EXPECT_DOUBLE_EQ(q.pEC[0], 1E-5);
   EXPECT_DOUBLE_EQ(q.pEC[255], 256E-5);
   EXPECT_DOUBLE_EQ(q.pL3[255], 0.4);
@@ -260,9 +262,12 @@ std::vector<double> Snapshot()
                              static_cast<double>(q.NumGamma)};
   for (const char* c = q.Nuklid; *c != '\0'; ++c)
     all.push_back(*c);
-#define TABLE(name) all.insert(all.end(), q.name, q.name + MaxEntries); \
-  all.insert(all.end(), q.u##name, q.u##name + MaxEntries);
-#define PAIR(name) all.push_back(q.name); all.push_back(q.u##name);
+#define TABLE(name)                                    \
+  all.insert(all.end(), q.name, q.name + kMaxEntries); \
+  all.insert(all.end(), q.u##name, q.u##name + kMaxEntries);
+#define PAIR(name)       \
+  all.push_back(q.name); \
+  all.push_back(q.u##name);
   TARVELIN_TABLES(TABLE)
   TARVELIN_PAIRS(PAIR)
 #undef TABLE
@@ -360,7 +365,7 @@ TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
     FILE* out = std::tmpfile();
     Warn_SetStream(out);
     Reading_Begin("t.dat");  // no line read yet: the warning names none
-    char token[LineSize];
+    char token[kLineSize];
     std::snprintf(token, sizeof token, "%s", c.token);
     double value = -1;
     double uncertainty = -1;
@@ -378,15 +383,15 @@ TEST(Warnings, CappedPerFileWithACountOfTheRest)
   Warn_SetStream(out);
   for (int round = 0; round < 2; ++round) {  // the cap starts anew with each file
     Warn_Begin("f.dat");
-    for (int i = 1; i <= MaxWarnings + 5; ++i)
+    for (int i = 1; i <= kMaxWarnings + 5; ++i)
       Warn(i, "number %d", i);
-    EXPECT_EQ(Warn_Count(), MaxWarnings + 5);
+    EXPECT_EQ(Warn_Count(), kMaxWarnings + 5);
     Warn_End();
   }
   const std::string text = Written(out);
 
   std::string one;
-  for (int i = 1; i <= MaxWarnings; ++i)
+  for (int i = 1; i <= kMaxWarnings; ++i)
     one += "Warning: f.dat, line " + std::to_string(i) + ": number " + std::to_string(i) + "\n";
   one += "Warning: f.dat: 5 more warnings not shown\n";
   EXPECT_EQ(text, one + one);
@@ -394,11 +399,11 @@ TEST(Warnings, CappedPerFileWithACountOfTheRest)
 
 TEST(Warnings, QuoteKeepsTheLineOneLineAndShort)
 {
-  char out[QuoteSize];
+  char out[kQuoteSize];
   EXPECT_STREQ(Warn_Quote("1.5(3)e-3", out), "1.5(3)e-3");
   EXPECT_STREQ(Warn_Quote("a\tb\x01\x7f\xff", out), "a?b???");
   std::string longText(100, 'x');
-  EXPECT_EQ(std::string(Warn_Quote(longText.c_str(), out)), std::string(QuoteChars, 'x') + "...");
+  EXPECT_EQ(std::string(Warn_Quote(longText.c_str(), out)), std::string(kQuoteChars, 'x') + "...");
   EXPECT_STREQ(Warn_Quote(nullptr, out), "");
 }
 

@@ -22,7 +22,7 @@ Quantities q{};
 std::string Report(const char* shellDataFile = "TARVELIN.101",
                    const char* nuclideDataFile = "nuclide.dat")
 {
-  char buffer[LineSize];
+  char buffer[kLineSize];
   FILE* stream = std::tmpfile();
   if (stream == nullptr)
     return "(no temporary file)";
@@ -38,7 +38,7 @@ std::string Report(const char* shellDataFile = "TARVELIN.101",
 
 std::string Concise(double value, double uncertainty)
 {
-  char text[LineSize];
+  char text[kLineSize];
   Cvt_ValUncT(value, uncertainty, text, 0);
   return text;
 }
@@ -49,7 +49,10 @@ struct Row {
   const double* uncertainty;
 };
 
-#define ROW(label, name) {label, &q.name, &q.u##name}
+#define ROW(label, name)       \
+  {                            \
+    label, &q.name, &q.u##name \
+  }
 
 // Each label with the quantity it must show.
 const Row kRows[] = {
@@ -154,8 +157,8 @@ void DistinctQuantities()
 {
   q = Quantities{};
   int k = 1;
-#define TARVELIN_SET_PAIR(name) \
-  q.name = k; \
+#define TARVELIN_SET_PAIR(name)             \
+  q.name = k;                               \
   q.u##name = k * 0.001 + 0.0001 * (k % 7); \
   k++;
   TARVELIN_PAIRS(TARVELIN_SET_PAIR)
@@ -189,12 +192,14 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
   const double cases[][2] = {{-big, 0}, {big, tiny}, {tiny, big}, {nan, inf}, {-inf, nan}};
   for (const auto& c : cases) {
     q = Quantities{};
-    q.NumEC = MaxEntries;
-    q.NumGamma = MaxEntries;
-#define TARVELIN_SET_PAIR(name) q.name = c[0]; q.u##name = c[1];
+    q.NumEC = kMaxEntries;
+    q.NumGamma = kMaxEntries;
+#define TARVELIN_SET_PAIR(name) \
+  q.name = c[0];                \
+  q.u##name = c[1];
     TARVELIN_PAIRS(TARVELIN_SET_PAIR)
 #undef TARVELIN_SET_PAIR
-    for (int i = 0; i < MaxEntries; i++) {
+    for (int i = 0; i < kMaxEntries; i++) {
       q.pEC[i] = q.pL3[i] = q.Energy[i] = q.AlphaL3[i] = c[0];
       q.upEC[i] = q.upL3[i] = q.uEnergy[i] = q.uAlphaL3[i] = c[1];
     }
@@ -205,7 +210,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
       std::string line = report.substr(start, end - start);
       // The echo lines hold five or six numbers, each after a tab.
       size_t numbers = line.compare(0, 1, "\t") == 0 ? 6 : 1;
-      EXPECT_LE(line.size(), 39 + numbers * (LineSize - 1)) << c[0] << " " << c[1] << ": " << line;
+      EXPECT_LE(line.size(), 39 + numbers * (kLineSize - 1)) << c[0] << " " << c[1] << ": " << line;
       lines++;
       if (end == std::string::npos)
         break;
@@ -213,7 +218,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
     }
     // 124 lines with one branch and one transition, one more for each
     // further branch and transition.
-    EXPECT_EQ(lines, 124u + 2 * (MaxEntries - 1)) << c[0] << " " << c[1];
+    EXPECT_EQ(lines, 124u + 2 * (kMaxEntries - 1)) << c[0] << " " << c[1];
     EXPECT_NE(report.rfind("\np(L3-P1) ............................: "), std::string::npos);
   }
   q = Quantities{};
@@ -222,7 +227,7 @@ TEST(WriteReport, ExtremeNumbersStayInsideTheNumberBuffer)
 TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 {
   q = Quantities{};
-  std::snprintf(q.Nuklid, NuklidSize, "%s", "Fe-55 \"x\"");
+  std::snprintf(q.Nuklid, kNuklidSize, "%s", "Fe-55 \"x\"");
   q.Z = 25;
   q.NumEC = 3;
   q.NumGamma = 2;
@@ -242,12 +247,13 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
     }
   }
 
-  std::string expected = "\nNuclide .............................: Fe-55 \"x\""
-                         "\nZ(Daughter) .........................: 25"
-                         "\n"
-                         "\nRadionuclide data:"
-                         "\n------------------"
-                         "\npEC, pK, pL1, pL2, pL3 ..............:";
+  std::string expected =
+      "\nNuclide .............................: Fe-55 \"x\""
+      "\nZ(Daughter) .........................: 25"
+      "\n"
+      "\nRadionuclide data:"
+      "\n------------------"
+      "\npEC, pK, pL1, pL2, pL3 ..............:";
   for (int i = 0; i < q.NumEC; i++) {
     expected += "\n";
     for (int c = 0; c < 5; c++)
@@ -263,8 +269,10 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 
   const std::string report = Report();
   EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nin\n" << report;
-  EXPECT_NE(report.find("\nRadionuclide data from file .........: nuclide.dat\n"), std::string::npos);
-  EXPECT_NE(report.find("\nAtomic shell data from file .........: TARVELIN.101\n"), std::string::npos);
+  EXPECT_NE(report.find("\nRadionuclide data from file .........: nuclide.dat\n"),
+            std::string::npos);
+  EXPECT_NE(report.find("\nAtomic shell data from file .........: TARVELIN.101\n"),
+            std::string::npos);
   q = Quantities{};
 }
 
@@ -273,8 +281,8 @@ TEST(WriteReport, EchoShowsEveryBranchAndTransitionInOrder)
 TEST(WriteReport, HeaderNamesTheFilesItIsGiven)
 {
   q = Quantities{};
-  const std::string report = Report("/opt/tarvelin/share/tarvelin/data/TARVELIN.101",
-                                    "../nuclides/Fe 55.dat");
+  const std::string report =
+      Report("/opt/tarvelin/share/tarvelin/data/TARVELIN.101", "../nuclides/Fe 55.dat");
   EXPECT_NE(report.find("\nAtomic shell data from file .........: "
                         "/opt/tarvelin/share/tarvelin/data/TARVELIN.101"
                         "\nRadionuclide data from file .........: ../nuclides/Fe 55.dat\n"),

@@ -26,8 +26,11 @@
 #include "cvt.h"
 #include "str.h"
 #include "textin.h"
+#include "texts.h"
 
 namespace {
+
+using testsupport::Hex;
 
 constexpr int kLineSize = 256;  // the readers' line buffer
 constexpr int kTextSize = 256;  // the report's number buffer
@@ -42,22 +45,19 @@ struct Dice {
   bool OneIn(int n) { return Below(n) == 0; }
   double Unit() { return static_cast<double>(gen() >> 11) * 0x1p-53; }  // [0, 1)
   template <size_t N>
-  const char* Pick(const char* const (&list)[N]) {
+  const char* Pick(const char* const (&list)[N])
+  {
     return list[Below(static_cast<int>(N))];
   }
 };
 
 // The same double, or both not a number: a sign of zero or a last bit that
 // differs is a difference.
-bool SameDouble(double a, double b) {
-  if (std::isnan(a) && std::isnan(b)) return true;
+bool SameDouble(double a, double b)
+{
+  if (std::isnan(a) && std::isnan(b))
+    return true;
   return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-std::string Hex(double x) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%a", x);
-  return buf;
 }
 
 // ---------------------------------------------------------------------------
@@ -67,11 +67,15 @@ std::string Hex(double x) {
 // before them: a dangling exponent marker ("1.5e", "1e+", "0x1p") or a
 // hexadecimal prefix with no digit ("0x."), which the formatted input of
 // this writing swallows and the number does not use.
-bool Dangling(const char* s, int n) {
-  if (n <= 0) return false;
+bool Dangling(const char* s, int n)
+{
+  if (n <= 0)
+    return false;
   const char last = s[n - 1];
-  if (last != '\0' && std::strchr("eEpPxX", last) != nullptr) return true;
-  if ((last == '+' || last == '-') && n >= 2) return Dangling(s, n - 1);
+  if (last != '\0' && std::strchr("eEpPxX", last) != nullptr)
+    return true;
+  if ((last == '+' || last == '-') && n >= 2)
+    return Dangling(s, n - 1);
   return last == '.' && n >= 2 && (s[n - 2] == 'x' || s[n - 2] == 'X');
 }
 
@@ -80,14 +84,15 @@ bool Dangling(const char* s, int n) {
 // how the token was read (the flags of Cvt_ReadValUnc) and where reading
 // stopped. *compareStop is false where a conversion swallowed text that its
 // number does not use (see Dangling).
-int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop,
-                  bool* compareStop) {
+int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop, bool* compareStop)
+{
   *value = 0;
   *uncertainty = 0;
   *compareStop = true;
   const int length = Str_Cmpr(token, token);
   for (char* c = token; *c != '\0'; ++c) {
-    if (*c == ',') *c = '.';
+    if (*c == ',')
+      *c = '.';
   }
   int status = 0;
   int first = length;
@@ -112,16 +117,20 @@ int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop,
       *stop = open;
       return Cvt_ReadUnclosed;
     }
-    if (close < open) first = std::min(first, close);
-    if (close > open && token[close + 1] != '\0') first = std::min(first, close + 1);
+    if (close < open)
+      first = std::min(first, close);
+    if (close > open && token[close + 1] != '\0')
+      first = std::min(first, close + 1);
     token[open] = '\0';
     token[close] = '\0';
     const char* const digits = token + open + 1;
     int used = 0;
     if (std::sscanf(digits, "%lf%n", uncertainty, &used) == 1) {
       *compareStop = *compareStop && !Dangling(digits, used);
-      if (digits[used] != '\0') first = std::min(first, open + 1 + used);
-      if (std::signbit(*uncertainty)) status |= Cvt_ReadNegativeUnc;
+      if (digits[used] != '\0')
+        first = std::min(first, open + 1 + used);
+      if (std::signbit(*uncertainty))
+        status |= Cvt_ReadNegativeUnc;
       if (std::memchr(digits, '.', static_cast<size_t>(used)) != nullptr)
         status |= Cvt_ReadUncDecimals;
     } else if (*digits != '\0') {
@@ -136,7 +145,8 @@ int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop,
   int used = 0;
   if (std::sscanf(token, "%lG%n", value, &used) == 1) {
     *compareStop = *compareStop && !Dangling(token, used);
-    if (token[used] != '\0') first = std::min(first, used);
+    if (token[used] != '\0')
+      first = std::min(first, used);
   } else {
     status |= Cvt_ReadNotANumber;
     first = 0;
@@ -145,31 +155,38 @@ int RefReadValUnc(char* token, double* value, double* uncertainty, int* stop,
     *value *= std::pow(10.0, n);
     *uncertainty *= std::pow(10.0, n);
   }
-  if (!std::isfinite(*value) || !std::isfinite(*uncertainty)) status |= Cvt_ReadNotFinite;
-  if (first < length && (status & Cvt_ReadNotANumber) == 0) status |= Cvt_ReadPartly;
+  if (!std::isfinite(*value) || !std::isfinite(*uncertainty))
+    status |= Cvt_ReadNotFinite;
+  if (first < length && (status & Cvt_ReadNotANumber) == 0)
+    status |= Cvt_ReadPartly;
   *stop = first;
   return status;
 }
 
 // The tokenizer step, then the steps of the parse.
-int RefTValUnc(char* text, double* value, double* uncertainty) {
+int RefTValUnc(char* text, double* value, double* uncertainty)
+{
   *value = 0;
   *uncertainty = 0;
   char* token = GetToken(text, nullptr);
-  if (token == nullptr) return 0;
+  if (token == nullptr)
+    return 0;
   int stop = 0;
   bool compareStop = true;
   return RefReadValUnc(token, value, uncertainty, &stop, &compareStop) == Cvt_ReadUnclosed ? 0 : 1;
 }
 
-std::string Digits(Dice& dice, int most) {
+std::string Digits(Dice& dice, int most)
+{
   std::string s;
   const int n = dice.Below(most + 1);
-  for (int i = 0; i < n; ++i) s += static_cast<char>('0' + dice.Below(10));
+  for (int i = 0; i < n; ++i)
+    s += static_cast<char>('0' + dice.Below(10));
   return s;
 }
 
-std::string Sign(Dice& dice) {
+std::string Sign(Dice& dice)
+{
   const int r = dice.Below(6);
   return r == 0 ? "-" : r == 1 ? "+" : "";
 }
@@ -177,27 +194,36 @@ std::string Sign(Dice& dice) {
 // One token of the notation (value part, "(" uncertainty ")", "E" exponent,
 // each part optional), with noise: pieces that the conversions treat
 // specially, inserted anywhere, or a character replaced.
-std::string RandomToken(Dice& dice) {
+std::string RandomToken(Dice& dice)
+{
   static const char* const kNoise[] = {
       "0",     "7",        ".",    ",",      "e",  "E",  "+",   "-",   "(",    ")",   " ",  "\t",
       "\"",    "x",        "a",    "p",      "f",  "Z",  "inf", "INF", "nan",  "NaN", "0x", "0X",
       "infin", "infinity", "nan(", "nan(1)", "e+", "E-", "()",  ")(",  "\"\"", "i",   "n",  ".."};
   std::string s;
-  if (dice.OneIn(8)) s += dice.OneIn(2) ? " " : "\t";
-  if (dice.OneIn(16)) s += "\"";
+  if (dice.OneIn(8))
+    s += dice.OneIn(2) ? " " : "\t";
+  if (dice.OneIn(16))
+    s += "\"";
   s += Sign(dice);
   s += Digits(dice, 4);
-  if (!dice.OneIn(4)) s += dice.OneIn(3) ? "," : ".";
+  if (!dice.OneIn(4))
+    s += dice.OneIn(3) ? "," : ".";
   s += Digits(dice, 6);
-  if (dice.OneIn(8)) s += "e" + Sign(dice) + Digits(dice, 3);
+  if (dice.OneIn(8))
+    s += "e" + Sign(dice) + Digits(dice, 3);
   if (!dice.OneIn(3)) {
     s += "(";
     s += Digits(dice, 3);
-    if (dice.OneIn(6)) s += std::string(dice.OneIn(2) ? "." : ",") + Digits(dice, 2);
-    if (!dice.OneIn(12)) s += ")";
+    if (dice.OneIn(6))
+      s += std::string(dice.OneIn(2) ? "." : ",") + Digits(dice, 2);
+    if (!dice.OneIn(12))
+      s += ")";
   }
-  if (dice.OneIn(3)) s += "E" + Sign(dice) + Digits(dice, 4);
-  if (dice.OneIn(16)) s += "\"";
+  if (dice.OneIn(3))
+    s += "E" + Sign(dice) + Digits(dice, 4);
+  if (dice.OneIn(16))
+    s += "\"";
   const int noise = dice.OneIn(2) ? 0 : 1 + dice.Below(3);
   for (int i = 0; i < noise; ++i) {
     const size_t at = static_cast<size_t>(dice.Below(static_cast<int>(s.size()) + 1));
@@ -214,19 +240,24 @@ std::string RandomToken(Dice& dice) {
 // An exponent after the first "E" beyond the range of int: "%d" has no
 // defined result for it, and the parse holds it at the end of the range
 // (the header comment of parse.cpp).
-bool ExponentOutOfIntRange(const std::string& token) {
+bool ExponentOutOfIntRange(const std::string& token)
+{
   std::string t;
   for (char c : token) {
-    if (c != ' ' && c != '\t' && c != '"') t += c;
+    if (c != ' ' && c != '\t' && c != '"')
+      t += c;
   }
   const size_t at = t.find('E');
-  if (at == std::string::npos || at == 0) return false;
+  if (at == std::string::npos || at == 0)
+    return false;
   const long long n = std::strtoll(t.c_str() + at + 1, nullptr, 10);
   return n > INT_MAX || n < INT_MIN;
 }
 
-void ExpectParseLikeReference(const std::string& token, int* compared) {
-  if (ExponentOutOfIntRange(token)) return;
+void ExpectParseLikeReference(const std::string& token, int* compared)
+{
+  if (ExponentOutOfIntRange(token))
+    return;
   char mine[kLineSize];
   char theirs[kLineSize];
   std::memset(mine, 0, sizeof mine);
@@ -268,7 +299,8 @@ void ExpectParseLikeReference(const std::string& token, int* compared) {
   ++*compared;
 }
 
-TEST(Differential, TValUncOnRandomTokens) {
+TEST(Differential, TValUncOnRandomTokens)
+{
   Dice dice(12345);
   int compared = 0;
   for (int i = 0; i < 60000 && !HasFailure(); ++i)
@@ -279,7 +311,8 @@ TEST(Differential, TValUncOnRandomTokens) {
 // The pieces where a number conversion other than the formatted input is
 // most likely to read differently, each alone, as value part and as
 // uncertainty.
-TEST(Differential, TValUncOnConversionEdges) {
+TEST(Differential, TValUncOnConversionEdges)
+{
   const char* const pieces[] = {"inf",
                                 "-inf",
                                 "+INF",
@@ -360,35 +393,101 @@ TEST(Differential, TValUncOnConversionEdges) {
 // markers of an exponent or of hexadecimal with nothing after them, signs
 // alone, words of the standard conversion, parentheses doubled or empty,
 // quotes.
-TEST(Differential, TValUncOnReadersTexts) {
-  const char* const texts[] = {
-      "0x1p3",     "1.5(0x1)",    "1.2(3)E+",   "1.2(3)E-",     "1.2(3)E",       "1.2E",
-      "E",         "+",           "-",          ".",            "+.",            "-.5",
-      "1.5(+)",    "1.5(-)",      "1.5(.)",     "nan(",         "nan()",         "nan(1)",
-      "infinity",  "in",          "1.5(inf)",   "1.5(3)E0x1",   "1.5(3)E+-1",    "1.5(3)E007",
-      "\"1.5(3)E 2\"",          "1.5(3))",    "1.5((3)",      "1.5e",          "1e+",
-      "1.5e-",     "0x",          "-0x",        "0x1p",         "1.5e(3)",       "1.5(3e)",
-      "1.5(0x)",   "x(5)",        "abc",        "1.5(3)e-3",    "1.234(5",       "1.5)2(3",
-      "(5)",       "E5",          "nan",        "-inf",         "inf(2)",        "1e999",
-      "1e-400",    "-0",          "\"1 2\"",  "\"\"",       "\"",           "\"0.5(1)\"",
-      "1.2E+",     "0.88S(2)",    "1.234()",    "12.(3)",       "1.234E-3(5)",   "1.234(0.5)",
-      ".5(1)",     "5.(1)E-3",    "1,5(2)",     "+.e1",         "1.0(2)(3)",     "1.0((2))",
-      "9999999999999999999999(9)", "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999",  "a\"b c\"d",
-      "0.8896(-16)", "0,8896(0,0016)", "1.5(-0)", "infin",      "-infinit(3)",   "infx"};
+TEST(Differential, TValUncOnReadersTexts)
+{
+  const char* const texts[] = {"0x1p3",
+                               "1.5(0x1)",
+                               "1.2(3)E+",
+                               "1.2(3)E-",
+                               "1.2(3)E",
+                               "1.2E",
+                               "E",
+                               "+",
+                               "-",
+                               ".",
+                               "+.",
+                               "-.5",
+                               "1.5(+)",
+                               "1.5(-)",
+                               "1.5(.)",
+                               "nan(",
+                               "nan()",
+                               "nan(1)",
+                               "infinity",
+                               "in",
+                               "1.5(inf)",
+                               "1.5(3)E0x1",
+                               "1.5(3)E+-1",
+                               "1.5(3)E007",
+                               "\"1.5(3)E 2\"",
+                               "1.5(3))",
+                               "1.5((3)",
+                               "1.5e",
+                               "1e+",
+                               "1.5e-",
+                               "0x",
+                               "-0x",
+                               "0x1p",
+                               "1.5e(3)",
+                               "1.5(3e)",
+                               "1.5(0x)",
+                               "x(5)",
+                               "abc",
+                               "1.5(3)e-3",
+                               "1.234(5",
+                               "1.5)2(3",
+                               "(5)",
+                               "E5",
+                               "nan",
+                               "-inf",
+                               "inf(2)",
+                               "1e999",
+                               "1e-400",
+                               "-0",
+                               "\"1 2\"",
+                               "\"\"",
+                               "\"",
+                               "\"0.5(1)\"",
+                               "1.2E+",
+                               "0.88S(2)",
+                               "1.234()",
+                               "12.(3)",
+                               "1.234E-3(5)",
+                               "1.234(0.5)",
+                               ".5(1)",
+                               "5.(1)E-3",
+                               "1,5(2)",
+                               "+.e1",
+                               "1.0(2)(3)",
+                               "1.0((2))",
+                               "9999999999999999999999(9)",
+                               "1.5(3)E-003",
+                               "1.5(3)E999",
+                               "1.5(3)E-999",
+                               "a\"b c\"d",
+                               "0.8896(-16)",
+                               "0,8896(0,0016)",
+                               "1.5(-0)",
+                               "infin",
+                               "-infinit(3)",
+                               "infx"};
   int compared = 0;
-  for (const char* text : texts) ExpectParseLikeReference(text, &compared);
+  for (const char* text : texts)
+    ExpectParseLikeReference(text, &compared);
   EXPECT_EQ(compared, static_cast<int>(sizeof texts / sizeof texts[0]));
 }
 
 // A null text goes on with the tokenizer's current line: a line of several
 // tokens, started with GetToken and then converted token by token, once by
 // the conversion and once by the reference, each on its own copy.
-TEST(Differential, TValUncGoesOnWithTheCurrentLine) {
+TEST(Differential, TValUncGoesOnWithTheCurrentLine)
+{
   Dice dice(424242);
   constexpr int kTokens = 4;
   for (int i = 0; i < 3000 && !HasFailure(); ++i) {
     std::string line = "nuclide";
-    for (int t = 0; t < kTokens; ++t) line += (dice.OneIn(3) ? "\t" : " ") + RandomToken(dice);
+    for (int t = 0; t < kTokens; ++t)
+      line += (dice.OneIn(3) ? "\t" : " ") + RandomToken(dice);
     char mine[kLineSize];
     char theirs[kLineSize];
     std::memset(mine, 0, sizeof mine);
@@ -403,13 +502,16 @@ TEST(Differential, TValUncGoesOnWithTheCurrentLine) {
          token = GetToken(nullptr, nullptr)) {
       excluded = excluded || ExponentOutOfIntRange(token);
     }
-    if (excluded) continue;
+    if (excluded)
+      continue;
     double v1[kTokens + 1], u1[kTokens + 1], v2[kTokens + 1], u2[kTokens + 1];
     int r1[kTokens + 1], r2[kTokens + 1];
     GetToken(mine, nullptr);
-    for (int t = 0; t <= kTokens; ++t) r1[t] = Cvt_tValUnc(nullptr, &v1[t], &u1[t]);
+    for (int t = 0; t <= kTokens; ++t)
+      r1[t] = Cvt_tValUnc(nullptr, &v1[t], &u1[t]);
     GetToken(theirs, nullptr);
-    for (int t = 0; t <= kTokens; ++t) r2[t] = RefTValUnc(nullptr, &v2[t], &u2[t]);
+    for (int t = 0; t <= kTokens; ++t)
+      r2[t] = RefTValUnc(nullptr, &v2[t], &u2[t]);
     for (int t = 0; t <= kTokens; ++t) {
       const std::string what = "line \"" + line + "\", conversion " + std::to_string(t + 1);
       EXPECT_EQ(r1[t], r2[t]) << what;
@@ -422,16 +524,19 @@ TEST(Differential, TValUncGoesOnWithTheCurrentLine) {
 
 // Every text of up to four characters over an alphabet of the pieces of
 // numbers: as value part, as uncertainty and as exponent.
-TEST(Differential, TValUncOnEveryShortText) {
+TEST(Differential, TValUncOnEveryShortText)
+{
   const std::string alphabet = "019.,eE+-xXinfty()p";
   const int size = static_cast<int>(alphabet.size());
   int compared = 0;
   for (int length = 1; length <= 4 && !HasFailure(); ++length) {
     int count = 1;
-    for (int i = 0; i < length; ++i) count *= size;
+    for (int i = 0; i < length; ++i)
+      count *= size;
     for (int code = 0; code < count && !HasFailure(); ++code) {
       std::string piece;
-      for (int i = 0, rest = code; i < length; ++i, rest /= size) piece += alphabet[rest % size];
+      for (int i = 0, rest = code; i < length; ++i, rest /= size)
+        piece += alphabet[rest % size];
       ExpectParseLikeReference(piece, &compared);
       if (length <= 3) {
         ExpectParseLikeReference("2.5(" + piece + ")", &compared);
@@ -446,14 +551,17 @@ TEST(Differential, TValUncOnEveryShortText) {
 // Value(uncertainty) formatting.
 
 // "%.*lE" with the exponent widened to three digits.
-void RefExp(double x, int decimals, char* out) {
+void RefExp(double x, int decimals, char* out)
+{
   std::snprintf(out, kWide, "%.*lE", decimals, x);
   const int digitsAt = Str_Index(out, "E") + 2;
-  while (Str_Leng(out + digitsAt) < 3) Str_Ins(out, out, "0", digitsAt);
+  while (Str_Leng(out + digitsAt) < 3)
+    Str_Ins(out, out, "0", digitsAt);
 }
 
 // The exponent form of x with `insertion` before its "E".
-void RefExpWith(double x, int decimals, const char* insertion, char* out) {
+void RefExpWith(double x, int decimals, const char* insertion, char* out)
+{
   RefExp(x, decimals, out);
   Str_Ins(out, out, insertion, Str_Index(out, "E"));
 }
@@ -466,10 +574,11 @@ void RefExpWith(double x, int decimals, const char* insertion, char* out) {
 // where there was none) where the last digit printed weighs 10^(e + 1), a
 // carry into the next power of ten.
 void RefMantissa(double x, int ev, int e, const char* insertion, char* out, int* decimals,
-                 int* power) {
+                 int* power)
+{
   if (ev - e < 0) {
-    std::snprintf(out, kWide, "%.0lf%sE%c%03d", x / std::pow(10.0, e), insertion,
-                  e < 0 ? '-' : '+', std::abs(e));
+    std::snprintf(out, kWide, "%.0lf%sE%c%03d", x / std::pow(10.0, e), insertion, e < 0 ? '-' : '+',
+                  std::abs(e));
     *decimals = 0;
     *power = e;
     return;
@@ -494,8 +603,10 @@ void RefMantissa(double x, int ev, int e, const char* insertion, char* out, int*
 
 // The steps 1 to 9 of the formatting, with the concise exponent form and
 // mode 11 mended, literally, into a buffer of kWide.
-int RefValUncT(double value, double uncertainty, char* text, int mode) {
-  if (mode != 1 && mode != 10 && mode != 11) mode = 0;
+int RefValUncT(double value, double uncertainty, char* text, int mode)
+{
+  if (mode != 1 && mode != 10 && mode != 11)
+    mode = 0;
   const double U = std::fabs(uncertainty);
   int result = 1;
   if (U == 0) {
@@ -515,14 +626,17 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     }
   } else {
     int e0 = static_cast<int>(std::log10(U));
-    if (U < 1) e0 = e0 - 1;
+    if (U < 1)
+      e0 = e0 - 1;
     const double p = std::pow(10.0, e0);
     int ev = 0;
     if (value != 0) {
       const double a = std::fabs(value);
       ev = static_cast<int>(std::floor(std::log10(a)));
-      while (std::pow(10.0, ev) > a) --ev;
-      while (std::pow(10.0, ev + 1) <= a) ++ev;
+      while (std::pow(10.0, ev) > a)
+        --ev;
+      while (std::pow(10.0, ev + 1) <= a)
+        ++ev;
     }
     double m = 10 * U / p;
     int t = static_cast<int>(m);
@@ -531,14 +645,16 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     double Ur = 0;
     if (t >= 10 && t <= 29) {
       d = t;
-      if (m - t >= 0.1) d = d + 1;
+      if (m - t >= 0.1)
+        d = d + 1;
       e = e0 - 1;
       Ur = p * d / 10;
     } else {
       m = U / p;
       t = static_cast<int>(m);
       d = t;
-      if (m - t >= 0.1) d = d + 1;
+      if (m - t >= 0.1)
+        d = d + 1;
       e = e0;
       Ur = p * d;
     }
@@ -548,7 +664,8 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     int power = 0;
     if (mode == 1 || (mode != 11 && e > 0)) {
       RefMantissa(value, ev, e, paren, text, &decimals, &power);
-      if (mode != 1) result = 0;
+      if (mode != 1)
+        result = 0;
     } else if (mode == 0) {
       std::snprintf(text, kWide, "%.*lf%s", -e, value, paren);
     } else if (mode == 10) {
@@ -563,7 +680,8 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
     }
   }
   for (char* c = text; *c != '\0'; ++c) {
-    if (*c == '.') *c = ',';
+    if (*c == '.')
+      *c = ',';
   }
   return result;
 }
@@ -573,28 +691,34 @@ int RefValUncT(double value, double uncertainty, char* text, int mode) {
 // ten from a table of the nearest doubles, deliberately (powers.cpp: the
 // leading-digit exponent of the double 1e23 is 23), so inputs whose
 // exponents touch such an n are left out of the comparison.
-std::vector<int> PowExponentsOffTheNearest() {
+std::vector<int> PowExponentsOffTheNearest()
+{
   std::vector<int> off;
   for (int n = -330; n <= 310; ++n) {
     char literal[16];
     std::snprintf(literal, sizeof literal, "1e%d", n);
-    if (std::pow(10.0, n) != std::strtod(literal, nullptr)) off.push_back(n);
+    if (std::pow(10.0, n) != std::strtod(literal, nullptr))
+      off.push_back(n);
   }
   return off;
 }
 
-bool TouchesPowOffTheNearest(double value, double uncertainty, const std::vector<int>& off) {
+bool TouchesPowOffTheNearest(double value, double uncertainty, const std::vector<int>& off)
+{
   const double U = std::fabs(uncertainty);
-  if (U == 0) return false;
+  if (U == 0)
+    return false;
   const int e0 = static_cast<int>(std::log10(U)) - (U < 1 ? 1 : 0);
   const int ev = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(value))));
   for (int n : off) {
-    if (std::abs(n - e0) <= 1 || std::abs(n - ev) <= 2) return true;
+    if (std::abs(n - e0) <= 1 || std::abs(n - ev) <= 2)
+      return true;
   }
   return false;
 }
 
-std::string DescribePair(double value, double uncertainty, int mode) {
+std::string DescribePair(double value, double uncertainty, int mode)
+{
   char buf[160];
   std::snprintf(buf, sizeof buf, "value %.17g (%a), uncertainty %.17g (%a), mode %d", value, value,
                 uncertainty, uncertainty, mode);
@@ -611,16 +735,20 @@ std::string DescribePair(double value, double uncertainty, int mode) {
 //   formatting takes the same ratio in an order that stays finite
 //   (DigitsRatio in format.cpp).
 bool ExpectFormatLikeReference(double value, double uncertainty, int mode,
-                               const std::vector<int>& off) {
-  if (TouchesPowOffTheNearest(value, uncertainty, off)) return false;
+                               const std::vector<int>& off)
+{
+  if (TouchesPowOffTheNearest(value, uncertainty, off))
+    return false;
   const double U = std::fabs(uncertainty);
   if (U != 0) {
     const int e0 = static_cast<int>(std::log10(U)) - (U < 1 ? 1 : 0);
-    if (!std::isfinite(10 * U / std::pow(10.0, e0))) return false;
+    if (!std::isfinite(10 * U / std::pow(10.0, e0)))
+      return false;
   }
   static char theirs[kWide];
   const int r2 = RefValUncT(value, uncertainty, theirs, mode);
-  if (Str_Leng(theirs) >= kTextSize) return false;
+  if (Str_Leng(theirs) >= kTextSize)
+    return false;
   char* mine = new char[kTextSize];  // exact size: an overrun shows under the sanitizers
   const int r1 = Cvt_ValUncT(value, uncertainty, mine, mode);
   EXPECT_STREQ(mine, theirs) << DescribePair(value, uncertainty, mode);
@@ -630,21 +758,26 @@ bool ExpectFormatLikeReference(double value, double uncertainty, int mode,
 }
 
 // 10^n as the nearest double, the way a data file writes it.
-double Decade(int n) {
+double Decade(int n)
+{
   char literal[16];
   std::snprintf(literal, sizeof literal, "1e%d", n);
   return std::strtod(literal, nullptr);
 }
 
 // Moves x by up to `steps` units in the last place either way.
-double Jitter(Dice& dice, double x, int steps) {
+double Jitter(Dice& dice, double x, int steps)
+{
   const int s = dice.Below(2 * steps + 1) - steps;
-  for (int i = 0; i < s; ++i) x = std::nextafter(x, HUGE_VAL);
-  for (int i = 0; i > s; --i) x = std::nextafter(x, -HUGE_VAL);
+  for (int i = 0; i < s; ++i)
+    x = std::nextafter(x, HUGE_VAL);
+  for (int i = 0; i > s; --i)
+    x = std::nextafter(x, -HUGE_VAL);
   return x;
 }
 
-double RandomValue(Dice& dice) {
+double RandomValue(Dice& dice)
+{
   const int decade = dice.OneIn(4) ? dice.Below(601) - 300 : dice.Below(41) - 20;
   double v = 0;
   switch (dice.Below(8)) {
@@ -673,11 +806,14 @@ double RandomValue(Dice& dice) {
 // Uncertainties around the value, or on their own, with the borders of the
 // digit rule: leading digits near 29.1 (two digits to 30), 9.1 (one digit
 // to 10), remainders near one tenth, exact powers of ten.
-double RandomUncertainty(Dice& dice, double value) {
+double RandomUncertainty(Dice& dice, double value)
+{
   const double base = value != 0 && !dice.OneIn(4) ? std::fabs(value) : 1.0;
   int decade = -dice.Below(10);
-  if (dice.OneIn(5)) decade = dice.Below(21) - 10;
-  if (base == 1.0 && dice.OneIn(2)) decade = dice.Below(401) - 200;
+  if (dice.OneIn(5))
+    decade = dice.Below(21) - 10;
+  if (base == 1.0 && dice.OneIn(2))
+    decade = dice.Below(401) - 200;
   double lead = 0;
   switch (dice.Below(8)) {
     case 0:
@@ -708,11 +844,13 @@ double RandomUncertainty(Dice& dice, double value) {
     u = lead * Decade(decade - 1) * Decade(ev);
   }
   u = Jitter(dice, u, 2);
-  if (!std::isfinite(u)) u = 1;
+  if (!std::isfinite(u))
+    u = 1;
   return dice.OneIn(4) ? -u : u;
 }
 
-TEST(Differential, ValUncTOnRandomPairs) {
+TEST(Differential, ValUncTOnRandomPairs)
+{
   const std::vector<int> off = PowExponentsOffTheNearest();
   Dice dice(67890);
   const int modes[] = {0, 1, 10, 11, 7, -1};
@@ -720,7 +858,8 @@ TEST(Differential, ValUncTOnRandomPairs) {
   for (int i = 0; i < 40000 && !HasFailure(); ++i) {
     const double value = RandomValue(dice);
     const double uncertainty = RandomUncertainty(dice, value);
-    for (int mode : modes) compared += ExpectFormatLikeReference(value, uncertainty, mode, off);
+    for (int mode : modes)
+      compared += ExpectFormatLikeReference(value, uncertainty, mode, off);
   }
   EXPECT_GT(compared, 150000);
 }
@@ -728,7 +867,8 @@ TEST(Differential, ValUncTOnRandomPairs) {
 // Every decade: values at, just below and just above the power of ten, with
 // uncertainties at the borders of the digit rule of the same and of nearby
 // decades.
-TEST(Differential, ValUncTNextToPowersOfTen) {
+TEST(Differential, ValUncTNextToPowersOfTen)
+{
   const std::vector<int> off = PowExponentsOffTheNearest();
   const double leads[] = {1, 2.91, 2.95, 0.91, 9.5, 1.21};
   const int modes[] = {0, 1, 10, 11};
@@ -741,7 +881,8 @@ TEST(Differential, ValUncTNextToPowersOfTen) {
         for (double lead : leads) {
           const double u = lead * Decade(n + shift);
           for (double uu : {u, std::nextafter(u, 0.0)}) {
-            for (int mode : modes) compared += ExpectFormatLikeReference(v, uu, mode, off);
+            for (int mode : modes)
+              compared += ExpectFormatLikeReference(v, uu, mode, off);
           }
         }
       }
@@ -753,15 +894,18 @@ TEST(Differential, ValUncTNextToPowersOfTen) {
 // ---------------------------------------------------------------------------
 // Plain conversions.
 
-std::int32_t Low32(long long n) {
+std::int32_t Low32(long long n)
+{
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(n)));
 }
-std::uint16_t Low16(long long n) {
+std::uint16_t Low16(long long n)
+{
   return static_cast<std::uint16_t>(static_cast<unsigned long long>(n) & 0xFFFFu);
 }
 
 // The members read into a variable of the reading type preset to 0.
-int RefReadInt(const char* text, char radix) {
+int RefReadInt(const char* text, char radix)
+{
   if (radix == 'd') {
     int v = 0;
     std::sscanf(text, "%d", &v);
@@ -771,7 +915,8 @@ int RefReadInt(const char* text, char radix) {
   std::sscanf(text, radix == 'o' ? "%o" : "%x", &v);
   return static_cast<int>(v);
 }
-long RefReadLong(const char* text, char radix) {
+long RefReadLong(const char* text, char radix)
+{
   if (radix == 'd') {
     long v = 0;
     std::sscanf(text, "%ld", &v);
@@ -781,17 +926,21 @@ long RefReadLong(const char* text, char radix) {
   std::sscanf(text, radix == 'o' ? "%lo" : "%lx", &v);
   return static_cast<long>(v);
 }
-std::uint32_t RefBinary(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
+std::uint32_t RefBinary(const char* text)
+{
+  while (*text == ' ' || *text == '\t')
+    ++text;
   std::uint32_t r = 0;
-  for (; *text == '0' || *text == '1'; ++text) r = r * 2 + static_cast<std::uint32_t>(*text - '0');
+  for (; *text == '0' || *text == '1'; ++text)
+    r = r * 2 + static_cast<std::uint32_t>(*text - '0');
   return r;
 }
 
 // An in-range integer text in the given radix: blanks or other white space
 // in front, a sign, leading zeros, "0x" for hexadecimal, digits in either
 // case, something after it.
-std::string IntegerText(Dice& dice, char radix) {
+std::string IntegerText(Dice& dice, char radix)
+{
   static const char* const kLead[] = {"", "", "", " ", "  ", "\t", "\n", " \t"};
   static const char* const kTail[] = {"", "", "", " 12", "x", "9", "g", ".5", "-", ",", "Z"};
   std::uint64_t magnitude = dice.gen();
@@ -813,31 +962,39 @@ std::string IntegerText(Dice& dice, char radix) {
   }
   std::string s = dice.Pick(kLead);
   s += negative ? "-" : dice.OneIn(5) ? "+" : "";
-  if (radix == 'x' && dice.OneIn(3)) s += dice.OneIn(2) ? "0x" : "0X";
-  if (dice.OneIn(5)) s += "00";
+  if (radix == 'x' && dice.OneIn(3))
+    s += dice.OneIn(2) ? "0x" : "0X";
+  if (dice.OneIn(5))
+    s += "00";
   s += buf;
-  if (dice.OneIn(3)) s += dice.Pick(kTail);
+  if (dice.OneIn(3))
+    s += dice.Pick(kTail);
   return s;
 }
 
-std::string BinaryText(Dice& dice) {
+std::string BinaryText(Dice& dice)
+{
   static const char* const kLead[] = {"", "", " ", "\t ", "-", "\n"};
   std::string s = dice.Pick(kLead);
   const int n = dice.Below(40);
-  for (int i = 0; i < n; ++i) s += dice.OneIn(2) ? '1' : '0';
-  if (dice.OneIn(3)) s += dice.OneIn(2) ? "2" : " 1";
+  for (int i = 0; i < n; ++i)
+    s += dice.OneIn(2) ? '1' : '0';
+  if (dice.OneIn(3))
+    s += dice.OneIn(2) ? "2" : " 1";
   return s;
 }
 
 template <typename T>
-void ExpectMember(T (*member)(char*), T expected, const std::string& text, const char* name) {
+void ExpectMember(T (*member)(char*), T expected, const std::string& text, const char* name)
+{
   char buf[kLineSize];
   std::strncpy(buf, text.c_str(), sizeof buf - 1);
   buf[sizeof buf - 1] = '\0';
   EXPECT_EQ(member(buf), expected) << name << "(\"" << text << "\")";
 }
 
-TEST(Differential, IntegerMembersOnInRangeTexts) {
+TEST(Differential, IntegerMembersOnInRangeTexts)
+{
   Dice dice(55);
   for (int i = 0; i < 6000 && !HasFailure(); ++i) {
     for (char radix : {'o', 'd', 'x'}) {
@@ -868,7 +1025,8 @@ TEST(Differential, IntegerMembersOnInRangeTexts) {
 
 // The dispatchers: the text in upper case, the first letter picks the
 // member, anything else is decimal from the start.
-TEST(Differential, RadixDispatchOnInRangeTexts) {
+TEST(Differential, RadixDispatchOnInRangeTexts)
+{
   Dice dice(77);
   static const char* const kPrefix[] = {"b", "B", "o", "O", "d", "D", "x", "X", "", " ", "0", "-"};
   for (int i = 0; i < 6000 && !HasFailure(); ++i) {
@@ -920,26 +1078,32 @@ TEST(Differential, RadixDispatchOnInRangeTexts) {
 
 // Real texts: the value parts of the notation, with comma or point, and the
 // pieces the number conversions treat specially.
-std::string RealText(Dice& dice) {
+std::string RealText(Dice& dice)
+{
   static const char* const kSpecial[] = {
       "inf",     "-inf", "infinity", "infin", "infini", "INFINIT", "nan", "-nan", "nan(",
       "nan(x1)", "0x",   "-0x",      "0x1p3", "0x1,8",  "1e",      "1e+", "-.e1", "1e400",
       "1e-400",  "abc",  "",         " ",     "+",      "-0",      ",5",  "5,"};
   if (dice.OneIn(4)) {
     std::string s = dice.Pick(kSpecial);
-    if (dice.OneIn(3)) s += dice.OneIn(2) ? "7" : "x";
+    if (dice.OneIn(3))
+      s += dice.OneIn(2) ? "7" : "x";
     return s;
   }
   std::string s = dice.OneIn(6) ? " " : "";
   s += Sign(dice) + Digits(dice, 8);
-  if (!dice.OneIn(4)) s += dice.OneIn(2) ? "," : ".";
+  if (!dice.OneIn(4))
+    s += dice.OneIn(2) ? "," : ".";
   s += Digits(dice, 10);
-  if (dice.OneIn(3)) s += std::string(dice.OneIn(2) ? "e" : "E") + Sign(dice) + Digits(dice, 3);
-  if (dice.OneIn(5)) s += dice.OneIn(2) ? ",5" : "(3)";
+  if (dice.OneIn(3))
+    s += std::string(dice.OneIn(2) ? "e" : "E") + Sign(dice) + Digits(dice, 3);
+  if (dice.OneIn(5))
+    s += dice.OneIn(2) ? ",5" : "(3)";
   return s;
 }
 
-TEST(Differential, TddOnRealTexts) {
+TEST(Differential, TddOnRealTexts)
+{
   Dice dice(3);
   for (int i = 0; i < 30000 && !HasFailure(); ++i) {
     const std::string t = RealText(dice);
@@ -949,7 +1113,8 @@ TEST(Differential, TddOnRealTexts) {
     mine[sizeof mine - 1] = '\0';
     std::memcpy(theirs, mine, sizeof mine);
     for (char* c = theirs; *c != '\0'; ++c) {
-      if (*c == ',') *c = '.';
+      if (*c == ',')
+        *c = '.';
     }
     double expected = 0;
     std::sscanf(theirs, "%lf", &expected);
@@ -958,7 +1123,8 @@ TEST(Differential, TddOnRealTexts) {
         << "Cvt_tdd(\"" << t << "\") = " << Hex(got) << ", reference " << Hex(expected);
     EXPECT_STREQ(mine, theirs) << "\"" << t << "\"";
     // The float is the double converted, where the conversion is defined.
-    if (!(std::fabs(expected) <= FLT_MAX) && std::isfinite(expected)) continue;
+    if (!(std::fabs(expected) <= FLT_MAX) && std::isfinite(expected))
+      continue;
     std::strncpy(mine, t.c_str(), sizeof mine - 1);
     const float f = Cvt_tdf(mine);
     const float g = static_cast<float>(expected);

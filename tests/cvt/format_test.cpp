@@ -24,14 +24,16 @@ struct FormatCase {
   int result;
 };
 
-std::string Describe(const FormatCase& c) {
+std::string Describe(const FormatCase& c)
+{
   char buf[128];
-  std::snprintf(buf, sizeof buf, "value %.17g, uncertainty %.17g, mode %d", c.value,
-                c.uncertainty, c.mode);
+  std::snprintf(buf, sizeof buf, "value %.17g, uncertainty %.17g, mode %d", c.value, c.uncertainty,
+                c.mode);
   return buf;
 }
 
-void ExpectFormats(const FormatCase* cases, size_t count) {
+void ExpectFormats(const FormatCase* cases, size_t count)
+{
   for (size_t i = 0; i < count; ++i) {
     const FormatCase& c = cases[i];
     char text[kTextSize];
@@ -42,7 +44,8 @@ void ExpectFormats(const FormatCase* cases, size_t count) {
   }
 }
 
-TEST(ValUncT, DocumentedTable) {
+TEST(ValUncT, DocumentedTable)
+{
   const FormatCase cases[] = {
       {1.23456, 0.0123, 0, "1,235(13)", 1},
       {0.0812345, 0.00047, 0, "0,0812(5)", 1},
@@ -80,7 +83,8 @@ TEST(ValUncT, DocumentedTable) {
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(ValUncT, FurtherEdges) {
+TEST(ValUncT, FurtherEdges)
+{
   const FormatCase cases[] = {
       // Leading digits exactly 10 keep two digits.
       {1.234, 0.1, 0, "1,23(10)", 1},
@@ -126,7 +130,8 @@ TEST(ValUncT, FurtherEdges) {
 // last place below a power of ten belongs to the decade below it, where
 // floor(log10(x)) rounds it up into the next. Its mantissa then rounds up
 // into that power and gets one more 0: the last digit keeps its weight.
-TEST(ValUncT, ValueExponentNextToPowersOfTen) {
+TEST(ValUncT, ValueExponentNextToPowersOfTen)
+{
   const double below1000 = std::nextafter(1000.0, 0.0);
   const double below01 = std::nextafter(0.1, 0.0);
   const FormatCase cases[] = {
@@ -149,7 +154,8 @@ TEST(ValUncT, ValueExponentNextToPowersOfTen) {
 // below 10^n: then it gets 18, and in every case the last digit printed
 // weighs 10^(n-19) (for uncertainties that are normal doubles: a denormal
 // has too few bits for its two digits).
-TEST(ValUncT, ValueExponentInEveryDecade) {
+TEST(ValUncT, ValueExponentInEveryDecade)
+{
   for (int n = -304; n <= 308; ++n) {
     char literal[16];
     std::snprintf(literal, sizeof literal, "1e%d", n);
@@ -163,7 +169,8 @@ TEST(ValUncT, ValueExponentInEveryDecade) {
     Cvt_ValUncT(below, x * 0.0025, text, 1);
     EXPECT_EQ(std::string(text), std::string("1,0000(25)") + exponent) << "below " << literal;
 
-    if (n < -290) continue;
+    if (n < -290)
+      continue;
     Cvt_ValUncT(x, x * 2.5e-18, text, 1);
     const std::string fine = text;
     const size_t comma = fine.find(',');
@@ -184,7 +191,8 @@ TEST(ValUncT, ValueExponentInEveryDecade) {
 // exponent), a mantissa carried into the next power of ten (one more 0), a
 // value printed as 9,99... just below its own power (one decimal fewer),
 // and mode 11's uncertainty at the power of ten printed.
-TEST(ValUncT, DigitsCountUnitsOfTheLastMantissaDigit) {
+TEST(ValUncT, DigitsCountUnitsOfTheLastMantissaDigit)
+{
   const FormatCase cases[] = {
       {5, 350, 0, "0(4)E+002", 0},
       {12, 350, 0, "0(4)E+002", 0},
@@ -211,7 +219,8 @@ TEST(ValUncT, DigitsCountUnitsOfTheLastMantissaDigit) {
 
 // Not a finite number: the text names it, in place of the number, and the
 // layout is that of the mode.
-TEST(ValUncT, NonFiniteInputs) {
+TEST(ValUncT, NonFiniteInputs)
+{
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const FormatCase cases[] = {
@@ -244,14 +253,12 @@ TEST(ValUncT, NonFiniteInputs) {
 // form, with result 0. Huge ratios of value and uncertainty need no long
 // text where the value's leading digit lies right of the uncertainty's last
 // digit: the form at the uncertainty's exponent is short in every mode.
-TEST(ValUncT, TooLongForTheBuffer) {
+TEST(ValUncT, TooLongForTheBuffer)
+{
   const FormatCase cases[] = {
-      {1e250, 0, 0, "1,000000(0)E+250", 0},
-      {-1e250, 0, 10, "-1,000000(0)E+250", 0},
-      {1e250, 0, 1, "1,000000(0)E+250", 1},
-      {1e250, 0, 11, "1,000000 0 E+250", 1},
-      {1e-10, 1e250, 11, "0 10 E+249", 1},
-      {1e-300, 1e300, 0, "0(10)E+299", 0},
+      {1e250, 0, 0, "1,000000(0)E+250", 0}, {-1e250, 0, 10, "-1,000000(0)E+250", 0},
+      {1e250, 0, 1, "1,000000(0)E+250", 1}, {1e250, 0, 11, "1,000000 0 E+250", 1},
+      {1e-10, 1e250, 11, "0 10 E+249", 1},  {1e-300, 1e300, 0, "0(10)E+299", 0},
       {1e-300, 1e300, 1, "0(10)E+299", 1},
   };
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
@@ -262,7 +269,8 @@ TEST(ValUncT, TooLongForTheBuffer) {
 // decimals (the library's digits of the double, which are not all zeros),
 // and the digits in parentheses are the uncertainty in units of the last of
 // them, rounded up, at least 1. Mode 11 falls back to the same text.
-TEST(ValUncT, HugeValueWithSmallUncertaintyKeepsCappedMantissa) {
+TEST(ValUncT, HugeValueWithSmallUncertaintyKeepsCappedMantissa)
+{
   char text[kTextSize];
   char expected[kTextSize];
   // The double 1e250 lies below 10^250: its 240-decimal mantissa is
@@ -289,7 +297,8 @@ TEST(ValUncT, HugeValueWithSmallUncertaintyKeepsCappedMantissa) {
 }
 
 // Texts that still fit are written in full, up to the last character.
-TEST(ValUncT, LongestFixedTextsStillFit) {
+TEST(ValUncT, LongestFixedTextsStillFit)
+{
   char text[kTextSize];
   // 2^800 with zero uncertainty: 241 digits, 7 for ",000000", 3 for "(0)"
   // make 251 characters.
@@ -318,7 +327,8 @@ TEST(ValUncT, LongestFixedTextsStillFit) {
 // 1e243 with the uncertainty 1 needs 244 decimals, "1," + 244 + "(10)" +
 // "E+243" is 255 characters. Only 1e244 (256 characters) is cut to 240,
 // whose last weighs 1E+4: the uncertainty 1 is one unit of it.
-TEST(ValUncT, LongestExponentFormsStillFit) {
+TEST(ValUncT, LongestExponentFormsStillFit)
+{
   char text[kTextSize];
   char expected[kTextSize + 16];
   EXPECT_EQ(Cvt_ValUncT(1e243, 1, text, 1), 1);
@@ -336,16 +346,17 @@ TEST(ValUncT, LongestExponentFormsStillFit) {
 // sanitizer build any write beyond it is an error; the text must end inside
 // the buffer, hold no decimal point, and a result of 0 only ever comes with
 // an exponent text.
-TEST(ValUncT, ExtremeInputsStayInsideTheBuffer) {
+TEST(ValUncT, ExtremeInputsStayInsideTheBuffer)
+{
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double denormal = std::numeric_limits<double>::denorm_min();
-  const double values[] = {1e308, -1e308, DBL_MAX, -DBL_MAX, 1e-308, DBL_MIN, denormal,
-                           -denormal, 2.5e-320, -0.0, 0.0, inf, -inf, nan, 1e-300, 1.0,
-                           123456.789, 1e250, 1e-250};
-  const double uncertainties[] = {0.0, 1e300, 1e308, DBL_MAX, 1e-300, 1e-308, denormal,
-                                  2 * denormal, 3 * denormal, 2.5e-320, inf, nan, 1.0,
-                                  1e-20, 0.0123, 1e250, 1e-250};
+  const double values[] = {1e308,     -1e308,   DBL_MAX,    -DBL_MAX, 1e-308, DBL_MIN, denormal,
+                           -denormal, 2.5e-320, -0.0,       0.0,      inf,    -inf,    nan,
+                           1e-300,    1.0,      123456.789, 1e250,    1e-250};
+  const double uncertainties[] = {0.0,      1e300,        1e308,        DBL_MAX,  1e-300, 1e-308,
+                                  denormal, 2 * denormal, 3 * denormal, 2.5e-320, inf,    nan,
+                                  1.0,      1e-20,        0.0123,       1e250,    1e-250};
   const int modes[] = {0, 1, 10, 11, 5};
   for (double v : values) {
     for (double u : uncertainties) {
@@ -366,7 +377,8 @@ TEST(ValUncT, ExtremeInputsStayInsideTheBuffer) {
   }
 }
 
-TEST(ReplDecPnt, EveryPointBecomesAComma) {
+TEST(ReplDecPnt, EveryPointBecomesAComma)
+{
   struct {
     const char* in;
     const char* out;

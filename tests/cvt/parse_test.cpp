@@ -25,7 +25,8 @@ struct ParseCase {
 
 // Equal up to the rounding of the power of ten applied (a few units in the
 // last place); exact zeros must be exact.
-void ExpectClose(double actual, double expected, const std::string& what) {
+void ExpectClose(double actual, double expected, const std::string& what)
+{
   if (expected == 0 || std::isinf(expected)) {
     EXPECT_EQ(actual, expected) << what;
   } else {
@@ -33,7 +34,8 @@ void ExpectClose(double actual, double expected, const std::string& what) {
   }
 }
 
-void ExpectParses(const ParseCase* cases, size_t count) {
+void ExpectParses(const ParseCase* cases, size_t count)
+{
   for (size_t i = 0; i < count; ++i) {
     const ParseCase& c = cases[i];
     char text[kLineSize];
@@ -48,7 +50,8 @@ void ExpectParses(const ParseCase* cases, size_t count) {
   }
 }
 
-TEST(TValUnc, DocumentedTable) {
+TEST(TValUnc, DocumentedTable)
+{
   const ParseCase cases[] = {
       {"1.234(5)", 1.234, 0.005, 1},
       {"1.234", 1.234, 0, 1},
@@ -75,7 +78,8 @@ TEST(TValUnc, DocumentedTable) {
   ExpectParses(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(TValUnc, FurtherTexts) {
+TEST(TValUnc, FurtherTexts)
+{
   const ParseCase cases[] = {
       // An "E" with no integer after it scales by nothing.
       {"1.2(3)E", 1.2, 0.3, 1},
@@ -113,7 +117,8 @@ TEST(TValUnc, FurtherTexts) {
 // The powers of ten are those of the standard power function with an
 // integer exponent, for the exponent and for the scaling of the
 // uncertainty by the decimals of the value part.
-TEST(TValUnc, PowersOfTenAreThoseOfPow) {
+TEST(TValUnc, PowersOfTenAreThoseOfPow)
+{
   for (int n = -40; n <= 40; ++n) {
     char text[64];
     std::snprintf(text, sizeof text, "1E%d", n);
@@ -130,7 +135,8 @@ TEST(TValUnc, PowersOfTenAreThoseOfPow) {
   }
 }
 
-TEST(TValUnc, NotANumberStaysNotANumber) {
+TEST(TValUnc, NotANumberStaysNotANumber)
+{
   char text[] = "1E400";  // value infinity, uncertainty 0 * infinity
   double value = 0;
   double uncertainty = 0;
@@ -146,7 +152,8 @@ TEST(TValUnc, NotANumberStaysNotANumber) {
 // The token is cut in place, and the conversion restarts the tokenizer on
 // its own text: a caller must collect the tokens of a line before
 // converting them.
-TEST(TValUnc, CutsTheTextAndRestartsTheTokenizer) {
+TEST(TValUnc, CutsTheTextAndRestartsTheTokenizer)
+{
   char text[] = "1.234(5)E-3 next";
   double value = 0;
   double uncertainty = 0;
@@ -168,7 +175,8 @@ TEST(TValUnc, CutsTheTextAndRestartsTheTokenizer) {
   EXPECT_EQ(uncertainty, 0);
 }
 
-TEST(TValUnc, LongTokensStayInsideTheirText) {
+TEST(TValUnc, LongTokensStayInsideTheirText)
+{
   // A token of 255 characters: digits, a point near the start and an
   // uncertainty at the end; under the sanitizer any stray write shows.
   std::string token = "1." + std::string(240, '0') + "1(5)";
@@ -195,7 +203,8 @@ constexpr int kNotFinite = Cvt_ReadNotFinite;
 // the length when all was used. Value and uncertainty are those of
 // Cvt_tValUnc, and so is the cut text, for every token that the tokenizer
 // leaves as it is (not empty, no blank, no quote).
-TEST(ReadValUnc, SaysHowTheTokenWasRead) {
+TEST(ReadValUnc, SaysHowTheTokenWasRead)
+{
   const struct {
     const char* text;
     int status;
@@ -278,7 +287,8 @@ TEST(ReadValUnc, SaysHowTheTokenWasRead) {
     EXPECT_EQ(Cvt_ReadValUnc(token, &value, &uncertainty, &stop), c.status) << what;
     EXPECT_EQ(stop, c.stop) << what;
     // No token, or one the tokenizer changes.
-    if (*c.text == '\0' || std::strpbrk(c.text, " \t\"") != nullptr) continue;
+    if (*c.text == '\0' || std::strpbrk(c.text, " \t\"") != nullptr)
+      continue;
     char text[kLineSize];
     std::strcpy(text, c.text);
     double tValue = -2;
@@ -290,7 +300,8 @@ TEST(ReadValUnc, SaysHowTheTokenWasRead) {
   }
 }
 
-TEST(ReadValUnc, NullArgumentsReadNothing) {
+TEST(ReadValUnc, NullArgumentsReadNothing)
+{
   char text[] = "1.5(3)";
   double value = -1;
   double uncertainty = -1;
@@ -306,7 +317,8 @@ TEST(ReadValUnc, NullArgumentsReadNothing) {
   EXPECT_DOUBLE_EQ(uncertainty, 0.3);
 }
 
-TEST(ReplKomma, EveryCommaBecomesAPoint) {
+TEST(ReplKomma, EveryCommaBecomesAPoint)
+{
   struct {
     const char* in;
     const char* out;

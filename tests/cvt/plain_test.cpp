@@ -18,14 +18,15 @@ constexpr int kTextSize = 64;
 
 struct IntCase {
   const char* text;
-  std::int32_t asInt;   // the int and long members
+  std::int32_t asInt;  // the int and long members
   std::uint16_t asWord;
 };
 
 // Runs one member of each width on its own copy of the text.
 template <typename F, typename G, typename H>
 void ExpectReads(const char* family, F toInt, G toLong, H toWord, const IntCase* cases,
-                 size_t count) {
+                 size_t count)
+{
   for (size_t i = 0; i < count; ++i) {
     const IntCase& c = cases[i];
     char a[kTextSize];
@@ -41,17 +42,19 @@ void ExpectReads(const char* family, F toInt, G toLong, H toWord, const IntCase*
   }
 }
 
-TEST(PlainIntegers, RadixDispatch) {
+TEST(PlainIntegers, RadixDispatch)
+{
   const IntCase cases[] = {
-      {"b1011", 11, 11},   {"O17", 15, 15},     {"D42", 42, 42},   {"x1f", 31, 31},
-      {"42", 42, 42},      {" b1011", 0, 0},    {"0x1f", 0, 0},    {"-7", -7, 65529},
-      {"d-7", -7, 65529},  {"xffffffff", -1, 65535},               {"B", 0, 0},
-      {"", 0, 0},          {"hello", 0, 0},     {"o-1", -1, 65535}, {"b 101", 5, 5},
+      {"b1011", 11, 11},  {"O17", 15, 15},          {"D42", 42, 42}, {"x1f", 31, 31},
+      {"42", 42, 42},     {" b1011", 0, 0},         {"0x1f", 0, 0},  {"-7", -7, 65529},
+      {"d-7", -7, 65529}, {"xffffffff", -1, 65535}, {"B", 0, 0},     {"", 0, 0},
+      {"hello", 0, 0},    {"o-1", -1, 65535},       {"b 101", 5, 5},
   };
   ExpectReads("dispatch", Cvt_ti, Cvt_tl, Cvt_tw, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(PlainIntegers, DispatchUpcasesTheCallersText) {
+TEST(PlainIntegers, DispatchUpcasesTheCallersText)
+{
   char text[] = "x1f";
   EXPECT_EQ(Cvt_tw(text), 31);
   EXPECT_STREQ(text, "X1F");
@@ -60,22 +63,24 @@ TEST(PlainIntegers, DispatchUpcasesTheCallersText) {
   EXPECT_STREQ(mixed, "D12 ABC");
 }
 
-TEST(PlainIntegers, Binary) {
+TEST(PlainIntegers, Binary)
+{
   const IntCase cases[] = {
       {"  101x", 5, 5},
       {"", 0, 0},
       {"\t1", 1, 1},
       {"2", 0, 0},
-      {"11111111111111111", 131071, 65535},              // seventeen ones
-      {"11111111111111111111111111111111", -1, 65535},   // thirty-two ones
-      {"100000000000000000000000000000001", 1, 1},  // 2^32 + 1: the top bit is lost
+      {"11111111111111111", 131071, 65535},             // seventeen ones
+      {"11111111111111111111111111111111", -1, 65535},  // thirty-two ones
+      {"100000000000000000000000000000001", 1, 1},      // 2^32 + 1: the top bit is lost
       {"10000000000000000000000000000000", std::numeric_limits<std::int32_t>::min(), 0},  // 2^31
       {"-101", 0, 0},
   };
   ExpectReads("binary", Cvt_tbi, Cvt_tbl, Cvt_tbw, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(PlainIntegers, Decimal) {
+TEST(PlainIntegers, Decimal)
+{
   const IntCase cases[] = {
       {"70000", 70000, 4464},
       {"-1", -1, 65535},
@@ -92,28 +97,34 @@ TEST(PlainIntegers, Decimal) {
   ExpectReads("decimal", Cvt_tdi, Cvt_tdl, Cvt_tdw, cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(PlainIntegers, OctalAndHexadecimal) {
+TEST(PlainIntegers, OctalAndHexadecimal)
+{
   const IntCase octal[] = {
-      {"17", 15, 15}, {" 777", 511, 511}, {"8", 0, 0}, {"-1", -1, 65535},
-      {"37777777777", -1, 65535}, {"40000000001", 1, 1},
+      {"17", 15, 15},    {" 777", 511, 511},         {"8", 0, 0},
+      {"-1", -1, 65535}, {"37777777777", -1, 65535}, {"40000000001", 1, 1},
   };
   ExpectReads("octal", Cvt_toi, Cvt_tol, Cvt_tow, octal, sizeof octal / sizeof octal[0]);
   const IntCase hex[] = {
-      {"1f", 31, 31},           {"0X1F", 31, 31},  {"0x", 0, 0},          {"g", 0, 0},
-      {"ffffffff", -1, 65535},  {"12345", 74565, 9029},                   {"-10", -16, 65520},
-      {"100000001", 1, 1},      {"fffffffffffffffffffff", -1, 65535},
+      {"1f", 31, 31},      {"0X1F", 31, 31},        {"0x", 0, 0},
+      {"g", 0, 0},         {"ffffffff", -1, 65535}, {"12345", 74565, 9029},
+      {"-10", -16, 65520}, {"100000001", 1, 1},     {"fffffffffffffffffffff", -1, 65535},
   };
   ExpectReads("hexadecimal", Cvt_txi, Cvt_txl, Cvt_txw, hex, sizeof hex / sizeof hex[0]);
 }
 
-TEST(PlainReals, DecimalCommaOrPoint) {
+TEST(PlainReals, DecimalCommaOrPoint)
+{
   const struct {
     const char* text;
     double value;
     const char* after;
   } cases[] = {
-      {"3,25", 3.25, "3.25"}, {"3.25", 3.25, "3.25"}, {"abc", 0, "abc"},   {"", 0, ""},
-      {" -1,5e3", -1500, " -1.5e3"}, {"1,2,3", 1.2, "1.2.3"},
+      {"3,25", 3.25, "3.25"},
+      {"3.25", 3.25, "3.25"},
+      {"abc", 0, "abc"},
+      {"", 0, ""},
+      {" -1,5e3", -1500, " -1.5e3"},
+      {"1,2,3", 1.2, "1.2.3"},
       {"1e999", HUGE_VAL, "1e999"},
   };
   for (const auto& c : cases) {
@@ -126,16 +137,15 @@ TEST(PlainReals, DecimalCommaOrPoint) {
   }
 }
 
-TEST(PlainReals, FloatNarrowingWithoutClamping) {
+TEST(PlainReals, FloatNarrowingWithoutClamping)
+{
   const struct {
     const char* text;
     float value;
   } cases[] = {
-      {"1e39", HUGE_VALF},
-      {"-1e39", -HUGE_VALF},
+      {"1e39", HUGE_VALF},       {"-1e39", -HUGE_VALF},
       {"3.4028235e38", FLT_MAX},  // rounds to the largest float
-      {"1e-50", 0.0f},
-      {"0,5", 0.5f},
+      {"1e-50", 0.0f},           {"0,5", 0.5f},
   };
   for (const auto& c : cases) {
     char text[kTextSize];
@@ -144,13 +154,20 @@ TEST(PlainReals, FloatNarrowingWithoutClamping) {
   }
 }
 
-TEST(PlainReals, ClampedNarrowing) {
+TEST(PlainReals, ClampedNarrowing)
+{
   const struct {
     double in;
     float out;
   } cases[] = {
-      {1e-40, 1e-37f},   {-1e40, -1e37f},  {0.0, 0.0f},       {1e40, 1e37f},
-      {-1e-40, -1e-37f}, {1.5, 1.5f},      {-2.5, -2.5f},     {DBL_MAX, 1e37f},
+      {1e-40, 1e-37f},
+      {-1e40, -1e37f},
+      {0.0, 0.0f},
+      {1e40, 1e37f},
+      {-1e-40, -1e-37f},
+      {1.5, 1.5f},
+      {-2.5, -2.5f},
+      {DBL_MAX, 1e37f},
       {std::numeric_limits<double>::denorm_min(), 1e-37f},
       {std::numeric_limits<double>::infinity(), 1e37f},
       {-std::numeric_limits<double>::infinity(), -1e37f},
@@ -162,7 +179,8 @@ TEST(PlainReals, ClampedNarrowing) {
   EXPECT_TRUE(std::signbit(Cvt_df(-0.0)));
 }
 
-TEST(PlainFlag, SwitchesTheFlagAndNothingElse) {
+TEST(PlainFlag, SwitchesTheFlagAndNothingElse)
+{
   EXPECT_EQ(FormelFlag, 1);
   EXPECT_EQ(Cvt_OffFormel(), 1);
   EXPECT_EQ(FormelFlag, 0);

@@ -110,8 +110,8 @@ TEST(Date, StampAndTextAgreeOnEveryDay)
 TEST(Date, DayCountsOutsideTheStampGiveTheNoStamp)
 {
   const double inf = std::numeric_limits<double>::infinity();
-  const double outside[] = {JulianDay("31.12.9999") + 1, 1721119.5, 0, -1, 1e300, -1e300,
-                            inf, -inf, std::nan("")};
+  const double outside[] = {
+      JulianDay("31.12.9999") + 1, 1721119.5, 0, -1, 1e300, -1e300, inf, -inf, std::nan("")};
   for (double dayCount : outside) {
     EXPECT_EQ(Stamp(dayCount), "**.**.**** **:**:**.***") << dayCount;
     EXPECT_EQ(Stamp(dayCount, 1), "**.**.****") << dayCount;
@@ -127,12 +127,8 @@ TEST(Date, DaySecondsAndTdiff)
     const char* text;
     double seconds;
   } cases[] = {
-      {"01.02.2003 04:05:06", 14706},
-      {"01.02.2003", 0},
-      {nullptr, 0},
-      {"  1.2.2003 12:30", 45000},
-      {"1.2.2003 0:0:1.25", 1.25},
-      {"1.2", 0},
+      {"01.02.2003 04:05:06", 14706}, {"01.02.2003", 0},           {nullptr, 0},
+      {"  1.2.2003 12:30", 45000},    {"1.2.2003 0:0:1.25", 1.25}, {"1.2", 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DaySeconds(c.text), c.seconds) << (c.text != nullptr ? c.text : "(null)");

@@ -8,17 +8,11 @@
 #include <string>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
-
-// The report carries the minute of the run; two runs may straddle one.
-std::string WithoutDate(const std::string& report)
-{
-  static const std::regex stamp(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)");
-  return std::regex_replace(report, stamp, "dd.mm.yyyy hh:mm");
-}
 
 RunResult RunOn(const std::string& nuclide, const std::string& shell)
 {
@@ -39,7 +33,8 @@ int CountOf(const std::string& text, const std::string& piece)
 const char kShell[] = "shell_comments_and_blank_lines.101";
 const char kNuclide[] = "nuclide_empty_ec_section.dat";
 const char kPlain[] = "warn_negative_uncertainty_clean.dat";  // one branch, one transition
-const std::string kConversionOnly = "Warning: n.dat: no EC branch; vacancies from conversion only\n";
+const std::string kConversionOnly =
+    "Warning: n.dat: no EC branch; vacancies from conversion only\n";
 // The warnings of a transition line 5 read as an EC branch after branch line 4.
 const std::string kTransitionAsBranch =
     "Warning: n.dat, line 5: pEC = 14.4 is outside [0, 1]\n"
@@ -53,10 +48,8 @@ const int kShellTableEnds[5] = {7, 11, 13, 16, 18};  // end lines of the tables 
 std::string MissingRows(int z, const int (&lines)[5])
 {
   const char* names[] = {
-      " OmegaK OmegaL nKL x y r u v",
-      " nKL1 nKL2 nKL3 Omega1 Omega2 Omega3 f12 f13 f23",
-      " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23",
-      " rL2M1 rL2M4 rL2N1 rL2N4 rL2O1 rL2O4 rL2P1",
+      " OmegaK OmegaL nKL x y r u v", " nKL1 nKL2 nKL3 Omega1 Omega2 Omega3 f12 f13 f23",
+      " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23", " rL2M1 rL2M4 rL2N1 rL2N4 rL2O1 rL2O4 rL2P1",
       " rL3M1 rL3M4 rL3M5 rL3N1 rL3N45 rL3O1 rL3O45 rL3P1"};
   std::string text;
   for (int t = 0; t < 5; ++t)
@@ -123,9 +116,8 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
        "Warning: n.dat, line 561: gamma transition lines beyond the 256th dropped (44 from this line on)\n",
        ""},
       {kNuclide, kNuclide, "warn_element_missing.101", "warn_element_missing_clean.101",
-       kConversionOnly +
-           "Warning: TARVELIN.101, line 7: table 3 ends without a row for Z = 26;"
-           " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0\n",
+       kConversionOnly + "Warning: TARVELIN.101, line 7: table 3 ends without a row for Z = 26;"
+                         " rL1M2 rL1M3 rL1N2 rL1N3 rL1O23 rL1P23 stay 0\n",
        kConversionOnly},
       {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat", kShell, kShell,
        "Warning: n.dat, line 2: \"1e400\" is not finite; read as inf +- 0\n"
@@ -157,8 +149,8 @@ TEST(Diagnostics, PlausibilityWarningsNameTheValueAsRead)
   const Case cases[] = {
       {"warn_probability_above_one.dat", kShell,
        "Warning: n.dat, line 4: pEC = 1.2 is outside [0, 1]\n", "\n\t1,200000(0)\t0,8853(16)\t"},
-      {"warn_conversion_negative.dat", kShell,
-       "Warning: n.dat, line 6: AlphaK = -0.5 is below 0\n", "\t0,090(10)\t-0,50(10)\t"},
+      {"warn_conversion_negative.dat", kShell, "Warning: n.dat, line 6: AlphaK = -0.5 is below 0\n",
+       "\t0,090(10)\t-0,50(10)\t"},
       {"warn_capture_sum_above_one.dat", kShell,
        "Warning: n.dat, line 4: pK + pL1 + pL2 + pL3 = 1.012 is above 1\n",
        "\t0,902000(0)\t0,101000(0)\t0,009000(0)\t"},
@@ -181,7 +173,8 @@ TEST(Diagnostics, PlausibilityWarningsNameTheValueAsRead)
   for (const Case& c : cases) {
     RunResult r = RunOn(FixtureText(c.nuclide), FixtureText(c.shell));
     EXPECT_EQ(r.err, c.warnings) << c.nuclide << " " << c.shell;
-    EXPECT_NE(r.out.find(c.echo), std::string::npos) << c.nuclide << " " << c.shell << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.echo), std::string::npos) << c.nuclide << " " << c.shell << "\n"
+                                                     << r.out;
     EXPECT_EQ(r.status, 0) << c.nuclide << " " << c.shell;
   }
 }
@@ -202,8 +195,10 @@ TEST(Diagnostics, NothingToCalculateIsSaidOnce)
       {"/dev/null", "", "Warning: /dev/null" + nothing},
       {"NUL bytes", std::string(600, '\0'),
        "Warning: n.dat, line 1: NUL byte in the line; the rest of the line is not read\n"
+       "Warning: n.dat" +
+           nothing},
+      {"CR line ends", "Test\r26\rEND\r1 0.8 0.1 0.05 0.05\rEND\rEND\r",
        "Warning: n.dat" + nothing},
-      {"CR line ends", "Test\r26\rEND\r1 0.8 0.1 0.05 0.05\rEND\rEND\r", "Warning: n.dat" + nothing},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -5,15 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
 
-const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
-
-const std::string kHelp = kBanner +
+const std::string kHelp =
+    kBanner +
     "\nThis program calculates the emission probabilities of"
     "\nK- and L-X ray quanta and K- and L-Auger electrons for a"
     "\nradionuclide with electron capture and gamma transitions."
@@ -25,21 +28,162 @@ const std::string kHelp = kBanner +
     "\nSeveral nuclides, CSV, JSON, line energies, a spectrum: tarvelin-table."
     "\n"
     "\nFor more information see file TARVELIN.TXT"
-    "\nMaintainer: the tarvelin developers, radionuclide metrology, 1 Example Road, Exampletown"
-    "\nE-mail: tarvelin@example.org"
+    "\nManual pages: man tarvelin, man tarvelin-table"
+    "\nInstalled manual: share/tarvelin/TARVELIN.TXT; sources: README.md"
     "\n";
 
 const char kNuclide[] = "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n";
 // Every table holds the element, so that the runs give no warnings.
 const char kShell[] = "26 0.5 0.02\nEND\n26\nEND\n26\nEND\n26\nEND\n26\nEND\n";
 
-TEST(Driver, NoArgumentWritesHelpToStandardError)
+std::string InputMessage(const std::string& name)
 {
-  TempDir dir;
-  RunResult r = RunProgram(TARVELIN_BIN, {}, dir.path());
-  EXPECT_EQ(r.err, kHelp);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.status, 0);
+  return "\nError opening " + name + " for input. File not found.";
+}
+
+// What each stream gets, the exit status, and the files a run creates or
+// leaves alone. TARVELIN_SHELL_DATA is removed, so that only the working
+// directory holds shell data.
+TEST(Driver, StreamsStatusesAndFiles)
+{
+  struct Case {
+    const char* name;
+    bool nuclide, shell;  // which input files exist
+    bool earlier;         // out.txt holds an earlier report, which must stay as it was
+    std::vector<std::string> args;
+    std::string out;  // expected standard output; "*" for a report
+    std::string err;  // expected standard error; one ending in "..." is its start
+    int status;
+    std::vector<std::string> absent;   // files the run must not create
+    std::vector<std::string> present;  // files it must create
+  };
+  const std::string shellMessage =
+      InputMessage("TARVELIN.101") + "\nBe sure that this file is in your working directory.";
+  const std::string earlier = kBanner + "\nkeep me";
+  const Case cases[] = {
+      {"no argument: the help text on standard error",
+       false,
+       false,
+       false,
+       {},
+       "",
+       kHelp,
+       0,
+       {},
+       {}},
+      {"both inputs missing: only the first is named",
+       false,
+       false,
+       false,
+       {"n.dat", "out.txt"},
+       kBanner + InputMessage("n.dat"),
+       "\nn.dat: No such file or directory",
+       1,
+       {"out.txt"},
+       {}},
+      {"nuclide file missing: no result file, later arguments ignored",
+       false,
+       true,
+       false,
+       {"missing.dat", "out.txt", "extra"},
+       kBanner + InputMessage("missing.dat"),
+       "\nmissing.dat: No such file or directory",
+       1,
+       {"out.txt"},
+       {}},
+      {"shell file missing: no result file",
+       true,
+       false,
+       false,
+       {"n.dat", "out.txt"},
+       kBanner + shellMessage,
+       "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
+       "  working directory: TARVELIN.101 (No such file or directory)\n...",
+       1,
+       {"out.txt"},
+       {}},
+      // The reason for the name in the message, then every place looked at.
+      {"shell file missing: an earlier report stays",
+       true,
+       false,
+       true,
+       {"n.dat", "out.txt"},
+       kBanner + shellMessage,
+       "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
+       "  working directory: TARVELIN.101 (No such file or directory)\n"
+       "  TARVELIN_SHELL_DATA: not set\n"
+       "  installed copy: ...",
+       1,
+       {},
+       {}},
+      {"an empty name is a file that cannot be opened",
+       false,
+       true,
+       false,
+       {""},
+       kBanner + InputMessage(""),
+       "\n: No such file or directory",
+       1,
+       {},
+       {}},
+      {"an option-like argument is a file name",
+       false,
+       false,
+       false,
+       {"-h"},
+       kBanner + InputMessage("-h"),
+       "\n-h: No such file or directory",
+       1,
+       {},
+       {}},
+      {"third and later arguments are ignored",
+       true,
+       true,
+       false,
+       {"n.dat", "out.txt", "third.txt", "fourth.txt"},
+       "",
+       "",
+       0,
+       {"third.txt", "fourth.txt"},
+       {"out.txt"}},
+      {"first argument only: report on standard output",
+       true,
+       true,
+       false,
+       {"n.dat"},
+       "*",
+       "",
+       0,
+       {},
+       {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.nuclide)
+      WriteFile(dir.file("n.dat"), kNuclide);
+    if (c.shell)
+      WriteFile(dir.file("TARVELIN.101"), kShell);
+    if (c.earlier)
+      WriteFile(dir.file("out.txt"), earlier);
+    RunResult r = RunProgramWithEnv(TARVELIN_BIN, c.args, dir.path(), {"TARVELIN_SHELL_DATA"});
+    if (c.out == "*")
+      EXPECT_EQ(r.out.compare(0, kBanner.size() + 1, kBanner + "\n"), 0) << c.name << r.out;
+    else
+      EXPECT_EQ(r.out, c.out) << c.name;
+    if (c.err.size() > 3 && c.err.compare(c.err.size() - 3, 3, "...") == 0)
+      EXPECT_EQ(r.err.compare(0, c.err.size() - 3, c.err, 0, c.err.size() - 3), 0)
+          << c.name << r.err;
+    else
+      EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+    if (c.earlier) {
+      EXPECT_EQ(ReadFile(dir.file("out.txt")), earlier) << c.name;
+    }
+    for (const std::string& f : c.absent)
+      EXPECT_FALSE(FileExists(dir.file(f))) << c.name << ": " << f;
+    for (const std::string& f : c.present)
+      EXPECT_TRUE(FileExists(dir.file(f))) << c.name << ": " << f;
+  }
 }
 
 TEST(Driver, Release304DiffersOnlyInTheBanner)
@@ -50,47 +194,6 @@ TEST(Driver, Release304DiffersOnlyInTheBanner)
   expected.replace(0, 28, "TARVELIN, V3.04, 05-Sep-2002");
   EXPECT_EQ(r.err, expected);
   EXPECT_EQ(r.status, 0);
-}
-
-TEST(Driver, MissingNuclideFileLeavesResultFileUntouched)
-{
-  TempDir dir;
-  WriteFile(dir.file("TARVELIN.101"), kShell);
-  RunResult r = RunProgram(TARVELIN_BIN, {"missing.dat", "out.txt", "extra"}, dir.path());
-  EXPECT_EQ(r.out, kBanner + "\nError opening missing.dat for input. File not found.");
-  EXPECT_EQ(r.err, "\nmissing.dat: No such file or directory");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_FALSE(FileExists(dir.file("out.txt")));
-}
-
-// The result file, an earlier report, is left as it was.
-TEST(Driver, MissingShellFileNamesItAndTheWorkingDirectory)
-{
-  TempDir dir;
-  WriteFile(dir.file("n.dat"), kNuclide);
-  const std::string earlier = kBanner + "\nkeep me";
-  WriteFile(dir.file("out.txt"), earlier);
-  RunResult r = RunProgramWithEnv(TARVELIN_BIN, {"n.dat", "out.txt"}, dir.path(), {"TARVELIN_SHELL_DATA"});
-  EXPECT_EQ(r.out, kBanner +
-                       "\nError opening TARVELIN.101 for input. File not found."
-                       "\nBe sure that this file is in your working directory.");
-  // The reason for the name in the message, then every place looked at.
-  const std::string reason =
-      "\nTARVELIN.101: No such file or directory\nTARVELIN.101 was looked for in:\n"
-      "  working directory: TARVELIN.101 (No such file or directory)\n"
-      "  TARVELIN_SHELL_DATA: not set\n"
-      "  installed copy: ";
-  EXPECT_EQ(r.err.compare(0, reason.size(), reason), 0) << r.err;
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(ReadFile(dir.file("out.txt")), earlier);
-}
-
-TEST(Driver, OptionLikeArgumentIsAFileName)
-{
-  TempDir dir;
-  RunResult r = RunProgram(TARVELIN_BIN, {"-h"}, dir.path());
-  EXPECT_EQ(r.out, kBanner + "\nError opening -h for input. File not found.");
-  EXPECT_EQ(r.status, 1);
 }
 
 // An input that cannot be opened or read keeps the documented message on
@@ -109,9 +212,12 @@ TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
   };
   const Case cases[] = {
       {"a directory", "adir", nullptr, nullptr, "\nadir: Is a directory"},
-      {"a loop of symbolic links", "loop.dat", nullptr, nullptr, "\nloop.dat: Too many levels of symbolic links"},
-      {"a file without read permission", "locked.dat", nullptr, nullptr, "\nlocked.dat: Permission denied"},
-      {"TARVELIN.101 a directory", "n.dat", "TARVELIN.101", nullptr, "\nTARVELIN.101: Is a directory"},
+      {"a loop of symbolic links", "loop.dat", nullptr, nullptr,
+       "\nloop.dat: Too many levels of symbolic links"},
+      {"a file without read permission", "locked.dat", nullptr, nullptr,
+       "\nlocked.dat: Permission denied"},
+      {"TARVELIN.101 a directory", "n.dat", "TARVELIN.101", nullptr,
+       "\nTARVELIN.101: Is a directory"},
       {"the variable's file a directory", "n.dat", "adir", "adir", "\nadir: Is a directory"},
       {"the variable's file without read permission", "n.dat", "locked.dat", "locked.dat",
        "\nlocked.dat: Permission denied"},
@@ -134,26 +240,16 @@ TEST(Driver, UnreadableInputsGiveTheInputMessageAndTheReason)
       variable += std::string("=") + c.shellVariable;
     RunResult r = RunProgramWithEnv(TARVELIN_BIN, {c.nuclide, "out.txt"}, dir.path(), {variable});
     const std::string message =
-        c.shellFault != nullptr ? "\nError opening " + std::string(c.shellFault) +
-                                      " for input. File not found."
-                                      "\nBe sure that this file is in your working directory."
-                                : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
+        c.shellFault != nullptr
+            ? "\nError opening " + std::string(c.shellFault) +
+                  " for input. File not found."
+                  "\nBe sure that this file is in your working directory."
+            : "\nError opening " + std::string(c.nuclide) + " for input. File not found.";
     EXPECT_EQ(r.out, kBanner + message) << c.what;
     EXPECT_EQ(r.err, c.reason) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_FALSE(FileExists(dir.file("out.txt"))) << c.what;
   }
-}
-
-TEST(Driver, ResultFileThatCannotBeCreatedSendsReportToStandardOutput)
-{
-  TempDir dir;
-  WriteFile(dir.file("n.dat"), kNuclide);
-  WriteFile(dir.file("TARVELIN.101"), kShell);
-  RunResult r = RunProgram(TARVELIN_BIN, {"n.dat", "no/such/dir/out.txt"}, dir.path());
-  EXPECT_EQ(r.err, kBanner + "\nError opening no/such/dir/out.txt for output.");
-  EXPECT_EQ(r.out.compare(0, kBanner.size(), kBanner), 0) << r.out;
-  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

@@ -13,13 +13,15 @@ namespace {
 
 const char kPrompt[] = "Edit the line (Enter accepts, Esc ends too):\n";
 
-TEST(EditLineExample, EditsThePresetAndPrintsTheResult) {
+TEST(EditLineExample, EditsThePresetAndPrintsTheResult)
+{
   struct {
     std::vector<std::string> args;
     std::string keys;
     std::string out;
   } cases[] = {
-      {{"abcd"}, std::string("\0K\0K\0RXY\r", 9),
+      {{"abcd"},
+       std::string("\0K\0K\0RXY\r", 9),
        std::string(kPrompt) + "abcd\b\bXcd\b\bYcd\b\b\nline=[abXYcd] term=13\n"},
       // A buffer of 3: the preset is cut to 2 characters, and so is the typing.
       {{"abc", "3"}, "xyz\x1b", std::string(kPrompt) + "ab\b \b\b \bxy\nline=[xy] term=27\n"},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
@@ -31,15 +32,6 @@ std::string ExampleAfter(const std::string& manual, const std::string& heading)
     }
   }
   return block;
-}
-
-// The report without its date line, which differs between two runs.
-std::string WithoutDate(const std::string& report)
-{
-  std::size_t at = report.find("\nDate of calculation");
-  if (at == std::string::npos)
-    return report;
-  return report.substr(0, at) + report.substr(report.find('\n', at + 1));
 }
 
 TEST(Manual, ExampleFilesGiveTheShippedFe55Report)

@@ -30,14 +30,10 @@ struct Published {
 // DDEP recommended data (Laboratoire National Henri Becquerel), values as
 // published in %, here per decay: Fe-55 evaluation of 2005, I-125 of 2010.
 const Published kPublished[] = {
-    {"Fe-55.dat", "p(KAlpha1)", 0.1657, 0.0027},
-    {"Fe-55.dat", "p(KAlpha2)", 0.0845, 0.0014},
-    {"Fe-55.dat", "p(KBeta)", 0.0340, 0.0007},
-    {"Fe-55.dat", "p(eaK)", 0.601, 0.005},
-    {"I-125.dat", "p(KAlpha1)", 0.732, 0.008},
-    {"I-125.dat", "p(KAlpha2)", 0.393, 0.005},
-    {"I-125.dat", "p(K'Beta1)", 0.209, 0.003},
-    {"I-125.dat", "p(K'Beta2)", 0.0454, 0.0013},
+    {"Fe-55.dat", "p(KAlpha1)", 0.1657, 0.0027}, {"Fe-55.dat", "p(KAlpha2)", 0.0845, 0.0014},
+    {"Fe-55.dat", "p(KBeta)", 0.0340, 0.0007},   {"Fe-55.dat", "p(eaK)", 0.601, 0.005},
+    {"I-125.dat", "p(KAlpha1)", 0.732, 0.008},   {"I-125.dat", "p(KAlpha2)", 0.393, 0.005},
+    {"I-125.dat", "p(K'Beta1)", 0.209, 0.003},   {"I-125.dat", "p(K'Beta2)", 0.0454, 0.0013},
     {"I-125.dat", "p(eaK)", 0.197, 0.007},
 };
 
@@ -79,9 +75,11 @@ Reported ReportNumber(const std::string& report, const std::string& label)
   if (open == std::string::npos || close == std::string::npos)
     return missing;
   std::size_t point = text.find('.');
-  int decimals = point == std::string::npos || point > open ? 0 : static_cast<int>(open - point - 1);
+  int decimals =
+      point == std::string::npos || point > open ? 0 : static_cast<int>(open - point - 1);
   std::size_t exponent = text.find('E', close);
-  double scale = exponent == std::string::npos ? 1.0 : std::pow(10.0, std::atoi(text.c_str() + exponent + 1));
+  double scale =
+      exponent == std::string::npos ? 1.0 : std::pow(10.0, std::atoi(text.c_str() + exponent + 1));
   return {std::strtod(text.substr(0, open).c_str(), nullptr) * scale,
           std::strtod(text.c_str() + open + 1, nullptr) * std::pow(10.0, -decimals) * scale};
 }
@@ -92,8 +90,8 @@ TEST(Published, KXraysAndAugerElectronsAgreeWithinThePublishedUncertainty)
     double computed = ReportNumber(Report(p.file), p.label).value;
     ASSERT_FALSE(std::isnan(computed)) << p.file << ": no report line " << p.label;
     EXPECT_LE(std::fabs(computed - p.value), p.uncertainty)
-        << p.file << " " << p.label << ": computed " << computed << ", published "
-        << p.value << " +- " << p.uncertainty;
+        << p.file << " " << p.label << ": computed " << computed << ", published " << p.value
+        << " +- " << p.uncertainty;
   }
 }
 

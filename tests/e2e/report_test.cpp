@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
-
-const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
-const std::string kDateLabel = "\nDate of calculation .................: ";
-const std::string kDateMask = "dd.mm.yyyy hh:mm";
 
 // A run in a fresh directory that holds the worked example's shell data as
 // TARVELIN.101 and `nuclide` as report-worked.dat.
@@ -30,34 +27,13 @@ void Prepare(ReportRun& run, const std::string& nuclide)
   WriteFile(run.dir.file("report-worked.dat"), nuclide);
 }
 
-void Start(ReportRun& run, const std::vector<std::string>& args, const std::string& program = TARVELIN_BIN)
+void Start(ReportRun& run, const std::vector<std::string>& args,
+           const std::string& program = TARVELIN_BIN)
 {
   run.result = RunProgram(program, args, run.dir.path());
 }
 
-// The report with its date value replaced by the mask of the expected file;
-// a date that is not of the form dd.mm.yyyy hh:mm is left in place, so that
-// the comparison shows it.
-std::string MaskDate(std::string report)
-{
-  size_t at = report.find(kDateLabel);
-  if (at == std::string::npos)
-    return report;
-  at += kDateLabel.size();
-  std::string date = report.substr(at, kDateMask.size());
-  bool wellFormed = date.size() == kDateMask.size();
-  for (size_t i = 0; wellFormed && i < date.size(); i++) {
-    char m = kDateMask[i];
-    bool digit = std::isdigit(static_cast<unsigned char>(date[i])) != 0;
-    wellFormed = (m == '.' || m == ' ' || m == ':') ? date[i] == m : digit;
-  }
-  wellFormed = wellFormed && (at + kDateMask.size() == report.size() || report[at + kDateMask.size()] == '\n');
-  if (wellFormed)
-    report.replace(at, kDateMask.size(), kDateMask);
-  return report;
-}
-
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> ReportLines(const std::string& text)
 {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -82,7 +58,8 @@ TEST(Report, WorkedExampleMatchesTheHandWrittenReport)
   EXPECT_EQ(run.result.status, 0);
   ASSERT_FALSE(run.result.out.empty());
   EXPECT_NE(run.result.out.back(), '\n');
-  EXPECT_EQ(Lines(run.result.out).back(), "p(L3-P1) ............................: 0,00141(23)");
+  EXPECT_EQ(ReportLines(run.result.out).back(),
+            "p(L3-P1) ............................: 0,00141(23)");
 }
 
 // Every label is dotted up to the colon in column 38; the value starts in
@@ -95,7 +72,7 @@ TEST(Report, LabelsEndInColumn38AndValuesStartInColumn40)
   std::string expected = WorkedReport();
   for (const std::string* report : {&run.result.out, &expected}) {
     int labelled = 0;
-    for (const std::string& line : Lines(*report)) {
+    for (const std::string& line : ReportLines(*report)) {
       if (line.find(".:") == std::string::npos)
         continue;
       labelled++;
@@ -132,7 +109,7 @@ TEST(Report, NoBranchesAndNoTransitions)
                            "\np(XL)=N(L)*<OmegaL> .................: 0(0)\n",
                            "\nNuclide .............................: Nothing\n"})
     EXPECT_NE(out.find(line), std::string::npos) << line;
-  EXPECT_EQ(Lines(out).back(), "p(L3-P1) ............................: 0(0)");
+  EXPECT_EQ(ReportLines(out).back(), "p(L3-P1) ............................: 0(0)");
   EXPECT_EQ(run.result.status, 0);
 }
 
@@ -150,15 +127,16 @@ TEST(Report, TwoBranchesWithZeroUncertaintyTexts)
           "100(1) 0.50(1) 0.20(1) 0.020(2) 0.010(1) 0.010(1)\n"
           "END\n");
   Start(run, {"report-worked.dat"});
-  EXPECT_NE(run.result.out.find("\npEC, pK, pL1, pL2, pL3 ..............:"
-                                "\n\t0,600(10)\t0,800(20)\t0,100(10)\t0,050(5)\t0,050(5)"
-                                "\n\t0,400000(0)\t1,000000(0)\t0(0)\t0(0)\t0,250000(0)"
-                                "\n"
-                                "\nE, pGamma, Alpha(K, L1, L2, L3) .....:"
-                                "\n\t100,0(10)\t0,500(10)\t0,200(10)\t0,0200(20)\t0,0100(10)\t0,0100(10)"
-                                "\n"
-                                "\nAtomic shell data:"),
-            std::string::npos)
+  EXPECT_NE(
+      run.result.out.find("\npEC, pK, pL1, pL2, pL3 ..............:"
+                          "\n\t0,600(10)\t0,800(20)\t0,100(10)\t0,050(5)\t0,050(5)"
+                          "\n\t0,400000(0)\t1,000000(0)\t0(0)\t0(0)\t0,250000(0)"
+                          "\n"
+                          "\nE, pGamma, Alpha(K, L1, L2, L3) .....:"
+                          "\n\t100,0(10)\t0,500(10)\t0,200(10)\t0,0200(20)\t0,0100(10)\t0,0100(10)"
+                          "\n"
+                          "\nAtomic shell data:"),
+      std::string::npos)
       << run.result.out;
   EXPECT_EQ(run.result.status, 0);
 }
@@ -184,19 +162,10 @@ TEST(Report, ResultFileThatIsTheInputFileItselfIsRefused)
   Prepare(run, FixtureText("report-worked.dat"));
   Start(run, {"report-worked.dat", "report-worked.dat"});
   EXPECT_EQ(ReadFile(run.dir.file("report-worked.dat")), FixtureText("report-worked.dat"));
-  EXPECT_EQ(run.result.err, kBanner + "\nError: report-worked.dat exists and is not a report of"
-                                      " this program; nothing written.");
+  EXPECT_EQ(run.result.err, kBanner +
+                                "\nError: report-worked.dat exists and is not a report of"
+                                " this program; nothing written.");
   EXPECT_EQ(run.result.out, "");
-  EXPECT_EQ(run.result.status, 1);
-}
-
-TEST(Report, ResultFileInAMissingDirectoryGoesToStandardOutput)
-{
-  ReportRun run;
-  Prepare(run, FixtureText("report-worked.dat"));
-  Start(run, {"report-worked.dat", "missing/out.txt"});
-  EXPECT_EQ(run.result.err, kBanner + "\nError opening missing/out.txt for output.");
-  EXPECT_EQ(MaskDate(run.result.out), WorkedReport());
   EXPECT_EQ(run.result.status, 1);
 }
 

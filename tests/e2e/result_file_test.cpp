@@ -23,23 +23,18 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
 namespace {
 
-const std::string kBanner = "TARVELIN, V4.02, 23-Apr-2013\n============================\n";
 const std::string kEarlier = kBanner + "\nDate of calculation .................: an earlier run";
 
 std::string Refusal(const std::string& name)
 {
-  return kBanner + "\nError: " + name + " exists and is not a report of this program; nothing written.";
-}
-
-std::string MaskDate(const std::string& report)
-{
-  static const std::regex stamp(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d)");
-  return std::regex_replace(report, stamp, "dd.mm.yyyy hh:mm");
+  return kBanner + "\nError: " + name +
+         " exists and is not a report of this program; nothing written.";
 }
 
 // Every entry of a directory: its kind and mode, owner, and its bytes or
@@ -162,7 +157,7 @@ TEST(ResultFile, EarlierReportsAndNewFilesReceiveTheReport)
   const Case cases[] = {
       {"a new file: the permissions of fopen \"w\"", "out.txt", "-", 0640, "out.txt"},
       {"an earlier report keeps its permissions", "out.txt", kEarlier, 0604, "out.txt"},
-      {"a report of release 3.04",  "out.txt", "TARVELIN, V3.04, 05-Sep-2002\n", 0600, "out.txt"},
+      {"a report of release 3.04", "out.txt", "TARVELIN, V3.04, 05-Sep-2002\n", 0600, "out.txt"},
       {"an empty file", "out.txt", "", 0660, "out.txt"},
       {"a symbolic link, written in place", "link.txt", kEarlier, 0644, "old.txt"},
       {"a device", "/dev/null", "-", 0, ""},
@@ -211,8 +206,8 @@ TEST(ResultFile, ReplacedReportKeepsItsOwner)
   EXPECT_EQ(MaskDate(ReadFile(dir.file("out.txt"))), WorkedReport());
 }
 
-// What fopen "w" could not open is not replaced either; the report goes to
-// standard output, as for a result file that cannot be created.
+// A result file that cannot be created, and what fopen "w" could not open,
+// which is not replaced either: the whole report goes to standard output.
 TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
 {
   const std::string report = WorkedReport();
@@ -222,6 +217,7 @@ TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
     bool needsPermissions;  // the superuser writes anywhere
   };
   const Case cases[] = {
+      {"a file in a missing directory", "missing/out.txt", false},
       {"a directory", "adir", false},
       {"a read-only earlier report", "ro.txt", true},
       {"an earlier report in a directory without write permission", "closed/out.txt", true},
@@ -251,10 +247,10 @@ TEST(ResultFile, ResultThatCannotBeWrittenSendsTheReportToStandardOutput)
 
 // How a run is stopped while it writes its report.
 struct Stop {
-  int signal;          // sent at the first write to the report, 0: none
-  bool ignoredAtStart; // the program is started with that signal ignored
-  long fileSizeLimit;  // RLIMIT_FSIZE in bytes, 0: none
-  bool xfszIgnored;    // SIGXFSZ ignored, so that a write beyond the limit fails
+  int signal;           // sent at the first write to the report, 0: none
+  bool ignoredAtStart;  // the program is started with that signal ignored
+  long fileSizeLimit;   // RLIMIT_FSIZE in bytes, 0: none
+  bool xfszIgnored;     // SIGXFSZ ignored, so that a write beyond the limit fails
 };
 
 // In the new process: the limit and the signals of `stop`, and the trace.
@@ -315,8 +311,8 @@ bool StoppingAtWritesWorks()
 {
   struct utsname name;
   int major = 0, minor = 0;
-  if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2 ||
-      major < 5 || (major == 5 && minor < 3))
+  if (::uname(&name) != 0 || std::sscanf(name.release, "%d.%d", &major, &minor) != 2 || major < 5 ||
+      (major == 5 && minor < 3))
     return false;
   pid_t pid = ::fork();
   if (pid < 0)
@@ -332,8 +328,8 @@ RunResult RunStopped(const std::vector<std::string>& args, const std::string& cw
 {
   TempDir capture;
   const std::string outPath = capture.file("stdout"), errPath = capture.file("stderr");
-  pid_t pid = StartProgram(TARVELIN_BIN, args, cwd, {}, "/dev/null", outPath, errPath, PrepareStop,
-                           &stop);
+  pid_t pid =
+      StartProgram(TARVELIN_BIN, args, cwd, {}, "/dev/null", outPath, errPath, PrepareStop, &stop);
   int raw = 0;
   if (stop.signal != 0)
     raw = StopAtFirstWrite(pid, stop.signal);
@@ -356,11 +352,20 @@ TEST(ResultFile, RunStoppedWhileWritingLeavesTheEarlierReport)
       {"SIGTERM", {SIGTERM, false, 0, false}, 128 + SIGTERM, "", false},
       {"SIGINT", {SIGINT, false, 0, false}, 128 + SIGINT, "", false},
       {"SIGHUP", {SIGHUP, false, 0, false}, 128 + SIGHUP, "", false},
-      {"SIGTERM ignored from the start, as nohup does with SIGHUP", {SIGTERM, true, 0, false}, 0, "",
+      {"SIGTERM ignored from the start, as nohup does with SIGHUP",
+       {SIGTERM, true, 0, false},
+       0,
+       "",
        true},
-      {"a file-size limit of 2 KB, SIGXFSZ ignored", {0, false, 2048, true}, 1,
-       kBanner + "\nError writing out.txt.", false},
-      {"a file-size limit of 2 KB, ended by SIGXFSZ", {0, false, 2048, false}, 128 + SIGXFSZ, "",
+      {"a file-size limit of 2 KB, SIGXFSZ ignored",
+       {0, false, 2048, true},
+       1,
+       kBanner + "\nError writing out.txt.",
+       false},
+      {"a file-size limit of 2 KB, ended by SIGXFSZ",
+       {0, false, 2048, false},
+       128 + SIGXFSZ,
+       "",
        false},
   };
   const bool canStop = StoppingAtWritesWorks();

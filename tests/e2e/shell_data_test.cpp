@@ -34,8 +34,8 @@ using Table = std::map<int, std::vector<std::string>>;
 
 struct ShellFile {
   std::vector<Table> tables;
-  std::vector<std::string> faults;          // malformed rows, named by line
-  std::map<int, std::set<int>> missing;     // table number -> Z, from the header
+  std::vector<std::string> faults;       // malformed rows, named by line
+  std::map<int, std::set<int>> missing;  // table number -> Z, from the header
 };
 
 // Reads the file by the data-file line rules (";" starts a comment, END
@@ -113,7 +113,8 @@ TEST(ShellData, RowsAreWellFormedAndEveryElementIsInATableOrListedAsMissing)
       bool present = file.tables[t - 1].count(z) != 0;
       bool listed = file.missing.count(t) != 0 && file.missing.at(t).count(z) != 0;
       EXPECT_NE(present, listed) << "table " << t << ", Z " << z
-                                 << (present ? ": present and listed as missing" : ": neither present nor listed");
+                                 << (present ? ": present and listed as missing"
+                                             : ": neither present nor listed");
     }
 }
 
@@ -126,13 +127,13 @@ std::string ReadElement(int z)
 {
   element = Quantities{};
   element.Z = z;
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(kShellFile.c_str(), "r");
   EXPECT_NE(stream, nullptr) << kShellFile;
   if (stream == nullptr)
     return "";
   testing::internal::CaptureStderr();
-  ReadShellFile(element, stream, "TARVELIN.101", line, LineSize);
+  ReadShellFile(element, stream, "TARVELIN.101", line, kLineSize);
   std::fclose(stream);
   return testing::internal::GetCapturedStderr();
 }
@@ -227,8 +228,9 @@ double ValueOf(const std::string& token)
 {
   double mantissa = std::strtod(token.c_str(), nullptr);
   std::size_t exponent = token.find(")E");
-  return exponent == std::string::npos ? mantissa
-                                       : mantissa * std::pow(10.0, std::atoi(token.c_str() + exponent + 2));
+  return exponent == std::string::npos
+             ? mantissa
+             : mantissa * std::pow(10.0, std::atoi(token.c_str() + exponent + 2));
 }
 
 // The uncertainty of such a token: the digits in parentheses in units of the
@@ -237,7 +239,8 @@ double UncertaintyOf(const std::string& token)
 {
   std::size_t open = token.find('(');
   std::size_t point = token.find('.');
-  int decimals = point == std::string::npos || point > open ? 0 : static_cast<int>(open - point - 1);
+  int decimals =
+      point == std::string::npos || point > open ? 0 : static_cast<int>(open - point - 1);
   double digits = std::strtod(token.c_str() + open + 1, nullptr);
   std::size_t exponent = token.find(")E");
   int shift = exponent == std::string::npos ? 0 : std::atoi(token.c_str() + exponent + 2);

@@ -65,8 +65,8 @@ TEST(EnsdfField, ValueAndUncertaintyInUnitsOfTheLastDigit)
                                 static_cast<int>(std::strlen(c.uncertainty)), &n);
     SCOPED_TRACE(std::string("\"") + c.value + "\" \"" + c.uncertainty + "\"");
     EXPECT_EQ(status, c.status);
-    EXPECT_EQ(n.present, c.status == FieldRead || c.status == FieldKeyword ||
-                             c.status == FieldBadUncertainty);
+    EXPECT_EQ(n.present,
+              c.status == FieldRead || c.status == FieldKeyword || c.status == FieldBadUncertainty);
     EXPECT_EQ(n.value, c.expectedValue);
     EXPECT_EQ(n.uncertainty, c.expectedUncertainty);
     EXPECT_EQ(n.kind, c.kind);
@@ -80,8 +80,11 @@ TEST(EnsdfField, ShownAsWritten)
     const char* value;
     const char* uncertainty;
     const char* shown;
-  } cases[] = {{" 6.63  ", " 6", "6.63(6)"}, {"0.2", "LT", "0.2 LT"}, {"1.23", "+12-8", "1.23 +12-8"},
-               {"100", "", "100"},         {"6.6A", "6", "6.6A"}};
+  } cases[] = {{" 6.63  ", " 6", "6.63(6)"},
+               {"0.2", "LT", "0.2 LT"},
+               {"1.23", "+12-8", "1.23 +12-8"},
+               {"100", "", "100"},
+               {"6.6A", "6", "6.6A"}};
   for (const auto& c : cases) {
     EnsdfNumber n;
     EnsdfReadField(c.value, static_cast<int>(std::strlen(c.value)), c.uncertainty,
@@ -104,8 +107,8 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
 {
   const double rootThree = std::sqrt(3.0);
   const QuantityCase cases[] = {
-      {"CK=0.8853   16$CL=0.0983   13$CM=0.0163    8", 3, "CK", FieldRead, D("0.8853"),
-       D("16e-4"), UncertaintyStated},
+      {"CK=0.8853   16$CL=0.0983   13$CM=0.0163    8", 3, "CK", FieldRead, D("0.8853"), D("16e-4"),
+       UncertaintyStated},
       {"  KC=11.70    17  ", 1, "KC", FieldRead, D("11.70"), D("0.17"), UncertaintyStated},
       {"CK=0.88", 1, "CK", FieldRead, D("0.88"), 0, UncertaintyStated},
       {"CK<0.1", 1, "CK", FieldKeyword, D("0.1"), D("0.1") / rootThree, UncertaintyUpperLimit},
@@ -126,10 +129,10 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
       {"$$ $", 0, "", FieldBlank, 0, 0, UncertaintyStated},
   };
   for (const QuantityCase& c : cases) {
-    EnsdfQuantity q[MaxQuantities];
+    EnsdfQuantity q[kMaxQuantities];
     bool more = true;
     int count = EnsdfReadQuantities(c.text, static_cast<int>(std::strlen(c.text)),
-                                    EnsdfEveryQuantity, q, MaxQuantities, &more);
+                                    EnsdfEveryQuantity, q, kMaxQuantities, &more);
     SCOPED_TRACE(c.text);
     EXPECT_FALSE(more);
     ASSERT_EQ(count, c.count);
@@ -146,13 +149,13 @@ TEST(EnsdfContinuation, QuantitiesSplitAtDollarWithRelationsAndKeywords)
 TEST(EnsdfContinuation, MorePiecesThanRoomAreSaid)
 {
   std::string text;
-  for (int i = 0; i < MaxQuantities + 2; ++i)
+  for (int i = 0; i < kMaxQuantities + 2; ++i)
     text += "A=1$";
-  EnsdfQuantity q[MaxQuantities];
+  EnsdfQuantity q[kMaxQuantities];
   bool more = false;
   EXPECT_EQ(EnsdfReadQuantities(text.data(), static_cast<int>(text.size()), EnsdfEveryQuantity, q,
-                                MaxQuantities, &more),
-            MaxQuantities);
+                                kMaxQuantities, &more),
+            kMaxQuantities);
   EXPECT_TRUE(more);
 }
 
@@ -161,9 +164,11 @@ TEST(EnsdfContinuation, UnwantedNamesAreNotRead)
 {
   const char text[] = "FL=123$KC=1.2 3$XX=garbage$LC=0.5";
   auto wanted = [](const char* name, int length) { return length == 2 && name[1] == 'C' ? 7 : -1; };
-  EnsdfQuantity q[MaxQuantities];
+  EnsdfQuantity q[kMaxQuantities];
   bool more = true;
-  ASSERT_EQ(EnsdfReadQuantities(text, static_cast<int>(sizeof text - 1), wanted, q, MaxQuantities, &more), 2);
+  ASSERT_EQ(EnsdfReadQuantities(text, static_cast<int>(sizeof text - 1), wanted, q, kMaxQuantities,
+                                &more),
+            2);
   EXPECT_STREQ(q[0].name, "KC");
   EXPECT_EQ(q[0].index, 7);
   EXPECT_STREQ(q[1].name, "LC");

@@ -38,24 +38,24 @@ std::vector<std::string> Warnings(const EnsdfFile& file)
 TEST(EnsdfMalformed, EachCardGetsItsWarningAndTheRestIsKept)
 {
   std::string many;
-  for (int i = 0; i < MaxEntries + 3; ++i)
+  for (int i = 0; i < kMaxEntries + 3; ++i)
     many += Gamma("1");
   const Malformed cases[] = {
-      {"short card (trailing blanks cut)", Head() + " 55MN  E                       100\n" +
-           Card(" 55MN2 E CK=0.9 1$CL=0.1 1"),
+      {"short card (trailing blanks cut)",
+       Head() + " 55MN  E                       100\n" + Card(" 55MN2 E CK=0.9 1$CL=0.1 1"),
        "t.ens, line 5: card of 34 columns (80 expected): read as filled with blanks", 1, 1, 0},
       {"card too short for a record type", Head() + " 55MN\n" + EcCards(),
        "t.ens, line 5: card of 5 columns holds no record type: skipped", 1, 1, 0},
       {"letters in a number field", Head() + Gamma("6.6A"),
        "t.ens, line 5: RI \"6.6A\" is not a number: read as blank", 1, 0, 1},
-      {"letters in a continuation's number", Head() + Card(" 55MN  E", {{32, "100"}}) +
-           Card(" 55MN2 E CK=0.9X$CL=0.1 1"),
+      {"letters in a continuation's number",
+       Head() + Card(" 55MN  E", {{32, "100"}}) + Card(" 55MN2 E CK=0.9X$CL=0.1 1"),
        "t.ens, line 6: CK \"0.9X\" is not a number: not used", 1, 1, 0},
       {"continuation without its record", Head() + Card(" 55MN2 G KC=1.2 3") + EcCards(),
        "t.ens, line 5: continuation of a G record without a G record before it: skipped", 1, 1, 0},
       {"two data sets without the blank line", Head() + EcCards() + Head() + EcCards() + Gamma("1"),
-       "t.ens, line 7: a new data set begins without the blank card that ends the one of line 1",
-       2, 1, 1},
+       "t.ens, line 7: a new data set begins without the blank card that ends the one of line 1", 2,
+       1, 1},
       {"unknown record type", Head() + Card(" 55MN  Z 1.0") + EcCards(),
        "t.ens, line 5: unknown record type \"Z\": card skipped", 1, 1, 0},
       {"column 7 neither blank nor a comment", Head() + Card(" 55MN XE", {{32, "100"}}) + EcCards(),
@@ -63,25 +63,26 @@ TEST(EnsdfMalformed, EachCardGetsItsWarningAndTheRestIsKept)
       {"no NUCID in columns 1-5", Head() + Card("hello world") + EcCards(),
        "t.ens, line 5: columns 1-5 \"hello\" are no NUCID: card skipped", 1, 1, 0},
       {"NUCID of another nuclide", Head() + Card(" 56FE  G 14.4", {{22, "1"}}),
-       "t.ens, line 5: NUCID \" 56FE\" is not the data set's \" 55MN\": read as the data set's",
-       1, 0, 1},
+       "t.ens, line 5: NUCID \" 56FE\" is not the data set's \" 55MN\": read as the data set's", 1,
+       0, 1},
       {"tab in a card", Head() + " 55MN  E" + std::string(22, ' ') + "\t100\n" + EcCards(),
        "t.ens, line 5: tab in the card: read as one blank", 1, 2, 0},
-      {"card longer than 80 columns", Head() + Card(" 55MN  E", {{32, "100"}}).substr(0, 80) +
-           "   EXTRA\n",
+      {"card longer than 80 columns",
+       Head() + Card(" 55MN  E", {{32, "100"}}).substr(0, 80) + "   EXTRA\n",
        "t.ens, line 5: card of 88 columns: the columns after 80 not read", 1, 1, 0},
       {"cards before any identification record", EcCards() + "\n" + Head() + EcCards(),
        "t.ens, line 1: card outside a data set (no identification record before it)", 1, 1, 0},
-      {"no decay data set", Card(" 55MN    ADOPTED LEVELS, GAMMAS") + Card(" 55MN  L 0") +
-           "\n" + Head() + EcCards(),
-       "t.ens, line 1: data set \"ADOPTED LEVELS, GAMMAS\" is no decay data set: passed over", 1,
-       1, 0},
+      {"no decay data set",
+       Card(" 55MN    ADOPTED LEVELS, GAMMAS") + Card(" 55MN  L 0") + "\n" + Head() + EcCards(),
+       "t.ens, line 1: data set \"ADOPTED LEVELS, GAMMAS\" is no decay data set: passed over", 1, 1,
+       0},
       {"second N record", Head() + Card(" 55MN  N 2.0") + Gamma("10"),
        "t.ens, line 5: second N record: the first is used", 1, 0, 1},
       {"more G records than the calculation keeps", Head() + many,
        "t.ens, line 261: 3 G records beyond the 256th dropped, from this line on", 1, 0,
-       MaxEntries},
-      {"beta- decay", Card("137BA    137CS B- DECAY (30.08 Y)") + Card("137CS  P 0.0") +
+       kMaxEntries},
+      {"beta- decay",
+       Card("137BA    137CS B- DECAY (30.08 Y)") + Card("137CS  P 0.0") +
            Card("137BA  G 661.657", {{22, "85.1"}}),
        "t.ens, line 1: \"B-\" decay, no electron capture: read for its gamma transitions only", 1,
        0, 1},
@@ -91,8 +92,8 @@ TEST(EnsdfMalformed, EachCardGetsItsWarningAndTheRestIsKept)
   for (const Malformed& c : cases) {
     EnsdfFile file = Read(c.text);
     std::vector<std::string> warnings = Warnings(file);
-    EXPECT_TRUE(Warned(warnings, c.warning)) << c.what << ": expected\n  " << c.warning
-                                             << "\ngot\n" << All(warnings);
+    EXPECT_TRUE(Warned(warnings, c.warning)) << c.what << ": expected\n  " << c.warning << "\ngot\n"
+                                             << All(warnings);
     ASSERT_EQ(file.dataSets.size(), c.dataSets) << c.what;
     const EnsdfDataSet& last = file.dataSets.back();
     EXPECT_EQ(last.branches.size(), c.branches) << c.what;
@@ -123,7 +124,8 @@ TEST(EnsdfMalformed, StreamReadsAsTheTextAcrossBlocks)
 {
   std::string text;
   while (text.size() < 200000)
-    text += Head() + EcCards() + Card(" 55MN  G 14.4", {{22, "10"}}) + Card(" 55MN2 G KC=1$LC=0.1") + "\n";
+    text += Head() + EcCards() + Card(" 55MN  G 14.4", {{22, "10"}}) +
+            Card(" 55MN2 G KC=1$LC=0.1") + "\n";
   text += Head() + Card(" 55MN  E", {{32, "100"}}).substr(0, 80) + std::string(70000, 'X') + "\n" +
           EcCards();
   FILE* f = std::tmpfile();

@@ -14,6 +14,7 @@
 #include "phases.h"
 #include "run.h"
 #include "t_records.h"
+#include "texts.h"
 
 using namespace testsupport;
 using namespace ensdftest;
@@ -43,8 +44,8 @@ void Calculated(const EnsdfDataSet& set)
   EnsdfFillQuantities(set, q);
   FILE* shell = std::fopen(TARVELIN_DATA "/TARVELIN.101", "r");
   ASSERT_NE(shell, nullptr);
-  char line[LineSize];
-  ReadShellFile(q, shell, "TARVELIN.101", line, LineSize);
+  char line[kLineSize];
+  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(shell);
   Calculate(q);
 }
@@ -74,17 +75,6 @@ TEST(EnsdfPublished, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty
   }
 }
 
-// The report without its date line, which differs from run to run.
-std::string WithoutDate(const std::string& report)
-{
-  std::string out;
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);)
-    if (line.rfind("Date of calculation", 0) != 0)
-      out += line + "\n";
-  return out;
-}
-
 TEST(EnsdfPublished, WrittenNuclideFilesGiveTheClassicProgramTheSameReport)
 {
   for (const char* name : kDataSets) {
@@ -101,7 +91,7 @@ TEST(EnsdfPublished, WrittenNuclideFilesGiveTheClassicProgramTheSameReport)
 
     Calculated(set);
     FILE* report = std::tmpfile();
-    char buffer[LineSize];
+    char buffer[kLineSize];
     WriteReport(q, report, buffer, "TARVELIN.101", file.c_str());
     std::rewind(report);
     std::string direct;

@@ -34,7 +34,8 @@ std::string E(const std::string& ie, const std::string& die = "", const std::str
 std::string G(const std::string& ri, const std::string& m = "M1", const std::string& mr = "",
               const std::string& dmr = "", const std::string& cc = "", const std::string& ti = "")
 {
-  return Card(" 55MN  G 100.0     1", {{22, ri}, {30, "2"}, {32, m}, {42, mr}, {50, dmr}, {56, cc}, {65, ti}});
+  return Card(" 55MN  G 100.0     1",
+              {{22, ri}, {30, "2"}, {32, m}, {42, mr}, {50, dmr}, {56, cc}, {65, ti}});
 }
 
 std::string ECont(const std::string& text) { return Card(" 55MN2 E " + text); }
@@ -51,8 +52,14 @@ void Expect(double value, double uncertainty, double x, double ux, double a, dou
 }
 
 // NR 0.5(1), NT 0.7(1), BR 0.8(2), NB 0.9(3).
-const std::string kN = Card(" 55MN  N", {{10, "0.5"}, {20, "1"}, {22, "0.7"}, {30, "1"},
-                                         {32, "0.8"}, {40, "2"}, {42, "0.9"}, {50, "3"}});
+const std::string kN = Card(" 55MN  N", {{10, "0.5"},
+                                         {20, "1"},
+                                         {22, "0.7"},
+                                         {30, "1"},
+                                         {32, "0.8"},
+                                         {40, "2"},
+                                         {42, "0.9"},
+                                         {50, "3"}});
 
 TEST(EnsdfNormalisation, PhotonsByNrTimesBrCapturesByNbTimesBrBlanksAreOne)
 {
@@ -206,7 +213,8 @@ void ExpectSame(const Split& a, const Split& b, const std::string& what)
 
 // Equal weights, and the spread of the shares as if a weight were spread
 // evenly over [0, 1].
-void ExpectUnknownMixture(const Split& mix, const std::vector<Split>& parts, const std::string& what)
+void ExpectUnknownMixture(const Split& mix, const std::vector<Split>& parts,
+                          const std::string& what)
 {
   for (int k = 0; k < 3; ++k) {
     double sum = 0, squares = 0, low = parts[0].s[k], high = parts[0].s[k];
@@ -251,7 +259,8 @@ TEST(EnsdfConversion, SharesAsTheManualPrintsThem)
     std::istringstream words(line);
     std::string m, pm[3];
     double s[3], u[3];
-    if (line.rfind("    ", 0) != 0 || !(words >> m) || m.size() != 2 || (m[0] != 'E' && m[0] != 'M'))
+    if (line.rfind("    ", 0) != 0 || !(words >> m) || m.size() != 2 ||
+        (m[0] != 'E' && m[0] != 'M'))
       continue;
     if (!(words >> s[0] >> pm[0] >> u[0] >> s[1] >> pm[1] >> u[1] >> s[2] >> pm[2] >> u[2]))
       continue;
@@ -267,8 +276,9 @@ TEST(EnsdfConversion, SharesAsTheManualPrintsThem)
 
 TEST(EnsdfConversion, EveryMultipolaritysSharesAddUpToOne)
 {
-  const char* all[] = {"E1", "E2", "E3", "E4", "M1", "M2", "M3", "M4", "D", "Q", "E0", "",
-                       "M1+E2", "E1+M2", "D+Q", "M1,E2", "E0+M1+E2", "(E2)", "E9", "M1+E2+E3"};
+  const char* all[] = {"E1",  "E2",    "E3",       "E4",   "M1", "M2",      "M3",
+                       "M4",  "D",     "Q",        "E0",   "",   "M1+E2",   "E1+M2",
+                       "D+Q", "M1,E2", "E0+M1+E2", "(E2)", "E9", "M1+E2+E3"};
   for (const char* m : all) {
     Split s = SplitOf(m, "0.5", "1");
     EXPECT_NEAR(s.s[0] + s.s[1] + s.s[2], 1.0, 1e-12) << m;

@@ -26,14 +26,14 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // What the classic reader's conversion makes of `text`.
 void Parse(const char* text, double* value, double* uncertainty)
 {
-  char copy[ExactNumberSize];
+  char copy[kExactNumberSize];
   std::snprintf(copy, sizeof copy, "%s", text);
   Cvt_tValUnc(copy, value, uncertainty);
 }
 
 void ExpectRoundTrip(double v, double u)
 {
-  char text[ExactNumberSize];
+  char text[kExactNumberSize];
   int length = EnsdfExactNumber(v, u, text, sizeof text);
   ASSERT_GT(length, 0) << v << " " << u;
   EXPECT_EQ(length, static_cast<int>(std::strlen(text)));
@@ -47,9 +47,20 @@ void ExpectRoundTrip(double v, double u)
 TEST(EnsdfExactNumber, EveryFiniteDoubleReadsBackBitForBit)
 {
   const double special[][2] = {
-      {0, 0}, {-0.0, 0}, {1, 0}, {100, 6}, {0.8853, 0.0016}, {1.3e-9, 1e-10},
-      {0.1 + 0.2, 1.0 / 3}, {-0.085, 0.006}, {5e-324, 5e-324}, {1.7976931348623157e308, 1e308},
-      {2.2250738585072014e-308, 0}, {123456789012345678.0, 1}, {1e17, 1e16}, {1e16, 0},
+      {0, 0},
+      {-0.0, 0},
+      {1, 0},
+      {100, 6},
+      {0.8853, 0.0016},
+      {1.3e-9, 1e-10},
+      {0.1 + 0.2, 1.0 / 3},
+      {-0.085, 0.006},
+      {5e-324, 5e-324},
+      {1.7976931348623157e308, 1e308},
+      {2.2250738585072014e-308, 0},
+      {123456789012345678.0, 1},
+      {1e17, 1e16},
+      {1e16, 0},
       {0.097423241591563861, 0.0012884050261346186},
   };
   for (const auto& s : special)
@@ -61,14 +72,15 @@ TEST(EnsdfExactNumber, EveryFiniteDoubleReadsBackBitForBit)
     std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v))
       continue;
-    double u = std::ldexp(static_cast<double>(random() >> 11), -60 + static_cast<int>(random() % 80));
+    double u =
+        std::ldexp(static_cast<double>(random() >> 11), -60 + static_cast<int>(random() % 80));
     ExpectRoundTrip(v, u);
   }
 }
 
 TEST(EnsdfExactNumber, NotFiniteOrNoRoomIsRefused)
 {
-  char text[ExactNumberSize];
+  char text[kExactNumberSize];
   EXPECT_EQ(EnsdfExactNumber(NAN, 0, text, sizeof text), -1);
   EXPECT_EQ(EnsdfExactNumber(1, INFINITY, text, sizeof text), -1);
   EXPECT_EQ(EnsdfExactNumber(1, 0, text, 8), -1);
@@ -94,8 +106,8 @@ ReadBack WriteAndRead(const EnsdfDataSet& set)
   std::rewind(in);
   Warn_SetStream(warnings);
   written = Quantities{};
-  char line[LineSize];
-  ReadNuclideFile(written, in, "written.dat", line, LineSize);
+  char line[kLineSize];
+  ReadNuclideFile(written, in, "written.dat", line, kLineSize);
   Warn_SetStream(nullptr);
   std::rewind(warnings);
   for (int c; (c = std::fgetc(warnings)) != EOF;)
@@ -113,8 +125,8 @@ void ExpectSameInputs(const char* what)
   EXPECT_EQ(written.Z, direct.Z) << what;
   ASSERT_EQ(written.NumEC, direct.NumEC) << what;
   ASSERT_EQ(written.NumGamma, direct.NumGamma) << what;
-#define TARVELIN_SAME(name)                                                          \
-  EXPECT_TRUE(SameBits(written.name[i], direct.name[i])) << what << " " #name << i;  \
+#define TARVELIN_SAME(name)                                                         \
+  EXPECT_TRUE(SameBits(written.name[i], direct.name[i])) << what << " " #name << i; \
   EXPECT_EQ(written.u##name[i], direct.u##name[i]) << what << " u" #name << i;
   for (int i = 0; i < direct.NumEC; ++i) {
     TARVELIN_BRANCH_COLUMNS(TARVELIN_SAME)
@@ -129,7 +141,8 @@ void ExpectSameInputs(const char* what)
 // capture split, TI-only photons, every kind of multipolarity and keyword.
 std::string EveryRule()
 {
-  std::string s = Head(Card(" 55MN  N", {{10, "0.37"}, {20, "3"}, {32, "0.71"}, {40, "2"}, {42, "0.93"}, {50, "7"}}));
+  std::string s = Head(Card(
+      " 55MN  N", {{10, "0.37"}, {20, "3"}, {32, "0.71"}, {40, "2"}, {42, "0.93"}, {50, "7"}}));
   s += Card(" 55MN  E", {{22, "1.7"}, {30, "3"}, {32, "31.3"}, {40, "11"}}) +
        Card(" 55MN2 E CK=0.7771 17$CL=0.1713 13$CM=0.0416 8");
   s += Card(" 55MN  L 212.3     3");
@@ -141,7 +154,8 @@ std::string EveryRule()
        Card(" 55MN2 G KC=0.891 13$LC=0.1337 CA");
   s += Card(" 55MN  G 113.9     2          (E1,M2)", {{65, "7.77"}, {75, "33"}}) +
        Card(" 55MN2 G KC=0.1713 27$LC=0.0213 11");
-  s += Card(" 55MN  G 1.93E+2   3 1.1E-3  2", {{42, "0.2"}, {50, "GT"}}) + Card(" 55MN2 G LC=3.7E-4 4");
+  s += Card(" 55MN  G 1.93E+2   3 1.1E-3  2", {{42, "0.2"}, {50, "GT"}}) +
+       Card(" 55MN2 G LC=3.7E-4 4");
   return s;
 }
 
@@ -173,7 +187,7 @@ TEST(EnsdfNuclideFile, TheClassicReaderGetsTheSameDoubles)
   EXPECT_NE(r.text.find("Warnings of the reader"), std::string::npos);
   size_t start = 0;
   for (size_t end; (end = r.text.find('\n', start)) != std::string::npos; start = end + 1)
-    EXPECT_LE(end - start, static_cast<size_t>(LineSize - 1)) << r.text.substr(start, end - start);
+    EXPECT_LE(end - start, static_cast<size_t>(kLineSize - 1)) << r.text.substr(start, end - start);
 }
 
 TEST(EnsdfNuclideFile, TitleIsOneTokenOfTheClassicReader)
@@ -186,7 +200,9 @@ TEST(EnsdfNuclideFile, TitleIsOneTokenOfTheClassicReader)
       {"END OF 55FE EC DECAY", "END OF 55FE EC DECAY"},
       {"A \"QUOTED\" DECAY", "A \"QUOTED\" DECAY"},
       {"55FE EC DECAY; REVISED", "55FE EC DECAY, REVISED"},
-      {"55FE EC\x1b""DECAY\r", "55FE EC?DECAY?"},
+      {"55FE EC\x1b"
+       "DECAY\r",
+       "55FE EC?DECAY?"},
   };
   for (const auto& c : cases) {
     EnsdfDataSet set;

@@ -11,7 +11,8 @@ namespace {
 
 using Conv = int (*)(const unsigned char*, unsigned char*);
 
-TEST(CodePage, ExactlyTheListedBytesChange) {
+TEST(CodePage, ExactlyTheListedBytesChange)
+{
   const std::map<int, int> toAnsi = {{129, 252}, {132, 228}, {140, 130}, {142, 196}, {143, 197},
                                      {148, 246}, {153, 214}, {154, 220}, {156, 163}, {157, 165},
                                      {171, 189}, {172, 188}, {225, 223}, {230, 181}, {241, 177}};
@@ -24,7 +25,8 @@ TEST(CodePage, ExactlyTheListedBytesChange) {
   } cases[] = {{"AsciiToAnsi", Str_AsciiToAnsi, toAnsi}, {"AnsiToAscii", Str_AnsiToAscii, toAscii}};
   for (const auto& c : cases) {
     unsigned char all[256];
-    for (int b = 1; b < 256; ++b) all[b - 1] = static_cast<unsigned char>(b);
+    for (int b = 1; b < 256; ++b)
+      all[b - 1] = static_cast<unsigned char>(b);
     all[255] = 0;
     unsigned char out[257];
     std::memset(out, '#', sizeof out);
@@ -45,7 +47,8 @@ TEST(CodePage, ExactlyTheListedBytesChange) {
   }
 }
 
-TEST(CodePage, SharpSGoesOneWay) {
+TEST(CodePage, SharpSGoesOneWay)
+{
   unsigned char dos[] = {'S', 't', 'r', 'a', 225, 'e', 0};
   unsigned char win[sizeof dos];
   EXPECT_EQ(Str_AsciiToAnsi(dos, win), 1);
@@ -56,7 +59,8 @@ TEST(CodePage, SharpSGoesOneWay) {
   EXPECT_EQ(std::memcmp(back, wantWin, sizeof wantWin), 0);  // 223 stays 223
 }
 
-TEST(CodePage, EmptyAndNull) {
+TEST(CodePage, EmptyAndNull)
+{
   unsigned char empty[1] = {0};
   unsigned char out[4] = {'#', '#', '#', '#'};
   for (Conv conv : {Str_AsciiToAnsi, Str_AnsiToAscii}) {

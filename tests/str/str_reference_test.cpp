@@ -26,101 +26,133 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // --- the reference rules -------------------------------------------------
 
-int RefIndex(const S& s, const S& pat) {
+int RefIndex(const S& s, const S& pat)
+{
   for (size_t start = 0; start < s.size(); ++start) {
     size_t k = 0;
-    while (k < pat.size() && start + k < s.size() && s[start + k] == pat[k]) ++k;
-    if (k == pat.size()) return static_cast<int>(start);
+    while (k < pat.size() && start + k < s.size() && s[start + k] == pat[k])
+      ++k;
+    if (k == pat.size())
+      return static_cast<int>(start);
   }
   return -1;
 }
 
-S RefUpcase(const S& s) {
+S RefUpcase(const S& s)
+{
   S r;
-  for (char c : s) r += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  for (char c : s)
+    r += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
   return r;
 }
 
-S RefLeftAdj(const S& s) {
+S RefLeftAdj(const S& s)
+{
   size_t i = 0;
-  while (i < s.size() && Blank(s[i])) ++i;
+  while (i < s.size() && Blank(s[i]))
+    ++i;
   return s.substr(i);
 }
 
-int RefComp(const S& a, const S& b, int count) {
+int RefComp(const S& a, const S& b, int count)
+{
   // Positions up to and including each string's NUL.
   int n = 0;
   for (int pos = 0; count < 0 || pos < count; ++pos) {
     char ca = pos < static_cast<int>(a.size()) ? a[static_cast<size_t>(pos)] : '\0';
     char cb = pos < static_cast<int>(b.size()) ? b[static_cast<size_t>(pos)] : '\0';
-    if (ca != cb) break;
+    if (ca != cb)
+      break;
     ++n;
-    if (ca == '\0') break;
+    if (ca == '\0')
+      break;
   }
   return n;
 }
 
-S RefExtr(const S& s, int pos, int count) {
+S RefExtr(const S& s, int pos, int count)
+{
   int L = static_cast<int>(s.size());
-  if (pos < 0) pos = 0;
-  if (pos >= L || count <= 0) return "";
+  if (pos < 0)
+    pos = 0;
+  if (pos >= L || count <= 0)
+    return "";
   S r;
-  for (int i = pos; i < L && static_cast<int>(r.size()) < count; ++i) r += s[static_cast<size_t>(i)];
+  for (int i = pos; i < L && static_cast<int>(r.size()) < count; ++i)
+    r += s[static_cast<size_t>(i)];
   return r;
 }
 
-S RefIns(const S& s, const S& ins, int pos) {
+S RefIns(const S& s, const S& ins, int pos)
+{
   int L = static_cast<int>(s.size());
-  if (ins.empty() || pos > L) return s;
+  if (ins.empty() || pos > L)
+    return s;
   return s.substr(0, static_cast<size_t>(pos)) + ins + s.substr(static_cast<size_t>(pos));
 }
 
-S RefRmv(const S& s, int pos, int count) {
+S RefRmv(const S& s, int pos, int count)
+{
   int L = static_cast<int>(s.size());
-  if (pos < 0 || count < 0) return "";
-  if (pos >= L) return s;
+  if (pos < 0 || count < 0)
+    return "";
+  if (pos >= L)
+    return s;
   S r = s.substr(0, static_cast<size_t>(pos));
-  if (static_cast<long long>(pos) + count < L) r += s.substr(static_cast<size_t>(pos + count));
+  if (static_cast<long long>(pos) + count < L)
+    r += s.substr(static_cast<size_t>(pos + count));
   return r;
 }
 
-S RefCmpr(const S& s) {
+S RefCmpr(const S& s)
+{
   S r;
   for (char c : s) {
-    if (!Blank(c)) r += c;
+    if (!Blank(c))
+      r += c;
   }
   return r;
 }
 
-S RefRepl(const S& s, const S& rep, int pos) {
+S RefRepl(const S& s, const S& rep, int pos)
+{
   int L = static_cast<int>(s.size());
-  if (rep.empty() || pos > L) return s;
-  if (pos < 0) pos = 0;
+  if (rep.empty() || pos > L)
+    return s;
+  if (pos < 0)
+    pos = 0;
   S r = s.substr(0, static_cast<size_t>(pos)) + rep;
   size_t after = static_cast<size_t>(pos) + rep.size();
-  if (after < s.size()) r += s.substr(after);
+  if (after < s.size())
+    r += s.substr(after);
   return r;
 }
 
 // count single rotations by one place; a count beyond the length wraps.
-S RefRtl(const S& s, int count) {
+S RefRtl(const S& s, int count)
+{
   S r = s;
-  if (r.empty()) return r;
+  if (r.empty())
+    return r;
   int times = count % static_cast<int>(r.size());
-  for (int k = 0; k < times; ++k) r = r.substr(1) + r[0];
+  for (int k = 0; k < times; ++k)
+    r = r.substr(1) + r[0];
   return r;
 }
 
 int RefRtrCount(int L, int count) { return (L - count % L) % L; }
 
 // Str_Rmv and Str_Ins in place, the search going on behind the new text.
-int RefExchg(S& text, const S& oldT, const S& newT) {
-  if (oldT.empty()) return 0;
+int RefExchg(S& text, const S& oldT, const S& newT)
+{
+  if (oldT.empty())
+    return 0;
   int changed = 0;
   size_t from = 0;
   for (;;) {
     int at = RefIndex(text.substr(from), oldT);
-    if (at < 0) break;
+    if (at < 0)
+      break;
     int pos = static_cast<int>(from) + at;
     text = RefRmv(text, pos, static_cast<int>(oldT.size()));
     text = RefIns(text, newT, pos);
@@ -138,38 +170,47 @@ constexpr char kGuard = '#';
 // A destination buffer full of guard bytes, optionally holding a string.
 struct Dst {
   char b[kBuf];
-  explicit Dst(const S& init = S()) {
+  explicit Dst(const S& init = S())
+  {
     std::memset(b, kGuard, kBuf);
     std::memcpy(b, init.c_str(), init.size() + 1);
   }
   // Whether everything from `from` on is untouched (callers pass the end
   // of the longer of the old and the new text).
-  bool Clean(size_t from) const {
+  bool Clean(size_t from) const
+  {
     for (size_t i = from; i < kBuf; ++i) {
-      if (b[i] != kGuard) return false;
+      if (b[i] != kGuard)
+        return false;
     }
     return true;
   }
 };
 
-S Show(const S& s) {
+S Show(const S& s)
+{
   S r;
-  for (char c : s) r += c == '\t' ? S("\\t") : S(1, c);
+  for (char c : s)
+    r += c == '\t' ? S("\\t") : S(1, c);
   return "<" + r + ">";
 }
 
 struct Gen {
   std::mt19937 rng{20261216};
-  S Str(int maxLen) {
+  S Str(int maxLen)
+  {
     static const char kAlpha[] = {'a', 'b', ' ', '\t', 'A', 'z', '\xe4'};
     S s;
     int n = static_cast<int>(rng() % static_cast<unsigned>(maxLen + 1));
-    for (int i = 0; i < n; ++i) s += kAlpha[rng() % sizeof kAlpha];
+    for (int i = 0; i < n; ++i)
+      s += kAlpha[rng() % sizeof kAlpha];
     return s;
   }
-  int Num() {
+  int Num()
+  {
     static const int kWild[] = {INT_MIN, INT_MIN + 1, -1000, INT_MAX - 1, INT_MAX, 1000};
-    if (rng() % 10 == 0) return kWild[rng() % 6];
+    if (rng() % 10 == 0)
+      return kWild[rng() % 6];
     return static_cast<int>(rng() % 16) - 4;
   }
 };
@@ -178,16 +219,17 @@ constexpr int kRounds = 20000;
 
 // A result written into another buffer and in place: same string, same
 // length result, nothing written past the NUL.
-#define CHECK_STRING(call, dstvar, expected, init)                                      \
-  do {                                                                                  \
-    const S exp_ = (expected);                                                          \
-    int r_ = (call);                                                                    \
-    EXPECT_EQ(r_, static_cast<int>(exp_.size())) << where;                              \
-    EXPECT_EQ(S(dstvar.b), exp_) << where;                                              \
-    EXPECT_TRUE(dstvar.Clean(std::max(exp_.size(), S(init).size()) + 1)) << where;      \
+#define CHECK_STRING(call, dstvar, expected, init)                                 \
+  do {                                                                             \
+    const S exp_ = (expected);                                                     \
+    int r_ = (call);                                                               \
+    EXPECT_EQ(r_, static_cast<int>(exp_.size())) << where;                         \
+    EXPECT_EQ(S(dstvar.b), exp_) << where;                                         \
+    EXPECT_TRUE(dstvar.Clean(std::max(exp_.size(), S(init).size()) + 1)) << where; \
   } while (0)
 
-TEST(StrReference, CopyingOperations) {
+TEST(StrReference, CopyingOperations)
+{
   Gen g;
   for (int n = 0; n < kRounds; ++n) {
     S a = g.Str(8), b = g.Str(4);
@@ -222,11 +264,13 @@ TEST(StrReference, CopyingOperations) {
     EXPECT_EQ(Str_Index(src, b.c_str()), RefIndex(a, b)) << where;
     S sub = a.size() > 1 ? a.substr(g.rng() % a.size(), 1 + g.rng() % 2) : a;
     EXPECT_EQ(Str_Index(src, sub.c_str()), RefIndex(a, sub)) << where << " pattern " << Show(sub);
-    if (HasFailure()) return;
+    if (HasFailure())
+      return;
   }
 }
 
-TEST(StrReference, PositionsAndCounts) {
+TEST(StrReference, PositionsAndCounts)
+{
   Gen g;
   for (int n = 0; n < kRounds; ++n) {
     S a = g.Str(8), b = g.Str(3);
@@ -236,7 +280,8 @@ TEST(StrReference, PositionsAndCounts) {
               std::to_string(count);
     {
       S c = a.size() && g.rng() % 2 ? a.substr(0, g.rng() % a.size()) + g.Str(3) : g.Str(8);
-      EXPECT_EQ(Str_Comp(src, c.c_str(), count), RefComp(a, c, count)) << where << " other " << Show(c);
+      EXPECT_EQ(Str_Comp(src, c.c_str(), count), RefComp(a, c, count))
+          << where << " other " << Show(c);
     }
     {
       Dst d, p(a);
@@ -285,11 +330,13 @@ TEST(StrReference, PositionsAndCounts) {
       EXPECT_EQ(S(d.b), "") << where;
       EXPECT_TRUE(d.Clean(4)) << where;
     }
-    if (HasFailure()) return;
+    if (HasFailure())
+      return;
   }
 }
 
-TEST(StrReference, Exchange) {
+TEST(StrReference, Exchange)
+{
   Gen g;
   for (int n = 0; n < kRounds; ++n) {
     S a = g.Str(8), oldT = g.Str(2), newT = g.Str(3);
@@ -298,19 +345,23 @@ TEST(StrReference, Exchange) {
     S expect = a;
     int changed = RefExchg(expect, oldT, nullNew ? S() : newT);
     Dst d, p(a);
-    EXPECT_EQ(Str_Exchg(a.c_str(), d.b, oldT.c_str(), nullNew ? nullptr : newT.c_str()), changed) << where;
+    EXPECT_EQ(Str_Exchg(a.c_str(), d.b, oldT.c_str(), nullNew ? nullptr : newT.c_str()), changed)
+        << where;
     EXPECT_EQ(S(d.b), expect) << where;
     EXPECT_TRUE(d.Clean(std::max(a.size(), expect.size()) + 1)) << where;  // the copy comes first
     // A null source works on the destination's own text.
-    EXPECT_EQ(Str_Exchg(nullptr, p.b, oldT.c_str(), nullNew ? nullptr : newT.c_str()), changed) << where;
+    EXPECT_EQ(Str_Exchg(nullptr, p.b, oldT.c_str(), nullNew ? nullptr : newT.c_str()), changed)
+        << where;
     EXPECT_EQ(S(p.b), expect) << where << " in place";
-    if (HasFailure()) return;
+    if (HasFailure())
+      return;
   }
 }
 
 // The bounded helpers of str.h: at most size - 1 characters, always a NUL
 // when size > 0, nothing written past size, the whole length as result.
-TEST(StrReference, BoundedHelpers) {
+TEST(StrReference, BoundedHelpers)
+{
   Gen g;
   for (int n = 0; n < kRounds; ++n) {
     S a = g.Str(8), b = g.Str(8);
@@ -329,16 +380,20 @@ TEST(StrReference, BoundedHelpers) {
     {
       Dst d, p(a);
       d.b[0] = kGuard;
-      EXPECT_EQ(Str_AppdMax(a.c_str(), b.c_str(), d.b, size), static_cast<int>(a.size() + b.size())) << where;
-      EXPECT_EQ(Str_AppdMax(p.b, b.c_str(), p.b, size), static_cast<int>(a.size() + b.size())) << where;
+      EXPECT_EQ(Str_AppdMax(a.c_str(), b.c_str(), d.b, size), static_cast<int>(a.size() + b.size()))
+          << where;
+      EXPECT_EQ(Str_AppdMax(p.b, b.c_str(), p.b, size), static_cast<int>(a.size() + b.size()))
+          << where;
       if (size > 0) {
         EXPECT_EQ(S(d.b), (a + b).substr(0, room)) << where;
         EXPECT_EQ(S(p.b), (a + b).substr(0, room)) << where << " in place";
       }
       EXPECT_TRUE(d.Clean(size > 0 ? static_cast<size_t>(size) : 0)) << where;
-      EXPECT_TRUE(p.Clean(std::max(a.size() + 1, size > 0 ? static_cast<size_t>(size) : 0))) << where;
+      EXPECT_TRUE(p.Clean(std::max(a.size() + 1, size > 0 ? static_cast<size_t>(size) : 0)))
+          << where;
     }
-    if (HasFailure()) return;
+    if (HasFailure())
+      return;
   }
 }
 

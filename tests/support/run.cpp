@@ -59,7 +59,8 @@ std::string FixtureText(const std::string& name) { return ReadFile(Fixture(name)
 TempDir::TempDir()
 {
   const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tarvelin-test-XXXXXX";
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/tarvelin-test-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr)
@@ -122,7 +123,7 @@ RunResult Collect(int raw, const std::string& outPath, const std::string& errPat
 }
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::string& cwd, const std::string& input)
+                     const std::string& cwd, const std::string& input)
 {
   return RunProgramWithEnv(program, args, cwd, {}, input);
 }

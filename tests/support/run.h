@@ -13,15 +13,15 @@
 namespace testsupport {
 
 struct RunResult {
-  std::string out;   // standard output, every byte
-  std::string err;   // standard error, every byte
-  int status = -1;   // exit status, or 128 + signal number
+  std::string out;  // standard output, every byte
+  std::string err;  // standard error, every byte
+  int status = -1;  // exit status, or 128 + signal number
 };
 
 // Runs `program` with `args` (argv[1] on) in directory `cwd`, with standard
 // input from `input` (empty: /dev/null).
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::string& cwd, const std::string& input = "");
+                     const std::string& cwd, const std::string& input = "");
 
 // The same with changes to the environment: "NAME=value" sets NAME,
 // "NAME" alone removes it.
@@ -57,12 +57,12 @@ class TempDir {
   std::string path_;
 };
 
-std::string ReadFile(const std::string& path);          // whole file; empty if unreadable
-std::string ReadStream(FILE* stream);                   // all of it from its start, then closed
+std::string ReadFile(const std::string& path);  // whole file; empty if unreadable
+std::string ReadStream(FILE* stream);           // all of it from its start, then closed
 bool FileExists(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
-std::string Fixture(const std::string& name);           // path of tests/fixtures/<name>
-std::string FixtureText(const std::string& name);       // its bytes
+std::string Fixture(const std::string& name);      // path of tests/fixtures/<name>
+std::string FixtureText(const std::string& name);  // its bytes
 
 }  // namespace testsupport
 

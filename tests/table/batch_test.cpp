@@ -71,7 +71,8 @@ TEST(Batch, EveryGoodFileIsDoneTheMissingOneNamedAndNothingChanged)
     withFormat.insert(withFormat.end(), args.begin(), args.end());
     RunResult r = RunProgram(TARVELIN_TABLE_BIN, withFormat, data.dir.path());
     EXPECT_EQ(r.status, 1) << format;
-    EXPECT_NE(r.err.find("tarvelin-table: cannot read missing.dat: No such file or directory\n"), std::string::npos)
+    EXPECT_NE(r.err.find("tarvelin-table: cannot read missing.dat: No such file or directory\n"),
+              std::string::npos)
         << format << ": " << r.err;
     for (const std::string& nuclide : data.nuclides) {
       std::string mark = std::string(format) == "csv"    ? "\n" + nuclide + ",pXK,"
@@ -80,12 +81,14 @@ TEST(Batch, EveryGoodFileIsDoneTheMissingOneNamedAndNothingChanged)
       EXPECT_NE(r.out.find(mark), std::string::npos) << format << ": " << nuclide;
     }
     if (std::string(format) == "json") {
-      EXPECT_NE(r.out.find("{\"file\": \"missing.dat\", \"message\": \"No such file or directory\"}"),
-                std::string::npos);
+      EXPECT_NE(
+          r.out.find("{\"file\": \"missing.dat\", \"message\": \"No such file or directory\"}"),
+          std::string::npos);
     }
   }
-  RunResult svg = RunProgram(TARVELIN_TABLE_BIN, {"--svg", "spectrum.svg", "missing.dat", data.examples[0]},
-                             data.dir.path());
+  RunResult svg =
+      RunProgram(TARVELIN_TABLE_BIN, {"--svg", "spectrum.svg", "missing.dat", data.examples[0]},
+                 data.dir.path());
   EXPECT_EQ(svg.status, 1);
   auto after = Snapshot(data.dir.path());
   ASSERT_EQ(after.count("spectrum.svg"), 1u) << "the good file's spectrum is written";
@@ -112,7 +115,8 @@ TEST(Batch, NoOutputGoesOverAnInput)
       {{"--svg", "TARVELIN.101", example}, "--svg TARVELIN.101 is an input; nothing written"},
       {{"--svg", "soft.link", example}, "--svg soft.link is an input; nothing written"},
       {{"--svg", "TARVELIN.LIN", example}, "--svg TARVELIN.LIN is an input; nothing written"},
-      {{"-s", "soft.link", "--svg", "TARVELIN.101", example}, "--svg TARVELIN.101 is an input; nothing written"},
+      {{"-s", "soft.link", "--svg", "TARVELIN.101", example},
+       "--svg TARVELIN.101 is an input; nothing written"},
   };
   for (const auto& c : cases) {
     RunResult r = RunProgram(TARVELIN_TABLE_BIN, c.args, data.dir.path());
@@ -121,10 +125,13 @@ TEST(Batch, NoOutputGoesOverAnInput)
     EXPECT_EQ(r.out, "");
   }
   // Standard output appended to an input (a shell's >>).
-  RunResult r = RunProgram("/bin/sh", {"-c", std::string(TARVELIN_TABLE_BIN) + " " + example + " >> " + example},
-                           data.dir.path());
+  RunResult r = RunProgram(
+      "/bin/sh", {"-c", std::string(TARVELIN_TABLE_BIN) + " " + example + " >> " + example},
+      data.dir.path());
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("standard output is the input " + example + "; nothing written"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("standard output is the input " + example + "; nothing written"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(Snapshot(data.dir.path()), before);
 }
 
@@ -133,15 +140,16 @@ TEST(Batch, UsageErrorsExit2AndHelpGoesToStandardOutput)
   TempDir dir;
   RunResult none = RunProgram(TARVELIN_TABLE_BIN, {}, dir.path());
   EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.err, "tarvelin-table: no radionuclide data file given\n"
-                      "Try 'tarvelin-table --help' for more information.\n");
+  EXPECT_EQ(none.err,
+            "tarvelin-table: no radionuclide data file given\n"
+            "Try 'tarvelin-table --help' for more information.\n");
   RunResult bad = RunProgram(TARVELIN_TABLE_BIN, {"--format=xml", "a.dat"}, dir.path());
   EXPECT_EQ(bad.status, 2);
   RunResult help = RunProgram(TARVELIN_TABLE_BIN, {"--help"}, dir.path());
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option : {"--shell-data FILE", "--format FORMAT", "--svg FILE", "--svg-log", "--list-quantities",
-                             "--help", "--version"})
+  for (const char* option : {"--shell-data FILE", "--format FORMAT", "--svg FILE", "--svg-log",
+                             "--list-quantities", "--help", "--version"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   RunResult version = RunProgram(TARVELIN_TABLE_BIN, {"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);

@@ -18,7 +18,10 @@ namespace {
 
 Quantities q{};
 
-double& Value(const std::string& name) { return q.*Results()[static_cast<std::size_t>(ResultIndex(name))].pair.value; }
+double& Value(const std::string& name)
+{
+  return q.*Results()[static_cast<std::size_t>(ResultIndex(name))].pair.value;
+}
 
 const Energy& EnergyOf(const std::vector<Energy>& energies, const std::string& name)
 {
@@ -43,13 +46,16 @@ TEST(LineEnergies, RowsAreReadAndFaultyRowsNamed)
   std::vector<std::string> problems;
   ASSERT_TRUE(lines.Load(dir.file("e.lin"), problems));
   ASSERT_EQ(problems.size(), 1u) << "a row without an atomic number, at once";
-  EXPECT_NE(problems[0].find(", line 9: \"Zn pL3M4 1 1 1\" is not read"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find(", line 9: \"Zn pL3M4 1 1 1\" is not read"), std::string::npos)
+      << problems[0];
   problems.clear();
   const std::vector<Energy>& zn = lines.Element(30, problems);
   ASSERT_EQ(problems.size(), 4u) << "the rows of Z 30, when it is used";
   for (std::size_t i = 0; i < problems.size(); ++i)
-    EXPECT_NE(problems[i].find(", line " + std::to_string(5 + i) + ": "), std::string::npos) << problems[i];
-  EXPECT_NE(problems[1].find("\"30 pKBeta1 9.57\" is not \"Z name energy low high\""), std::string::npos);
+    EXPECT_NE(problems[i].find(", line " + std::to_string(5 + i) + ": "), std::string::npos)
+        << problems[i];
+  EXPECT_NE(problems[1].find("\"30 pKBeta1 9.57\" is not \"Z name energy low high\""),
+            std::string::npos);
   const Energy& a1 = zn[static_cast<std::size_t>(ResultIndex("pKAlpha1"))];
   EXPECT_TRUE(a1.known && a1.hasMean);
   EXPECT_EQ(a1.mean, 8.6389);
@@ -62,8 +68,10 @@ TEST(LineEnergies, RowsAreReadAndFaultyRowsNamed)
   problems.clear();
   lines.Element(30, problems);
   EXPECT_TRUE(problems.empty()) << "said once";
-  EXPECT_EQ(lines.Element(31, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].mean, 1.5);
-  EXPECT_FALSE(lines.Element(32, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].known);
+  EXPECT_EQ(lines.Element(31, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].mean,
+            1.5);
+  EXPECT_FALSE(
+      lines.Element(32, problems)[static_cast<std::size_t>(ResultIndex("pKAlpha1"))].known);
   EXPECT_FALSE(LineEnergies().Load(dir.file("none.lin"), problems));
 }
 
@@ -112,10 +120,10 @@ TEST(LineEnergies, GroupMembersAreTheLinesTheCalculationAdds)
   FILE* nuclide = std::fopen((std::string(TARVELIN_DATA) + "/I-125.dat").c_str(), "r");
   FILE* shell = std::fopen((std::string(TARVELIN_DATA) + "/TARVELIN.101").c_str(), "r");
   ASSERT_TRUE(nuclide != nullptr && shell != nullptr);
-  char line[LineSize];
+  char line[kLineSize];
   testing::internal::CaptureStderr();
-  ReadNuclideFile(q, nuclide, "I-125.dat", line, LineSize);
-  ReadShellFile(q, shell, "TARVELIN.101", line, LineSize);
+  ReadNuclideFile(q, nuclide, "I-125.dat", line, kLineSize);
+  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
   testing::internal::GetCapturedStderr();
   std::fclose(nuclide);
   std::fclose(shell);
@@ -125,7 +133,8 @@ TEST(LineEnergies, GroupMembersAreTheLinesTheCalculationAdds)
     for (const std::string& member : group.second)
       sum = sum + Value(member);
     const std::string& name = group.first;
-    if (name == "pXLAlpha" || name == "pXLBeta" || name == "pXLGamma" || name == "pXLEta" || name == "pXLl") {
+    if (name == "pXLAlpha" || name == "pXLBeta" || name == "pXLGamma" || name == "pXLEta" ||
+        name == "pXLl") {
       EXPECT_EQ(sum, Value(name)) << name;
     } else if (name == "pXK" || name == "pKAlpha" || name == "pKBeta" || name == "pEAK") {
       EXPECT_NEAR(sum, Value(name), 1e-12 * Value(name)) << name;

@@ -16,6 +16,7 @@
 #include "cvt.h"
 #include "quantity_list.h"
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
@@ -38,15 +39,6 @@ struct Work {
     return RunProgram(TARVELIN_TABLE_BIN, args, dir.path());
   }
 };
-
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 struct Cell {
   std::string value, uncertainty;  // as written, full precision
@@ -76,8 +68,8 @@ TEST(TableEnsdf, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty)
   RunResult r = work.Table({"--format", "csv", "Fe-55.ens", "I-125.ens"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto rows = Csv(r.out);
-  const std::map<std::string, std::string> titles = {
-      {"Fe-55.ens", "55FE EC DECAY (2.747 Y)"}, {"I-125.ens", "125I EC DECAY (59.388 D)"}};
+  const std::map<std::string, std::string> titles = {{"Fe-55.ens", "55FE EC DECAY (2.747 Y)"},
+                                                     {"I-125.ens", "125I EC DECAY (59.388 D)"}};
   for (const auto& t : titles) {
     ASSERT_EQ(rows.count(t.second), 1u) << t.second << "\n" << r.out;
     const std::string path = work.dir.file(t.first);
@@ -98,42 +90,12 @@ TEST(TableEnsdf, TotalsAgreeWithTheTRecordsWithinTwiceTheCombinedUncertainty)
   }
 }
 
-// A report label with its run of dots: "p(L1-M2) ...... p(XLBeta4) ..." to
-// "p(L1-M2) p(XLBeta4)".
-std::string Label(const std::string& dotted)
-{
-  std::string out;
-  std::istringstream words(dotted);
-  for (std::string word; words >> word;)
-    if (word.find_first_not_of('.') != std::string::npos) {
-      while (!word.empty() && word.back() == '.')
-        word.pop_back();
-      while (!word.empty() && word.front() == '.')
-        word.erase(0, 1);
-      out += (out.empty() ? "" : " ") + word;
-    }
-  return out;
-}
-
-// The classic report's results by label, as written (decimal comma).
-std::map<std::string, std::string> ClassicResults(const std::string& report)
-{
-  std::map<std::string, std::string> results;
-  bool inResults = false;
-  for (const std::string& line : Lines(report)) {
-    inResults = inResults || line == "Results:";
-    std::size_t colon = line.find(".: ");
-    if (inResults && colon != std::string::npos)
-      results[Label(line.substr(0, colon + 1))] = line.substr(colon + 3);
-  }
-  return results;
-}
-
 TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
 {
   Work work;
   ASSERT_EQ(::system(("mkdir " + work.dir.file("out")).c_str()), 0);
-  RunResult fromEnsdf = work.Table({"--to-nuclide", "out", "--format", "csv", "Fe-55.ens", "I-125.ens"});
+  RunResult fromEnsdf =
+      work.Table({"--to-nuclide", "out", "--format", "csv", "Fe-55.ens", "I-125.ens"});
   ASSERT_EQ(fromEnsdf.status, 0) << fromEnsdf.err;
   RunResult fromFiles = work.Table({"--format", "csv", "out/Fe-55.dat", "out/I-125.dat"});
   ASSERT_EQ(fromFiles.status, 0) << fromFiles.err;
@@ -142,15 +104,16 @@ TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
   for (const auto& nuclide : ensdf) {
     ASSERT_EQ(files.count(nuclide.first), 1u) << nuclide.first;
     for (const auto& q : nuclide.second) {
-      EXPECT_EQ(files[nuclide.first][q.first].value, q.second.value) << nuclide.first << " " << q.first;
+      EXPECT_EQ(files[nuclide.first][q.first].value, q.second.value)
+          << nuclide.first << " " << q.first;
       EXPECT_EQ(files[nuclide.first][q.first].uncertainty, q.second.uncertainty)
           << nuclide.first << " " << q.first;
     }
   }
   // The classic program on the written files: every result as tarvelin-table
   // gave it from the ENSDF file, written the classic way.
-  const std::map<std::string, std::string> written = {{"55FE EC DECAY (2.747 Y)", "out/Fe-55.dat"},
-                                                      {"125I EC DECAY (59.388 D)", "out/I-125.dat"}};
+  const std::map<std::string, std::string> written = {
+      {"55FE EC DECAY (2.747 Y)", "out/Fe-55.dat"}, {"125I EC DECAY (59.388 D)", "out/I-125.dat"}};
   for (const auto& w : written) {
     RunResult classic = RunProgram(TARVELIN_BIN, {w.second}, work.dir.path());  // TARVELIN.101 here
     ASSERT_EQ(classic.status, 0) << classic.err;
@@ -158,7 +121,7 @@ TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
     std::map<std::string, std::string> report = ClassicResults(classic.out);
     for (const table::Result& r : table::Results()) {
       const Cell& c = ensdf[w.first][r.pair.name];
-      char text[LineSize];
+      char text[kLineSize];
       Cvt_ValUncT(Value(c), Uncertainty(c), text, 0);
       ASSERT_EQ(report.count(r.reportRow), 1u) << r.reportRow;
       EXPECT_EQ(report[r.reportRow], text) << w.second << " " << r.reportRow;
@@ -169,8 +132,8 @@ TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
 TEST(TableEnsdf, NuclideFilesNumberedByParentAndNeverWrittenOver)
 {
   Work work;
-  WriteFile(work.dir.file("two.ens"), ReadFile(work.dir.file("Fe-55.ens")) +
-                                          ReadFile(work.dir.file("Fe-55.ens")));
+  WriteFile(work.dir.file("two.ens"),
+            ReadFile(work.dir.file("Fe-55.ens")) + ReadFile(work.dir.file("Fe-55.ens")));
   ASSERT_EQ(::system(("mkdir " + work.dir.file("out")).c_str()), 0);
   RunResult first = work.Table({"--to-nuclide", "out", "--format", "csv", "two.ens", "I-125.ens"});
   EXPECT_EQ(first.status, 0) << first.err;
@@ -179,7 +142,8 @@ TEST(TableEnsdf, NuclideFilesNumberedByParentAndNeverWrittenOver)
   std::string before = ReadFile(work.dir.file("out/Fe-55.dat"));
   RunResult again = work.Table({"--to-nuclide", "out", "--format", "csv", "two.ens"});
   EXPECT_EQ(again.status, 1);
-  EXPECT_NE(again.err.find("out/Fe-55.dat exists: not written over"), std::string::npos) << again.err;
+  EXPECT_NE(again.err.find("out/Fe-55.dat exists: not written over"), std::string::npos)
+      << again.err;
   EXPECT_EQ(ReadFile(work.dir.file("out/Fe-55.dat")), before);
   EXPECT_NE(again.out.find("55FE EC DECAY"), std::string::npos);  // the batch is done all the same
   RunResult noDir = work.Table({"--to-nuclide", "nowhere", "I-125.ens"});
@@ -197,11 +161,13 @@ TEST(TableEnsdf, ToldByTheContentOrForced)
   EXPECT_EQ(rows.count("125I EC DECAY (59.388 D)"), 1u);
   EXPECT_EQ(rows.count("Fe-55"), 1u);
   // A header line that is no card hides the format; --ensdf reads it anyway.
-  WriteFile(work.dir.file("headed.txt"), "I-125 from the evaluation\n" + ReadFile(work.dir.file("I-125.ens")));
+  WriteFile(work.dir.file("headed.txt"),
+            "I-125 from the evaluation\n" + ReadFile(work.dir.file("I-125.ens")));
   RunResult forced = work.Table({"--ensdf", "--format", "csv", "headed.txt"});
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(Csv(forced.out).count("125I EC DECAY (59.388 D)"), 1u);
-  EXPECT_NE(forced.err.find("headed.txt, line 1: card outside a data set"), std::string::npos) << forced.err;
+  EXPECT_NE(forced.err.find("headed.txt, line 1: card outside a data set"), std::string::npos)
+      << forced.err;
   RunResult classicForced = work.Table({"--ensdf", "Fe-55.dat"});
   EXPECT_EQ(classicForced.status, 1);
   EXPECT_NE(classicForced.err.find("cannot read Fe-55.dat: no decay data set in this ENSDF file"),

@@ -15,6 +15,7 @@
 #include "quantity_list.h"
 #include "run.h"
 #include "text_format.h"
+#include "texts.h"
 
 using namespace testsupport;
 using namespace table;
@@ -37,55 +38,6 @@ std::vector<std::string> Examples()
   if (dir != nullptr)
     ::closedir(dir);
   return names;
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-// A report label as the result list writes it: dots and blanks to one blank.
-std::string Label(const std::string& dotted)
-{
-  std::string out;
-  for (char c : dotted) {
-    if (c == '.' && (out.empty() || out.back() == ' ' || out.back() == ')' || out.back() == '.')) {
-      if (!out.empty() && out.back() != ' ')
-        out += ' ';
-      continue;
-    }
-    if (c == ' ' && (out.empty() || out.back() == ' '))
-      continue;
-    out += c;
-  }
-  while (!out.empty() && out.back() == ' ')
-    out.pop_back();
-  return out;
-}
-
-// The classic report's results, by label, in the report's text with a
-// decimal point.
-std::map<std::string, std::string> ClassicResults(const std::string& report)
-{
-  std::map<std::string, std::string> results;
-  bool inResults = false;
-  for (const std::string& line : Lines(report)) {
-    if (line == "Results:")
-      inResults = true;
-    std::size_t colon = line.find(".: ");
-    if (!inResults || colon == std::string::npos)
-      continue;
-    std::string text = line.substr(colon + 3);
-    for (char& c : text)
-      if (c == ',')
-        c = '.';
-    results[Label(line.substr(0, colon + 1))] = text;
-  }
-  return results;
 }
 
 // The tab-separated echo lines below `heading`, each value with a point.
@@ -129,8 +81,10 @@ std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
 {
   std::vector<Number> pairs;
   std::regex pair("\"" + key + "\": \\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)");
-  for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator(); ++m)
-    pairs.push_back({std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+  for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator();
+       ++m)
+    pairs.push_back(
+        {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
   return pairs;
 }
 
@@ -148,7 +102,12 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
     ASSERT_EQ(json.status, 0) << example << json.err;
     ASSERT_EQ(text.status, 0) << example << text.err;
 
+    // The classic report's results, each with a decimal point.
     std::map<std::string, std::string> printed = ClassicResults(classic.out);
+    for (auto& result : printed)
+      for (char& c : result.second)
+        if (c == ',')
+          c = '.';
     std::map<std::string, Number> rows = CsvResults(csv.out);
     std::map<std::string, std::string> textValues;
     for (const std::string& line : Lines(text.out)) {
@@ -160,14 +119,16 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
     ASSERT_EQ(rows.size(), Results().size()) << example;
     for (const Result& r : Results()) {
       const std::string where = example + " " + r.pair.name;
-      ASSERT_EQ(printed.count(r.reportRow), 1u) << where << ": no report row \"" << r.reportRow << "\"";
+      ASSERT_EQ(printed.count(r.reportRow), 1u)
+          << where << ": no report row \"" << r.reportRow << "\"";
       const Number& n = rows[r.pair.name];
       EXPECT_EQ(Concise(n.value, n.uncertainty), printed[r.reportRow]) << where << " (CSV)";
       std::vector<Number> fromJson = JsonPairs(json.out, r.pair.name);
       ASSERT_EQ(fromJson.size(), 1u) << where;
       EXPECT_EQ(fromJson[0].value, n.value) << where << " (JSON)";
       EXPECT_EQ(fromJson[0].uncertainty, n.uncertainty) << where << " (JSON)";
-      EXPECT_EQ(textValues[r.pair.name], Concise(100 * n.value, 100 * n.uncertainty)) << where << " (text)";
+      EXPECT_EQ(textValues[r.pair.name], Concise(100 * n.value, 100 * n.uncertainty))
+          << where << " (text)";
     }
 
     // The inputs as read: the report's echo of branches and transitions.
@@ -178,11 +139,14 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
     std::regex entry("\\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)\\}");
     std::string tables = json.out.substr(json.out.find("\"branches\""));
     tables = tables.substr(0, tables.find("\"shell_data\""));
-    for (auto m = std::sregex_iterator(tables.begin(), tables.end(), entry); m != std::sregex_iterator(); ++m)
-      inputs.push_back({std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+    for (auto m = std::sregex_iterator(tables.begin(), tables.end(), entry);
+         m != std::sregex_iterator(); ++m)
+      inputs.push_back({std::strtod((*m)[1].str().c_str(), nullptr),
+                        std::strtod((*m)[2].str().c_str(), nullptr)});
     ASSERT_EQ(inputs.size(), echo.size()) << example;
     for (std::size_t i = 0; i < echo.size(); ++i)
-      EXPECT_EQ(Concise(inputs[i].value, inputs[i].uncertainty), echo[i]) << example << " input " << i;
+      EXPECT_EQ(Concise(inputs[i].value, inputs[i].uncertainty), echo[i])
+          << example << " input " << i;
 
     // The warnings of the file in JSON are the lines on standard error.
     std::string warnings;
@@ -191,8 +155,10 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
         warnings += JsonString(line);
     std::string inJson;
     std::regex quoted("\\n        (\"Warning: [^\\n]*\")");
-    for (auto m = std::sregex_iterator(json.out.begin(), json.out.end(), quoted); m != std::sregex_iterator(); ++m)
-      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1) : (*m)[1].str();
+    for (auto m = std::sregex_iterator(json.out.begin(), json.out.end(), quoted);
+         m != std::sregex_iterator(); ++m)
+      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1)
+                                            : (*m)[1].str();
     EXPECT_EQ(inJson, warnings) << example;
   }
 }
@@ -205,7 +171,8 @@ TEST(Examples, WarningsOfAFileAreInItsJsonAndText)
   WriteFile(dir.file("bad.dat"), FixtureText("warn_bad_numbers.dat"));
   WriteFile(dir.file("good.dat"), FixtureText("warn_bad_numbers_clean.dat"));
   WriteFile(dir.file("TARVELIN.101"), FixtureText("report-worked.101"));
-  RunResult json = RunProgram(TARVELIN_TABLE_BIN, {"-f", "json", "good.dat", "bad.dat"}, dir.path());
+  RunResult json =
+      RunProgram(TARVELIN_TABLE_BIN, {"-f", "json", "good.dat", "bad.dat"}, dir.path());
   RunResult text = RunProgram(TARVELIN_TABLE_BIN, {"good.dat", "bad.dat"}, dir.path());
   ASSERT_EQ(json.status, 0) << json.err;
   std::vector<std::string> stderrWarnings;
@@ -247,7 +214,8 @@ TEST(Examples, ShellDataWarningsAreThoseOfEachNuclidesElement)
   const std::string jsonOf[] = {json.out.substr(0, second), json.out.substr(second)};
   const std::string textOf[] = {text.out.substr(0, secondText), text.out.substr(secondText)};
   const char* const files[] = {"fe.dat", "mn.dat"};
-  const char* const own[] = {"line 5: OmegaK = 1.2 is outside [0, 1]", "line 3: OmegaK = 9 is outside [0, 1]"};
+  const char* const own[] = {"line 5: OmegaK = 1.2 is outside [0, 1]",
+                             "line 3: OmegaK = 9 is outside [0, 1]"};
   for (int n = 0; n < 2; ++n) {
     RunResult classic = RunProgram(TARVELIN_BIN, {files[n]}, dir.path());
     ASSERT_EQ(classic.status, 0) << files[n];
@@ -255,8 +223,10 @@ TEST(Examples, ShellDataWarningsAreThoseOfEachNuclidesElement)
     ASSERT_EQ(classic.err.find(own[1 - n]), std::string::npos) << files[n] << "\n" << classic.err;
     std::string inJson;
     std::regex quoted("\\n        (\"Warning: [^\\n]*\")");
-    for (auto m = std::sregex_iterator(jsonOf[n].begin(), jsonOf[n].end(), quoted); m != std::sregex_iterator(); ++m)
-      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1) : (*m)[1].str();
+    for (auto m = std::sregex_iterator(jsonOf[n].begin(), jsonOf[n].end(), quoted);
+         m != std::sregex_iterator(); ++m)
+      inJson += (*m)[1].str().back() == ',' ? (*m)[1].str().substr(0, (*m)[1].str().size() - 1)
+                                            : (*m)[1].str();
     std::string expected;
     for (const std::string& line : Lines(classic.err)) {
       expected += JsonString(line);

@@ -30,7 +30,8 @@ Parsed Parse(std::vector<std::string> args)
 
 TEST(Options, EachOptionSetsItsField)
 {
-  Parsed p = Parse({"-s", "my.101", "--format", "json", "--svg", "s.svg", "--svg-log", "a.dat", "b.dat"});
+  Parsed p =
+      Parse({"-s", "my.101", "--format", "json", "--svg", "s.svg", "--svg-log", "a.dat", "b.dat"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.shellData, "my.101");
   EXPECT_EQ(p.options.format, Format::Json);

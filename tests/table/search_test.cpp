@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "run.h"
+#include "texts.h"
 
 using namespace testsupport;
 
@@ -68,7 +69,8 @@ TEST(Search, EachPlaceInItsTurn)
       {"all places: the working directory", false, true, true, true, "env/S.101", "0.91"},
       {"no working copy: the variable", false, false, true, true, "env/S.101", "0.92"},
       {"no variable: the installed copy", false, false, false, true, "", "0.93"},
-      {"variable naming no file: the installed copy", false, false, false, true, "env/none.101", "0.93"},
+      {"variable naming no file: the installed copy", false, false, false, true, "env/none.101",
+       "0.93"},
       {"nothing anywhere", false, false, false, false, "env/none.101", ""},
       {"-s before all", true, true, true, true, "env/S.101", "0.94"},
   };
@@ -83,8 +85,9 @@ TEST(Search, EachPlaceInItsTurn)
       WriteFile(l.installedData + "/TARVELIN.101", ShellData("0.93"));
     }
     WriteFile(l.root.file("given.101"), ShellData("0.94"));
-    std::vector<std::string> env = {std::string("TARVELIN_SHELL_DATA") +
-                                    (*c.environmentValue != '\0' ? "=" + l.root.file(c.environmentValue) : "")};
+    std::vector<std::string> env = {
+        std::string("TARVELIN_SHELL_DATA") +
+        (*c.environmentValue != '\0' ? "=" + l.root.file(c.environmentValue) : "")};
     std::string expectedPath = std::string(c.used) == "0.91"   ? "TARVELIN.101"
                                : std::string(c.used) == "0.92" ? l.root.file("env/S.101")
                                : std::string(c.used) == "0.93" ? l.installedData + "/TARVELIN.101"
@@ -96,33 +99,42 @@ TEST(Search, EachPlaceInItsTurn)
     if (*c.used == '\0') {
       EXPECT_EQ(table.status, 1) << c.name;
       EXPECT_EQ(table.out, "") << c.name;
-      EXPECT_EQ(table.err, "tarvelin-table: shell data TARVELIN.101 not found; places tried:\n"
-                           "  working directory: TARVELIN.101 (No such file or directory)\n"
-                           "  TARVELIN_SHELL_DATA: " + l.root.file("env/none.101") + " (No such file or directory)\n"
-                           "  installed copy: " + l.installedData + "/TARVELIN.101 (No such file or directory)\n")
+      EXPECT_EQ(table.err,
+                "tarvelin-table: shell data TARVELIN.101 not found; places tried:\n"
+                "  working directory: TARVELIN.101 (No such file or directory)\n"
+                "  TARVELIN_SHELL_DATA: " +
+                    l.root.file("env/none.101") +
+                    " (No such file or directory)\n"
+                    "  installed copy: " +
+                    l.installedData + "/TARVELIN.101 (No such file or directory)\n")
           << c.name;
     } else {
       EXPECT_EQ(table.status, 0) << c.name << table.err;
       double pXK = 0.8 * std::atof(c.used);
       char expected[64];
-      std::snprintf(expected, sizeof expected, "Test,pXK,%.17g,0,per decay,%s\n", pXK, expectedPath.c_str());
-      EXPECT_NE(table.out.find(expected), std::string::npos) << c.name << "\n" << expected << table.out;
+      std::snprintf(expected, sizeof expected, "Test,pXK,%.17g,0,per decay,%s\n", pXK,
+                    expectedPath.c_str());
+      EXPECT_NE(table.out.find(expected), std::string::npos) << c.name << "\n"
+                                                             << expected << table.out;
     }
     if (c.given)
       continue;  // the classic program has no -s
     RunResult classic = RunProgramWithEnv(l.classic, {"n.dat"}, l.work, env);
     if (*c.used == '\0') {
       EXPECT_EQ(classic.status, 1) << c.name;
-      EXPECT_EQ(classic.out, "TARVELIN, V4.02, 23-Apr-2013\n============================\n"
-                             "\nError opening TARVELIN.101 for input. File not found."
-                             "\nBe sure that this file is in your working directory.")
+      EXPECT_EQ(classic.out,
+                "TARVELIN, V4.02, 23-Apr-2013\n============================\n"
+                "\nError opening TARVELIN.101 for input. File not found."
+                "\nBe sure that this file is in your working directory.")
           << c.name;
-      EXPECT_NE(classic.err.find("TARVELIN.101 was looked for in:\n  working directory: TARVELIN.101"),
-                std::string::npos)
+      EXPECT_NE(
+          classic.err.find("TARVELIN.101 was looked for in:\n  working directory: TARVELIN.101"),
+          std::string::npos)
           << classic.err;
     } else {
       EXPECT_EQ(classic.status, 0) << c.name;
-      EXPECT_NE(classic.out.find("\nAtomic shell data from file .........: " + expectedPath + "\n"), std::string::npos)
+      EXPECT_NE(classic.out.find("\nAtomic shell data from file .........: " + expectedPath + "\n"),
+                std::string::npos)
           << c.name;
       std::string omega = std::string(c.used);
       omega[1] = ',';
@@ -159,20 +171,18 @@ TEST(Search, ClassicReportDiffersOnlyInTheShellFileNamed)
   for (const std::string& input : inputs) {
     WriteFile(working.file("in.dat"), ReadFile(input));
     WriteFile(other.file("in.dat"), ReadFile(input));
-    RunResult here = RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, working.path(), {"TARVELIN_SHELL_DATA"});
-    RunResult there =
-        RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, other.path(), {"TARVELIN_SHELL_DATA=" + other.file("S.101")});
+    RunResult here =
+        RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, working.path(), {"TARVELIN_SHELL_DATA"});
+    RunResult there = RunProgramWithEnv(TARVELIN_BIN, {"in.dat"}, other.path(),
+                                        {"TARVELIN_SHELL_DATA=" + other.file("S.101")});
     ASSERT_NE(here.out.find(header + "TARVELIN.101\n"), std::string::npos) << input;
     std::string expected = here.out, expectedErr = here.err;
     expected.replace(expected.find(header) + header.size(), 12, other.file("S.101"));
-    for (std::size_t at = 0; (at = expectedErr.find("Warning: TARVELIN.101", at)) != std::string::npos;)
+    for (std::size_t at = 0;
+         (at = expectedErr.find("Warning: TARVELIN.101", at)) != std::string::npos;)
       expectedErr.replace(at + 9, 12, other.file("S.101"));
     // The date line may turn a minute between the runs.
-    auto withoutDate = [](std::string report) {
-      std::size_t at = report.find("\nDate of calculation");
-      return at == std::string::npos ? report : report.erase(at, report.find('\n', at + 1) - at);
-    };
-    EXPECT_EQ(withoutDate(there.out), withoutDate(expected)) << input;
+    EXPECT_EQ(WithoutDate(there.out), WithoutDate(expected)) << input;
     EXPECT_EQ(there.err, expectedErr) << input;
     EXPECT_EQ(there.status, here.status) << input;
   }
@@ -185,7 +195,9 @@ TEST(Search, GivenShellDataThatIsNotThereIsAnError)
   WriteFile(l.work + "/TARVELIN.101", ShellData("0.91"));
   RunResult r = RunProgram(l.table, {"-s", "none.101", "n.dat"}, l.work);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tarvelin-table: shell data not found:\n  named: none.101 (No such file or directory)\n");
+  EXPECT_EQ(
+      r.err,
+      "tarvelin-table: shell data not found:\n  named: none.101 (No such file or directory)\n");
 }
 
 // The line energies: beside the shell data used, else in the same places.
@@ -198,27 +210,34 @@ TEST(Search, LineEnergiesBesideTheShellDataUsed)
   WriteFile(l.root.file("mine/TARVELIN.LIN"), lines);
   MakeDirs(l.installedData);
   WriteFile(l.installedData + "/TARVELIN.LIN", " 26 pKAlpha1 1.0 1.0 1.0\n");
-  RunResult beside = RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
+  RunResult beside =
+      RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(beside.status, 0) << beside.err;
-  EXPECT_NE(beside.out.find("Test,pKAlpha1.energy,6.4039000000000001,,keV," + l.root.file("mine/TARVELIN.LIN")),
+  EXPECT_NE(beside.out.find("Test,pKAlpha1.energy,6.4039000000000001,,keV," +
+                            l.root.file("mine/TARVELIN.LIN")),
             std::string::npos)
       << beside.out;
   std::remove(l.root.file("mine/TARVELIN.LIN").c_str());
-  RunResult installed = RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
+  RunResult installed =
+      RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(installed.status, 0) << installed.err;
   EXPECT_NE(installed.out.find("Test,pKAlpha1.energy,1,,keV," + l.installedData + "/TARVELIN.LIN"),
             std::string::npos)
       << installed.out;
   std::remove((l.installedData + "/TARVELIN.LIN").c_str());
-  RunResult none = RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
+  RunResult none =
+      RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(none.status, 0) << none.err;
   EXPECT_EQ(none.out.find(".energy"), std::string::npos);
   EXPECT_NE(none.err.find("tarvelin-table: line energies TARVELIN.LIN not found; places tried:\n"
-                          "  beside the shell data: " + l.root.file("mine/TARVELIN.LIN")),
+                          "  beside the shell data: " +
+                          l.root.file("mine/TARVELIN.LIN")),
             std::string::npos)
       << none.err;
-  EXPECT_NE(none.err.find("tarvelin-table: the results are given without energies\n"), std::string::npos);
-  RunResult svg = RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "--svg", "s.svg", "n.dat"}, l.work);
+  EXPECT_NE(none.err.find("tarvelin-table: the results are given without energies\n"),
+            std::string::npos);
+  RunResult svg =
+      RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "--svg", "s.svg", "n.dat"}, l.work);
   EXPECT_EQ(svg.status, 1) << "the spectrum needs the energies";
   EXPECT_FALSE(FileExists(l.work + "/s.svg"));
 }
@@ -229,34 +248,40 @@ TEST(Search, InstalledProgramsFindTheirData)
 {
   TempDir root;
   const std::string prefix = root.file("usr");
-  std::string command = std::string("'") + TARVELIN_CMAKE + "' --install '" + TARVELIN_BUILD_DIR + "' --prefix '" +
-                        prefix + "' > '" + root.file("install.log") + "' 2>&1";
+  std::string command = std::string("'") + TARVELIN_CMAKE + "' --install '" + TARVELIN_BUILD_DIR +
+                        "' --prefix '" + prefix + "' > '" + root.file("install.log") + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(root.file("install.log"));
-  for (const char* file : {"bin/tarvelin", "bin/tarvelin-table", "bin/tarvelin-3.04", "share/man/man1/tarvelin.1",
-                           "share/man/man1/tarvelin-table.1", "share/tarvelin/TARVELIN.TXT",
-                           "share/tarvelin/data/TARVELIN.101", "share/tarvelin/data/TARVELIN.LIN",
-                           "share/tarvelin/data/Fe-55.dat"})
+  for (const char* file : {"bin/tarvelin", "bin/tarvelin-table", "bin/tarvelin-3.04",
+                           "share/man/man1/tarvelin.1", "share/man/man1/tarvelin-table.1",
+                           "share/tarvelin/TARVELIN.TXT", "share/tarvelin/data/TARVELIN.101",
+                           "share/tarvelin/data/TARVELIN.LIN", "share/tarvelin/data/Fe-55.dat"})
     EXPECT_TRUE(FileExists(prefix + "/" + file)) << file;
   MakeDirs(root.file("elsewhere"));
   const std::string data = prefix + "/share/tarvelin/data";
   WriteFile(root.file("elsewhere/Fe-55.dat"), ReadFile(data + "/Fe-55.dat"));
   std::vector<std::string> noVariable = {"TARVELIN_SHELL_DATA"};
-  RunResult classic = RunProgramWithEnv(prefix + "/bin/tarvelin", {"Fe-55.dat"}, root.file("elsewhere"), noVariable);
+  RunResult classic = RunProgramWithEnv(prefix + "/bin/tarvelin", {"Fe-55.dat"},
+                                        root.file("elsewhere"), noVariable);
   EXPECT_EQ(classic.status, 0) << classic.out;
-  EXPECT_NE(classic.out.find("\nAtomic shell data from file .........: " + data + "/TARVELIN.101\n"),
-            std::string::npos);
-  RunResult table = RunProgramWithEnv(prefix + "/bin/tarvelin-table", {"Fe-55.dat"}, root.file("elsewhere"), noVariable);
+  EXPECT_NE(
+      classic.out.find("\nAtomic shell data from file .........: " + data + "/TARVELIN.101\n"),
+      std::string::npos);
+  RunResult table = RunProgramWithEnv(prefix + "/bin/tarvelin-table", {"Fe-55.dat"},
+                                      root.file("elsewhere"), noVariable);
   EXPECT_EQ(table.status, 0) << table.err;
-  EXPECT_NE(table.out.find("Shell data     " + data + "/TARVELIN.101\nLine energies  " + data + "/TARVELIN.LIN\n"),
+  EXPECT_NE(table.out.find("Shell data     " + data + "/TARVELIN.101\nLine energies  " + data +
+                           "/TARVELIN.LIN\n"),
             std::string::npos)
       << table.out;
   // The installed data give what the source tree's give.
   RunResult shipped = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "Fe-55.dat"}, TARVELIN_DATA);
   RunResult fromInstalled =
-      RunProgramWithEnv(prefix + "/bin/tarvelin-table", {"-f", "csv", "Fe-55.dat"}, root.file("elsewhere"), noVariable);
+      RunProgramWithEnv(prefix + "/bin/tarvelin-table", {"-f", "csv", "Fe-55.dat"},
+                        root.file("elsewhere"), noVariable);
   std::string expected = shipped.out;
   for (const std::string name : {"TARVELIN.101", "TARVELIN.LIN"})
-    for (std::size_t at = 0; (at = expected.find("," + name + "\n", at)) != std::string::npos; at += data.size())
+    for (std::size_t at = 0; (at = expected.find("," + name + "\n", at)) != std::string::npos;
+         at += data.size())
       expected.replace(at + 1, 0, data + "/");
   EXPECT_EQ(fromInstalled.out, expected);
 }

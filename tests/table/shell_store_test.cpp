@@ -38,8 +38,8 @@ std::string WarningsOf(Read read)
 // Every double of the struct, compared as bytes: -0 and NaN payloads count.
 void ExpectSameBits(const Quantities& a, const Quantities& b, const std::string& where)
 {
-#define TARVELIN_PAIR_CHECK(name)                                                      \
-  EXPECT_EQ(std::memcmp(&a.name, &b.name, sizeof a.name), 0) << where << " " #name;   \
+#define TARVELIN_PAIR_CHECK(name)                                                   \
+  EXPECT_EQ(std::memcmp(&a.name, &b.name, sizeof a.name), 0) << where << " " #name; \
   EXPECT_EQ(std::memcmp(&a.u##name, &b.u##name, sizeof a.u##name), 0) << where << " u" #name;
   TARVELIN_PAIRS(TARVELIN_PAIR_CHECK)
 #undef TARVELIN_PAIR_CHECK
@@ -61,11 +61,12 @@ std::vector<std::string> ShellFiles()
 
 TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
 {
-  char line[LineSize];
+  char line[kLineSize];
   for (const std::string& path : ShellFiles()) {
     FILE* stream = std::fopen(path.c_str(), "r");
     ASSERT_NE(stream, nullptr) << path;
-    std::string loadWarnings = WarningsOf([&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, LineSize)) << path; });
+    std::string loadWarnings = WarningsOf(
+        [&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, kLineSize)) << path; });
     std::fclose(stream);
     EXPECT_EQ(loadWarnings, "") << path << ": loading writes nothing, each fill does";
     // Every element of the shipped file and a few that no file has.
@@ -75,7 +76,7 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
       classic.Z = served.Z = z;
       std::string expected = WarningsOf([&] {
         FILE* again = std::fopen(path.c_str(), "r");
-        ReadShellFile(classic, again, "S.101", line, LineSize);
+        ReadShellFile(classic, again, "S.101", line, kLineSize);
         std::fclose(again);
       });
       std::string got = WarningsOf([&] { ShellStore_Fill(store, served, "S.101"); });
@@ -91,23 +92,25 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
 TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
 {
   TempDir dir;
-  const std::string rows = "26 0.5(1) 0.02(1) 1.4 0.1(1)\nEND\n26 0.1 0.3 0.6 0.01 0.02 0.02 0.1 0.3 0.1\nEND\n"
-                           "26 0.1\nEND\n26 0.2\nEND\n26 0.3\nEND\n";
+  const std::string rows =
+      "26 0.5(1) 0.02(1) 1.4 0.1(1)\nEND\n26 0.1 0.3 0.6 0.01 0.02 0.02 0.1 0.3 0.1\nEND\n"
+      "26 0.1\nEND\n26 0.2\nEND\n26 0.3\nEND\n";
   std::string big;
-  for (int row = 0; row < ShellStoreItems; ++row)
+  for (int row = 0; row < kShellStoreItems; ++row)
     big += std::to_string(200 + row % 50) + " 0.1 0.2\n";
   WriteFile(dir.file("TARVELIN.101"), big + rows);
   WriteFile(dir.file("small.101"), rows);
   WriteFile(dir.file("n.dat"), "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n");
 
-  char line[LineSize];
+  char line[kLineSize];
   FILE* stream = std::fopen(dir.file("TARVELIN.101").c_str(), "r");
   ASSERT_NE(stream, nullptr);
-  EXPECT_FALSE(ShellStore_Load(store, stream, "TARVELIN.101", line, LineSize));
+  EXPECT_FALSE(ShellStore_Load(store, stream, "TARVELIN.101", line, kLineSize));
   std::fclose(stream);
 
   RunResult perCase = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "n.dat", "n.dat"}, dir.path());
-  RunResult stored = RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", "-s", "small.101", "n.dat", "n.dat"}, dir.path());
+  RunResult stored = RunProgram(TARVELIN_TABLE_BIN,
+                                {"-f", "csv", "-s", "small.101", "n.dat", "n.dat"}, dir.path());
   EXPECT_EQ(perCase.status, 0) << perCase.err;
   EXPECT_EQ(stored.status, 0) << stored.err;
   std::string expected = stored.out;
@@ -120,11 +123,14 @@ TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
 TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
 {
   std::vector<std::string> collected;
-  Warn_SetCollector([](void* into, const char* line) { static_cast<std::vector<std::string>*>(into)->push_back(line); },
-                    &collected);
+  Warn_SetCollector(
+      [](void* into, const char* line) {
+        static_cast<std::vector<std::string>*>(into)->push_back(line);
+      },
+      &collected);
   std::string written = WarningsOf([] {
     Warn_Begin("f.dat");
-    for (int i = 0; i <= MaxWarnings; ++i)
+    for (int i = 0; i <= kMaxWarnings; ++i)
       Warn(i, "number %d", i);
     Warn_End();
   });
@@ -133,7 +139,7 @@ TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
   for (const std::string& line : collected)
     joined += line + "\n";
   EXPECT_EQ(joined, written);
-  ASSERT_EQ(collected.size(), static_cast<std::size_t>(MaxWarnings + 1));
+  ASSERT_EQ(collected.size(), static_cast<std::size_t>(kMaxWarnings + 1));
   EXPECT_EQ(collected.front(), "Warning: f.dat: number 0");
   EXPECT_EQ(collected.back(), "Warning: f.dat: 1 more warnings not shown");
 }

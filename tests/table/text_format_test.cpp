@@ -28,15 +28,15 @@ TEST(JsonString, EscapesWhatJsonCannotHoldAndKeepsWellFormedUtf8)
       {std::string("\b\f\n\r\t", 5), "\"\\b\\f\\n\\r\\t\""},
       {std::string("\x01\x1f", 2), "\"\\u0001\\u001f\""},
       {"\x7f", "\"\\u007f\""},
-      {"\xc3\xa4", "\"\xc3\xa4\""},                          // a-umlaut, two bytes
-      {"\xe2\x80\xb2", "\"\xe2\x80\xb2\""},                  // prime, three bytes
-      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},          // four bytes
-      {"\xe4", "\"\\ufffd\""},                               // Latin-1 a-umlaut alone
-      {"\xc3", "\"\\ufffd\""},                               // a sequence cut short
-      {"\x80x", "\"\\ufffdx\""},                             // a continuation byte alone
-      {"\xc0\x80", "\"\\ufffd\\ufffd\""},                    // overlong NUL
-      {"\xe0\x80\xaf", "\"\\ufffd\\ufffd\\ufffd\""},         // overlong "/"
-      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},         // a surrogate
+      {"\xc3\xa4", "\"\xc3\xa4\""},                              // a-umlaut, two bytes
+      {"\xe2\x80\xb2", "\"\xe2\x80\xb2\""},                      // prime, three bytes
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},              // four bytes
+      {"\xe4", "\"\\ufffd\""},                                   // Latin-1 a-umlaut alone
+      {"\xc3", "\"\\ufffd\""},                                   // a sequence cut short
+      {"\x80x", "\"\\ufffdx\""},                                 // a continuation byte alone
+      {"\xc0\x80", "\"\\ufffd\\ufffd\""},                        // overlong NUL
+      {"\xe0\x80\xaf", "\"\\ufffd\\ufffd\\ufffd\""},             // overlong "/"
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},             // a surrogate
       {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // beyond U+10FFFF
       {"\xff", "\"\\ufffd\""},
   };

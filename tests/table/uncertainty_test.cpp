@@ -51,13 +51,13 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text)
 std::unique_ptr<Budget> LibraryBudget(const std::string& example)
 {
   auto q = std::make_unique<Quantities>();
-  char line[LineSize];
+  char line[kLineSize];
   const std::string data = TARVELIN_DATA;
   FILE* nuclide = std::fopen((data + "/" + example).c_str(), "r");
   FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
   EXPECT_TRUE(nuclide && shell) << example;
-  ReadNuclideFile(*q, nuclide, example.c_str(), line, LineSize);
-  ReadShellFile(*q, shell, "TARVELIN.101", line, LineSize);
+  ReadNuclideFile(*q, nuclide, example.c_str(), line, kLineSize);
+  ReadShellFile(*q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(nuclide);
   std::fclose(shell);
   auto budget = std::make_unique<Budget>();
@@ -65,10 +65,7 @@ std::unique_ptr<Budget> LibraryBudget(const std::string& example)
   return budget;
 }
 
-double Number(const std::string& field)
-{
-  return std::strtod(field.c_str(), nullptr);
-}
+double Number(const std::string& field) { return std::strtod(field.c_str(), nullptr); }
 
 TEST(UncertaintyOptions, ValuesAndUsageErrors)
 {
@@ -81,8 +78,13 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
     int threads;
   };
   const Case cases[] = {
-      {{"--mc", "100"}, true, 100, false, DefaultSeed, 0},
-      {{"--mc", "10000000", "--seed", "18446744073709551615"}, true, 10000000, false, UINT64_MAX, 0},
+      {{"--mc", "100"}, true, 100, false, kDefaultSeed, 0},
+      {{"--mc", "10000000", "--seed", "18446744073709551615"},
+       true,
+       10000000,
+       false,
+       UINT64_MAX,
+       0},
       {{"--mc", "auto", "--threads", "3", "--seed", "0"}, true, 0, true, 0, 3},
       {{"--mc", "99"}, false, 0, false, 0, 0},
       {{"--mc", "10000001"}, false, 0, false, 0, 0},
@@ -115,8 +117,9 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
     EXPECT_EQ(options.threads, c.threads) << args[2];
   }
   // CSV holds one table: the budget or the Monte Carlo, not both.
-  RunResult both = RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--mc", "100", "--format", "csv", "Fe-55.dat"},
-                              TARVELIN_DATA);
+  RunResult both =
+      RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--mc", "100", "--format", "csv", "Fe-55.dat"},
+                 TARVELIN_DATA);
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.out, "");
   EXPECT_NE(both.err.find("--budget and --mc"), std::string::npos) << both.err;
@@ -129,12 +132,13 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
 TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
 {
   for (const char* example : kExamples) {
-    RunResult run = RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--format", "csv", example}, TARVELIN_DATA);
+    RunResult run =
+        RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--format", "csv", example}, TARVELIN_DATA);
     ASSERT_EQ(run.status, 0) << example << run.err;
     RunResult plain = RunProgram(TARVELIN_TABLE_BIN, {"--format", "csv", example}, TARVELIN_DATA);
     const auto rows = CsvRows(run.out);
     ASSERT_FALSE(rows.empty());
-    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::BudgetCsvHeader);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::kBudgetCsvHeader);
     std::map<std::string, double> closed;
     for (const auto& row : CsvRows(plain.out))
       if (row.size() > 3)
@@ -146,8 +150,8 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       ASSERT_EQ(rows[i].size(), 9u) << example << " row " << i;
       byResult[rows[i][1]].push_back(rows[i]);
     }
-    for (int r = 0; r < NumResults; ++r) {
-      const std::string name = Results[r].name;
+    for (int r = 0; r < kNumResults; ++r) {
+      const std::string name = kResults[r].name;
       const std::string where = std::string(example) + " " + name;
       const ResultBudget& expected = budget->results[r];
       const auto& mine = byResult[name];
@@ -164,7 +168,8 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       EXPECT_EQ(Number(mine[0][6]), closed[name]) << where;
       EXPECT_EQ(Number(mine[0][7]), expected.budgetUncertainty) << where;
       EXPECT_NEAR(sum, expected.budgetUncertainty * expected.budgetUncertainty,
-                  1e-12 * expected.sum) << where;
+                  1e-12 * expected.sum)
+          << where;
       if (!expected.terms.empty()) {
         EXPECT_NEAR(shares, 1.0, 1e-12) << where;
       }
@@ -190,8 +195,8 @@ TEST(UncertaintyOutput, MonteCarloCsvSameBytesWhateverTheThreads)
   EXPECT_TRUE(one.out == three.out) << "1 and 3 threads differ";
   EXPECT_FALSE(one.out == other.out) << "seeds 7 and 8 give the same numbers";
   const auto rows = CsvRows(one.out);
-  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), table::MonteCarloCsvHeader);
-  ASSERT_EQ(rows.size(), 1u + 2 * NumResults);
+  EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), table::kMonteCarloCsvHeader);
+  ASSERT_EQ(rows.size(), 1u + 2 * kNumResults);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 17u) << i;
     EXPECT_EQ(rows[i][14], "5000");
@@ -228,12 +233,13 @@ TEST(UncertaintyOutput, TextSectionsAndJsonDocument)
   const char* python = "/usr/bin/python3";
   if (std::FILE* exists = std::fopen(python, "r")) {
     std::fclose(exists);
-    RunResult parsed = RunProgram(
-        python,
-        {"-c", "import json, sys; d = json.load(sys.stdin); "
-               "assert all('budget' in n and 'monte_carlo' in n for n in d['nuclides']); "
-               "assert d['nuclides'][0]['monte_carlo']['trials'] == 1000"},
-        TARVELIN_DATA, json.out);
+    RunResult parsed =
+        RunProgram(python,
+                   {"-c",
+                    "import json, sys; d = json.load(sys.stdin); "
+                    "assert all('budget' in n and 'monte_carlo' in n for n in d['nuclides']); "
+                    "assert d['nuclides'][0]['monte_carlo']['trials'] == 1000"},
+                   TARVELIN_DATA, json.out);
     EXPECT_EQ(parsed.status, 0) << parsed.err;
   }
 }

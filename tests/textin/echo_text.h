@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <string>
 
-inline std::string Times(const std::string& s, int n) {
+inline std::string Times(const std::string& s, int n)
+{
   std::string r;
-  for (int i = 0; i < n; ++i) r += s;
+  for (int i = 0; i < n; ++i)
+    r += s;
   return r;
 }
 
-inline std::string Visible(const std::string& s) {
+inline std::string Visible(const std::string& s)
+{
   std::string r;
   for (unsigned char c : s) {
     if (c >= 32 && c < 127) {

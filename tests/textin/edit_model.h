@@ -24,17 +24,20 @@ struct RefResult {
   int term = 0;
 };
 
-inline bool Holds(const char* set, char c) {
+inline bool Holds(const char* set, char c)
+{
   for (; *set != '\0'; ++set) {
-    if (*set == c) return true;
+    if (*set == c)
+      return true;
   }
   return false;
 }
 
 inline std::string Backspaces(size_t n) { return std::string(n, '\b'); }
 
-inline RefResult RefEdit(const std::string& preset, const std::string& keys, int size, const char* strTerm,
-                         const char* separ) {
+inline RefResult RefEdit(const std::string& preset, const std::string& keys, int size,
+                         const char* strTerm, const char* separ)
+{
   RefResult r;
   if (size <= 0) {
     r.line = preset;
@@ -65,13 +68,26 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
       action = 0;
       if (k < keys.size()) {
         switch (keys[k++]) {
-          case 'G': action = 2; break;
-          case 'O': action = 3; break;
-          case 'K': action = 4; break;
-          case 'M': action = 5; break;
-          case 'R': action = 6; break;
-          case 'S': action = 7; break;
-          default: break;
+          case 'G':
+            action = 2;
+            break;
+          case 'O':
+            action = 3;
+            break;
+          case 'K':
+            action = 4;
+            break;
+          case 'M':
+            action = 5;
+            break;
+          case 'R':
+            action = 6;
+            break;
+          case 'S':
+            action = 7;
+            break;
+          default:
+            break;
         }
       }
     } else {
@@ -85,7 +101,8 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
       }
       r.term = 0;
       if (!edited) {
-        for (size_t i = 0; i < line.size(); ++i) r.echo += "\b \b";
+        for (size_t i = 0; i < line.size(); ++i)
+          r.echo += "\b \b";
         line.clear();
         cursor = 0;
         edited = 1;
@@ -111,11 +128,13 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
         --cursor;
       }
     } else if (action == 5) {
-      if (cursor < line.size()) r.echo += line[cursor++];
+      if (cursor < line.size())
+        r.echo += line[cursor++];
     } else if (action == 6) {
       replace = 1 - replace;
     } else if (action == 7) {
-      if (cursor < line.size()) removeAtCursor();
+      if (cursor < line.size())
+        removeAtCursor();
     } else if (action == 8) {
       if (cursor > 0) {
         r.echo += "\b";
@@ -124,7 +143,8 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
       }
     }
   }
-  while (!line.empty() && Holds(separ, line.back())) line.pop_back();
+  while (!line.empty() && Holds(separ, line.back()))
+    line.pop_back();
   r.line = line;
   return r;
 }
@@ -137,7 +157,8 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
 // a sequence ends it as that unknown key and is read again; so is the byte
 // after an ESC that starts no sequence, and the ESC stays 27. An ESC or a
 // sequence cut off by the end of the bytes is 27, or 0 and 255.
-inline std::string TerminalCodes(const std::string& bytes) {
+inline std::string TerminalCodes(const std::string& bytes)
+{
   auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::string codes;
   size_t i = 0;
@@ -159,8 +180,11 @@ inline std::string TerminalCodes(const std::string& bytes) {
       if (b >= 0x40 && b <= 0x7e) {
         ++i;
         if (b == '~') {
-          scan = number == 1 || number == 7 ? 71 : number == 4 || number == 8 ? 79 : number == 2 ? 82
-               : number == 3 ? 83 : 255;
+          scan = number == 1 || number == 7   ? 71
+                 : number == 4 || number == 8 ? 79
+                 : number == 2                ? 82
+                 : number == 3                ? 83
+                                              : 255;
         } else {
           const std::string finals = "ABCDHF";
           const int scans[] = {72, 80, 77, 75, 71, 79};
@@ -169,9 +193,11 @@ inline std::string TerminalCodes(const std::string& bytes) {
         }
         break;
       }
-      if (b < 0x20 || b > 0x3f) break;  // read again as a key of its own
+      if (b < 0x20 || b > 0x3f)
+        break;  // read again as a key of its own
       ++i;
-      if (b >= '0' && b <= '9' && number < 1000) number = number * 10 + (b - '0');
+      if (b >= '0' && b <= '9' && number < 1000)
+        number = number * 10 + (b - '0');
     }
     codes += '\0';
     codes += static_cast<char>(scan);

@@ -40,7 +40,8 @@ struct Pty {
   int slave = -1;
 };
 
-inline Pty& RawPty() {
+inline Pty& RawPty()
+{
   static Pty pty;
   if (pty.master < 0) {
     EXPECT_EQ(openpty(&pty.master, &pty.slave, nullptr, nullptr, nullptr), 0);
@@ -52,15 +53,18 @@ inline Pty& RawPty() {
   return pty;
 }
 
-inline bool SameTermios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+inline bool SameTermios(const termios& a, const termios& b)
+{
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 // Runs one edit of `preset` in a buffer of `size` bytes with standard input
 // a pipe holding `keys` (onTerminal: a pseudo-terminal that has received
 // them all) and standard output a file, then puts both back.
-inline Edited RunEdit(const std::string& preset, const std::string& keys, int size = 256, bool onTerminal = false) {
+inline Edited RunEdit(const std::string& preset, const std::string& keys, int size = 256,
+                      bool onTerminal = false)
+{
   testsupport::TempDir dir;
   std::string outPath = dir.file("echo");
   std::fflush(stdout);
@@ -73,9 +77,11 @@ inline Edited RunEdit(const std::string& preset, const std::string& keys, int si
     EXPECT_EQ(write(pty.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     // The editor waits 100 ms at most for the rest of a sequence: all of it
     // must have arrived before the edit begins.
-    for (int waited = 0, queued = -1; queued != static_cast<int>(keys.size()) && waited < 5000; ++waited) {
+    for (int waited = 0, queued = -1; queued != static_cast<int>(keys.size()) && waited < 5000;
+         ++waited) {
       ioctl(pty.slave, FIONREAD, &queued);
-      if (queued != static_cast<int>(keys.size())) poll(nullptr, 0, 1);
+      if (queued != static_cast<int>(keys.size()))
+        poll(nullptr, 0, 1);
     }
     tcgetattr(pty.slave, &before);
     dup2(pty.slave, 0);
@@ -117,7 +123,8 @@ inline Edited RunEdit(const std::string& preset, const std::string& keys, int si
   e.term = GetStrTerm();
   e.guardsIntact = true;
   size_t from = std::max(static_cast<size_t>(size > 0 ? size : 0), preset.size() + 1);
-  for (size_t i = from; i < buf.size(); ++i) e.guardsIntact &= buf[i] == kGuard;
+  for (size_t i = from; i < buf.size(); ++i)
+    e.guardsIntact &= buf[i] == kGuard;
   return e;
 }
 

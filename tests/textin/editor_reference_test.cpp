@@ -17,7 +17,8 @@ namespace {
 
 using namespace textin_model;
 
-std::string RandomKeys(std::mt19937& rng, const std::string& ordinary, const std::string& enders) {
+std::string RandomKeys(std::mt19937& rng, const std::string& ordinary, const std::string& enders)
+{
   static const char kScan[] = {'G', 'O', 'K', 'M', 'R', 'S', 'H', 'P', '\0', '\r'};
   std::string keys;
   int n = static_cast<int>(rng() % 14);
@@ -39,11 +40,12 @@ std::string RandomKeys(std::mt19937& rng, const std::string& ordinary, const std
     keys += enders[rng() % enders.size()];
   } else if (last == 6) {
     keys += '\0';  // an extended key cut off by the end of the input
-  }  // else: the input just ends
+  }                // else: the input just ends
   return keys;
 }
 
-TEST(EditorReference, RandomKeySequences) {
+TEST(EditorReference, RandomKeySequences)
+{
   struct Controls {
     const char* strTerm;
     const char* separ;
@@ -52,7 +54,7 @@ TEST(EditorReference, RandomKeySequences) {
   };
   static const Controls kControls[] = {
       {"\n\n\r\x1b", " \t", "ab \t", "\r\n\x1b"},
-      {"x", ",", "ab ,\r", "x"},  // CR is an ordinary character here
+      {"x", ",", "ab ,\r", "x"},                  // CR is an ordinary character here
       {"\xe4\r", "\xa0", "a\xa0\xff", "\xe4\r"},  // bytes above 127
   };
   static const int kSizes[] = {0, 1, 2, 3, 4, 6, 256};
@@ -63,13 +65,14 @@ TEST(EditorReference, RandomKeySequences) {
       int size = kSizes[rng() % (sizeof kSizes / sizeof kSizes[0])];
       std::string preset;
       int len = static_cast<int>(rng() % 7);
-      for (int i = 0; i < len; ++i) preset += "ab \tc"[rng() % 5];
+      for (int i = 0; i < len; ++i)
+        preset += "ab \tc"[rng() % 5];
       std::string keys = RandomKeys(rng, c.ordinary, c.enders);
       ClearStrTerm();
       Edited got = RunEdit(preset, keys, size);
       RefResult want = RefEdit(preset, keys, size, c.strTerm, c.separ);
-      std::string where = "size " + std::to_string(size) + " preset [" + Visible(preset) + "] keys [" +
-                          Visible(keys) + "] terminators [" + Visible(c.strTerm) + "]";
+      std::string where = "size " + std::to_string(size) + " preset [" + Visible(preset) +
+                          "] keys [" + Visible(keys) + "] terminators [" + Visible(c.strTerm) + "]";
       ASSERT_TRUE(got.returnedBuffer) << where;
       ASSERT_EQ(Visible(got.line), Visible(want.line)) << where;
       ASSERT_EQ(Visible(got.echo), Visible(want.echo)) << where;
@@ -84,11 +87,13 @@ TEST(EditorReference, RandomKeySequences) {
 // it may send, over-long ones and ones a control byte breaks off, among
 // typed characters. Enter twice at the end, since a terminal never ends: a
 // 0 typed last takes the first as its scan code.
-std::string RandomTerminalBytes(std::mt19937& rng) {
+std::string RandomTerminalBytes(std::mt19937& rng)
+{
   static const char* const kPieces[] = {
-      "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[H", "\x1b[F", "\x1bOH", "\x1bOF", "\x1bOD",
-      "\x1b[1~", "\x1b[2~", "\x1b[3~", "\x1b[4~", "\x1b[7~", "\x1b[8~", "\x1b[5~", "\x1b[1;5D",
-      "\x1b[12", "\x1b[", "\x1bO", "\x1b", "\x1b\x1b[D", "\x1bx", "\x7f", "\b", "a", "b", " ", "x",
+      "\x1b[A",    "\x1b[B",  "\x1b[C",  "\x1b[D",  "\x1b[H",  "\x1b[F",     "\x1bOH",  "\x1bOF",
+      "\x1bOD",    "\x1b[1~", "\x1b[2~", "\x1b[3~", "\x1b[4~", "\x1b[7~",    "\x1b[8~", "\x1b[5~",
+      "\x1b[1;5D", "\x1b[12", "\x1b[",   "\x1bO",   "\x1b",    "\x1b\x1b[D", "\x1bx",   "\x7f",
+      "\b",        "a",       "b",       " ",       "x",
   };
   std::string bytes;
   int n = static_cast<int>(rng() % 12);
@@ -105,7 +110,8 @@ std::string RandomTerminalBytes(std::mt19937& rng) {
   return bytes + "\r\r";
 }
 
-TEST(EditorReference, TerminalSequences) {
+TEST(EditorReference, TerminalSequences)
+{
   // ESC cannot end an edit here: what an ESC read ahead would leave for the
   // next edit is not this one's to compare.
   static const char* const kStrTerms[] = {"\r\n", "\rx"};
@@ -120,8 +126,8 @@ TEST(EditorReference, TerminalSequences) {
       ClearStrTerm();
       Edited got = RunEdit(preset, bytes, size, true);
       RefResult want = RefEdit(preset, TerminalCodes(bytes), size, strTerm, " \t");
-      std::string where = "size " + std::to_string(size) + " preset [" + preset + "] bytes [" + Visible(bytes) +
-                          "] terminators [" + Visible(strTerm) + "]";
+      std::string where = "size " + std::to_string(size) + " preset [" + preset + "] bytes [" +
+                          Visible(bytes) + "] terminators [" + Visible(strTerm) + "]";
       ASSERT_TRUE(got.returnedBuffer) << where;
       ASSERT_EQ(Visible(got.line), Visible(want.line)) << where;
       ASSERT_EQ(Visible(got.echo), Visible(want.echo)) << where;

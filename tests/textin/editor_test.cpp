@@ -5,16 +5,16 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "run.h"
 #include "echo_text.h"
 #include "edit_run.h"
+#include "run.h"
 #include "textin.h"
 
 namespace {
@@ -28,9 +28,8 @@ const std::string Right = std::string("\0M", 2);
 const std::string Ins = std::string("\0R", 2);
 const std::string Del = std::string("\0S", 2);
 
-
-
-TEST(Editor, KeyTable) {
+TEST(Editor, KeyTable)
+{
   struct {
     const char* name;
     std::string preset;
@@ -46,20 +45,24 @@ TEST(Editor, KeyTable) {
       {"overwrite", "abcd", Left + Left + "XY\r", 256, "abXY", "abcd" + BS + BS + "XY", '\r'},
       {"insert", "abcd", Left + Left + Ins + "XY\r", 256, "abXYcd",
        "abcd" + BS + BS + "Xcd" + BS + BS + "Ycd" + BS + BS, '\r'},
-      {"Home Delete", "abcd", Home + Del + "\n", 256, "bcd", "abcd" + Times(BS, 4) + "bcd " + Times(BS, 4), '\n'},
+      {"Home Delete", "abcd", Home + Del + "\n", 256, "bcd",
+       "abcd" + Times(BS, 4) + "bcd " + Times(BS, 4), '\n'},
       {"Backspace", "abcd", "\b\b\r", 256, "ab", "abcd" + BSB + BSB, '\r'},
       {"Home End", "abcd", Home + End + "e\r", 256, "abcde", "abcd" + Times(BS, 4) + "abcde", '\r'},
       {"trailing blanks go", "", "ab  \r", 256, "ab", "ab  ", '\r'},
-      {"unknown extended key keeps the preset", "abc", std::string("\0H", 2) + "d\r", 256, "abcd", "abcd", '\r'},
+      {"unknown extended key keeps the preset", "abc", std::string("\0H", 2) + "d\r", 256, "abcd",
+       "abcd", '\r'},
       // Beyond the table.
       {"127 is Backspace", "abc", "\x7f\r", 256, "ab", "abc" + BSB, '\r'},
-      {"Backspace in the middle", "abcd", Left + "\b\r", 256, "abd", "abcd" + BS + BS + "d " + BS + BS, '\r'},
+      {"Backspace in the middle", "abcd", Left + "\b\r", 256, "abd",
+       "abcd" + BS + BS + "d " + BS + BS, '\r'},
       {"Right echoes, stops at the end", "ab", Home + Right + Right + Right + "c\r", 256, "abc",
        "ab" + BS + BS + "abc", '\r'},
       {"Left stops at the start", "a", Left + Left + "b\r", 256, "b", "a" + BS + "b", '\r'},
       {"Delete at the end does nothing", "ab", Del + "\r", 256, "ab", "ab", '\r'},
       {"Backspace at the start does nothing", "ab", Home + "\b\r", 256, "ab", "ab" + BS + BS, '\r'},
-      {"Insert twice is overwrite", "abc", Home + Ins + Ins + "X\r", 256, "Xbc", "abc" + BS + BS + BS + "X", '\r'},
+      {"Insert twice is overwrite", "abc", Home + Ins + Ins + "X\r", 256, "Xbc",
+       "abc" + BS + BS + BS + "X", '\r'},
       {"empty preset, ESC at once", "", "\x1b", 256, "", "", 27},
       {"line of blanks becomes empty", "", "   \r", 256, "", "   ", '\r'},
       {"keys after the terminator stay unread", "", "a\rb", 256, "a", "a", '\r'},
@@ -84,20 +87,23 @@ TEST(Editor, KeyTable) {
   }
 }
 
-TEST(Editor, PresetWithoutNulInTheBufferIsCut) {
+TEST(Editor, PresetWithoutNulInTheBufferIsCut)
+{
   Edited e = RunEdit("abcdefgh", "\r", 4);
   EXPECT_EQ(e.line, "abc");
   EXPECT_EQ(e.echo, "abc");
 }
 
-TEST(Editor, SizeZeroReturnsAtOnce) {
+TEST(Editor, SizeZeroReturnsAtOnce)
+{
   Edited e = RunEdit("ab", "x\r", 0);
   EXPECT_TRUE(e.returnedBuffer);
   EXPECT_EQ(e.line, "ab");
   EXPECT_EQ(e.echo, "");
 }
 
-TEST(Editor, TokenizerStateCleared) {
+TEST(Editor, TokenizerStateCleared)
+{
   char text[] = "a b";
   GetToken(text, nullptr);
   Edited e = RunEdit("x y", "\r");
@@ -105,16 +111,17 @@ TEST(Editor, TokenizerStateCleared) {
   EXPECT_EQ(GetToken(nullptr, nullptr), nullptr);
 }
 
-TEST(Editor, InpKeyCodes) {
+TEST(Editor, InpKeyCodes)
+{
   struct {
     int first;
     std::string next;  // what InpKey reads itself after a 0
     int want;
     int keyAfter;
   } cases[] = {
-      {0, "G", 2, 'G'}, {0, "O", 3, 'O'}, {0, "K", 4, 'K'}, {0, "M", 5, 'M'}, {0, "R", 6, 'R'},
-      {0, "S", 7, 'S'}, {0, "H", 0, 'H'}, {0, "", 0, EOF}, {8, "", 8, 8},   {127, "", 8, 127},
-      {'a', "", 1, 'a'}, {13, "", 1, 13}, {27, "", 1, 27}, {200, "", 1, 200},
+      {0, "G", 2, 'G'},  {0, "O", 3, 'O'}, {0, "K", 4, 'K'}, {0, "M", 5, 'M'},  {0, "R", 6, 'R'},
+      {0, "S", 7, 'S'},  {0, "H", 0, 'H'}, {0, "", 0, EOF},  {8, "", 8, 8},     {127, "", 8, 127},
+      {'a', "", 1, 'a'}, {13, "", 1, 13},  {27, "", 1, 27},  {200, "", 1, 200},
   };
   for (const auto& c : cases) {
     std::fflush(stdout);

@@ -32,42 +32,50 @@ struct PtyRun {
   std::string screen;  // every byte the editor wrote to the terminal
   std::string line;
   int term = -1;
-  int status = -1;     // waitpid status of the child
+  int status = -1;  // waitpid status of the child
   bool restored = false;
 };
 
-bool SameMode(const termios& a, const termios& b) {
+bool SameMode(const termios& a, const termios& b)
+{
   return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
          a.c_cc[VMIN] == b.c_cc[VMIN] && a.c_cc[VTIME] == b.c_cc[VTIME];
 }
 
 // Reads what the terminal shows until `want` has appeared or the wait ran out.
-void ReadUntil(int master, std::string& screen, const std::string& want) {
+void ReadUntil(int master, std::string& screen, const std::string& want)
+{
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   while (screen.find(want) == std::string::npos && std::chrono::steady_clock::now() < end) {
     pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 50) <= 0) continue;
+    if (poll(&p, 1, 50) <= 0)
+      continue;
     char buf[256];
     ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;
+    if (n <= 0)
+      break;
     screen.append(buf, static_cast<size_t>(n));
   }
 }
 
-void Drain(int master, std::string& screen) {
+void Drain(int master, std::string& screen)
+{
   for (;;) {
     pollfd p = {master, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) return;
+    if (poll(&p, 1, 20) <= 0)
+      return;
     char buf[256];
     ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) return;
+    if (n <= 0)
+      return;
     screen.append(buf, static_cast<size_t>(n));
   }
 }
 
 // Waits for the child's end; a child still running after the wait is
 // killed, so that a hanging editor fails the test instead of stopping it.
-int WaitChild(pid_t child) {
+int WaitChild(pid_t child)
+{
   int status = -1;
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
   while (waitpid(child, &status, WNOHANG) == 0) {
@@ -85,7 +93,8 @@ int WaitChild(pid_t child) {
 // A child process edits `preset` on the terminal's slave side; the parent
 // waits for the preset to show (the editor's mode is then on), types
 // `keys`, or sends `signal` instead, and collects the result.
-PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal = 0) {
+PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal = 0)
+{
   PtyRun run;
   int master = -1;
   int slave = -1;
@@ -110,7 +119,8 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
     ioctl(slave, TIOCSCTTY, 0);
     dup2(slave, 0);
     dup2(slave, 1);
-    if (slave > 1) close(slave);
+    if (slave > 1)
+      close(slave);
     char line[kLine];
     std::snprintf(line, sizeof line, "%s", preset.c_str());
     GetString(stdin, line, kLine);
@@ -131,7 +141,8 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
   std::string out;
   char buf[512];
   ssize_t n;
-  while ((n = read(result[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  while ((n = read(result[0], buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<size_t>(n));
   close(result[0]);
   size_t nul = out.find('\0');
   if (nul != std::string::npos) {
@@ -146,9 +157,8 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
   return run;
 }
 
-
-
-TEST(EditorOnPty, TerminalKeys) {
+TEST(EditorOnPty, TerminalKeys)
+{
   const std::string BS = "\b";
   const std::string BSB = "\b \b";
   struct {
@@ -172,9 +182,11 @@ TEST(EditorOnPty, TerminalKeys) {
       {"typing replaces", "default", "new\r", "new", "default" + Times(BSB, 7) + "new", '\r'},
       // Sequences longer than any key's are read to their final byte; none
       // of their bytes may reach the line.
-      {"over-long unknown sequence", "abc", "\x1b[" + Times("1;", 40) + "5~d\r", "abcd", "abcd", '\r'},
+      {"over-long unknown sequence", "abc", "\x1b[" + Times("1;", 40) + "5~d\r", "abcd", "abcd",
+       '\r'},
       {"over-long Left", "abc", "\x1b[" + Times("1;", 30) + "DX\r", "abX", "abc" + BS + "X", '\r'},
-      {"over-long ESC O", "abc", "\x1bO" + Times("9", 50) + "Hx\r", "xbc", "abc" + Times(BS, 3) + "x", '\r'},
+      {"over-long ESC O", "abc", "\x1bO" + Times("9", 50) + "Hx\r", "xbc",
+       "abc" + Times(BS, 3) + "x", '\r'},
       // A control byte cannot belong to a sequence: it ends it (an unknown
       // key) and is a key itself.
       {"CR ends a sequence and the edit", "abc", "\x1b[12\rX", "abc", "abc", '\r'},
@@ -182,7 +194,8 @@ TEST(EditorOnPty, TerminalKeys) {
   };
   for (const auto& c : cases) {
     PtyRun r = RunOnPty(c.preset, c.keys);
-    ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << c.name << ": status " << r.status;
+    ASSERT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
+        << c.name << ": status " << r.status;
     EXPECT_EQ(r.line, c.line) << c.name;
     EXPECT_EQ(r.term, c.term) << c.name;
     EXPECT_EQ(Visible(r.screen), Visible(c.screen)) << c.name;
@@ -190,10 +203,12 @@ TEST(EditorOnPty, TerminalKeys) {
   }
 }
 
-TEST(EditorOnPty, SignalRestoresTheTerminal) {
+TEST(EditorOnPty, SignalRestoresTheTerminal)
+{
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     PtyRun r = RunOnPty("abc", "", sig);
-    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == sig) << "signal " << sig << ": status " << r.status;
+    EXPECT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == sig)
+        << "signal " << sig << ": status " << r.status;
     EXPECT_EQ(r.screen, "abc") << "signal " << sig;
     EXPECT_TRUE(r.restored) << "signal " << sig << ": terminal mode not restored";
   }
@@ -237,7 +252,8 @@ Action Continue() { return {Step::kContinue, "", 0}; }
 constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
 
 // The flags a program sets (the C library adds flags of its own on the way).
-constexpr int kPosixFlags = SA_NOCLDSTOP | SA_NOCLDWAIT | SA_NODEFER | SA_ONSTACK | SA_RESETHAND | SA_RESTART | SA_SIGINFO;
+constexpr int kPosixFlags =
+    SA_NOCLDSTOP | SA_NOCLDWAIT | SA_NODEFER | SA_ONSTACK | SA_RESETHAND | SA_RESTART | SA_SIGINFO;
 
 volatile std::sig_atomic_t IntCount = 0;
 void CountInt(int) { IntCount = IntCount + 1; }
@@ -260,18 +276,22 @@ struct JobResult {
 
 // The job: edits "abc" on the terminal and reports the line, the key that
 // ended it, its SIGINT count and whether the signal actions came back.
-[[noreturn]] void RunJob(int slave, const JobSetup& setup, int resultFd) {
+[[noreturn]] void RunJob(int slave, const JobSetup& setup, int resultFd)
+{
   dup2(slave, 0);
   dup2(slave, 1);
-  if (slave > 1) close(slave);
-  for (int sig : setup.ignored) signal(sig, SIG_IGN);
+  if (slave > 1)
+    close(slave);
+  for (int sig : setup.ignored)
+    signal(sig, SIG_IGN);
   if (setup.ownHandler) {
     struct sigaction act = {};
     act.sa_handler = CountInt;
     sigaction(SIGINT, &act, nullptr);
   }
   struct sigaction before[sizeof kWatched / sizeof kWatched[0]];
-  for (size_t i = 0; i < sizeof kWatched / sizeof kWatched[0]; ++i) sigaction(kWatched[i], nullptr, &before[i]);
+  for (size_t i = 0; i < sizeof kWatched / sizeof kWatched[0]; ++i)
+    sigaction(kWatched[i], nullptr, &before[i]);
   char line[kLine] = "abc";
   GetString(stdin, line, kLine);
   bool kept = true;
@@ -280,7 +300,8 @@ struct JobResult {
     sigaction(kWatched[i], nullptr, &now);
     kept &= now.sa_handler == before[i].sa_handler &&
             (now.sa_flags & kPosixFlags) == (before[i].sa_flags & kPosixFlags);
-    for (int sig : kWatched) kept &= sigismember(&now.sa_mask, sig) == sigismember(&before[i].sa_mask, sig);
+    for (int sig : kWatched)
+      kept &= sigismember(&now.sa_mask, sig) == sigismember(&before[i].sa_mask, sig);
   }
   std::string out = std::string(line) + '\0' + std::to_string(GetStrTerm()) + '\0' +
                     std::to_string(IntCount) + '\0' + (kept ? "1" : "0");
@@ -292,26 +313,31 @@ struct JobResult {
 // and answers each with an int: 'w' waits until the job stops or ends (its
 // status), 'f' gives it the terminal and continues it, 'c' only continues
 // it, 'm' puts `mode` on the terminal, 'e' waits for the job's end.
-[[noreturn]] void RunShell(int slave, const JobSetup& setup, const termios& mode, int commands, int answers,
-                           int resultFd) {
+[[noreturn]] void RunShell(int slave, const JobSetup& setup, const termios& mode, int commands,
+                           int answers, int resultFd)
+{
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background, as shells do
   int go[2];
-  if (pipe(go) != 0) _exit(4);
+  if (pipe(go) != 0)
+    _exit(4);
   pid_t job = fork();
   if (job == 0) {
     signal(SIGTTOU, SIG_DFL);
     setpgid(0, 0);
     char c;
     close(go[1]);
-    if (read(go[0], &c, 1) != 1) _exit(5);  // the shell has set the foreground
+    if (read(go[0], &c, 1) != 1)
+      _exit(5);  // the shell has set the foreground
     RunJob(slave, setup, resultFd);
   }
   close(resultFd);
   setpgid(job, job);
-  if (!setup.background) tcsetpgrp(slave, job);
-  if (write(go[1], "g", 1) != 1 || write(answers, &job, sizeof job) != sizeof job) _exit(6);
+  if (!setup.background)
+    tcsetpgrp(slave, job);
+  if (write(go[1], "g", 1) != 1 || write(answers, &job, sizeof job) != sizeof job)
+    _exit(6);
   char command;
   while (read(commands, &command, 1) == 1) {
     int answer = 0;
@@ -326,18 +352,23 @@ struct JobResult {
       tcsetpgrp(slave, getpgrp());
       tcsetattr(slave, TCSANOW, &mode);
     }
-    if (write(answers, &answer, sizeof answer) != sizeof answer) break;
-    if (command == 'e') break;
+    if (write(answers, &answer, sizeof answer) != sizeof answer)
+      break;
+    if (command == 'e')
+      break;
   }
   _exit(0);
 }
 
-bool ReadWithin(int fd, void* buf, size_t n) {
+bool ReadWithin(int fd, void* buf, size_t n)
+{
   pollfd p = {fd, POLLIN, 0};
   return poll(&p, 1, kWaitMs) == 1 && read(fd, buf, n) == static_cast<ssize_t>(n);
 }
 
-JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& actions, const std::string& name) {
+JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& actions,
+                        const std::string& name)
+{
   JobResult run;
   int master = -1;
   int slave = -1;
@@ -369,7 +400,8 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
   bool ok = ReadWithin(answers[0], &job, sizeof job);
   auto tell = [&](char command) {
     int answer = -1;
-    ok = ok && write(commands[1], &command, 1) == 1 && ReadWithin(answers[0], &answer, sizeof answer);
+    ok = ok && write(commands[1], &command, 1) == 1 &&
+         ReadWithin(answers[0], &answer, sizeof answer);
     return answer;
   };
   for (size_t k = 0; ok && k < actions.size(); ++k) {
@@ -377,7 +409,8 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
     std::string where = name + ", step " + std::to_string(k);
     switch (a.step) {
       case Step::kType:
-        EXPECT_EQ(write(master, a.text.data(), a.text.size()), static_cast<ssize_t>(a.text.size())) << where;
+        EXPECT_EQ(write(master, a.text.data(), a.text.size()), static_cast<ssize_t>(a.text.size()))
+            << where;
         break;
       case Step::kAwait:
         ReadUntil(master, run.screen, a.text);
@@ -388,7 +421,8 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
         break;
       case Step::kStopped: {
         int status = tell('w');
-        EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == a.signal) << where << ": status " << status;
+        EXPECT_TRUE(WIFSTOPPED(status) && WSTOPSIG(status) == a.signal)
+            << where << ": status " << status;
         break;
       }
       case Step::kUserMode: {
@@ -408,10 +442,12 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
         break;
     }
   }
-  if (ok) run.status = tell('e');
+  if (ok)
+    run.status = tell('e');
   if (!ok) {
     ADD_FAILURE() << name << ": the shell did not answer";
-    if (job > 0) kill(-job, SIGKILL);
+    if (job > 0)
+      kill(-job, SIGKILL);
     kill(shell, SIGKILL);
   }
   close(commands[1]);
@@ -420,14 +456,16 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
   std::string out;
   char buf[512];
   ssize_t n;
-  while ((n = read(result[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  while ((n = read(result[0], buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<size_t>(n));
   close(result[0]);
   close(answers[0]);
   std::vector<std::string> fields;
   for (size_t from = 0;;) {
     size_t nul = out.find('\0', from);
     fields.push_back(out.substr(from, nul == std::string::npos ? std::string::npos : nul - from));
-    if (nul == std::string::npos) break;
+    if (nul == std::string::npos)
+      break;
     from = nul + 1;
   }
   if (fields.size() == 4) {
@@ -448,7 +486,8 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
 // the case does, then "Z" and Enter. A redraw writes the line again and
 // puts the cursor back on "c" ("abc" and one backspace); in line mode the
 // terminal would echo "Z" and CR itself and turn CR into LF.
-TEST(EditorOnPty, JobControlAndSignals) {
+TEST(EditorOnPty, JobControlAndSignals)
+{
   const std::string kLeft = "\x1b[D";
   const std::string kShown = "abc\b";  // the line, the cursor on its last character
   const std::vector<Action> kStart = {Await("abc"), Type(kLeft), Await(kShown)};
@@ -469,14 +508,17 @@ TEST(EditorOnPty, JobControlAndSignals) {
   };
   const std::vector<Case> cases = {
       {"Ctrl-Z, fg", kPlain,
-       with({Type("\x1a"), Stopped(SIGTSTP), UserMode(), Foreground()}, kShown + kShown), kShown + kShown + "Z", 0},
+       with({Type("\x1a"), Stopped(SIGTSTP), UserMode(), Foreground()}, kShown + kShown),
+       kShown + kShown + "Z", 0},
       {"SIGTTOU, fg", kPlain,
-       with({Kill(SIGTTOU), Stopped(SIGTTOU), UserMode(), Foreground()}, kShown + kShown), kShown + kShown + "Z", 0},
+       with({Kill(SIGTTOU), Stopped(SIGTTOU), UserMode(), Foreground()}, kShown + kShown),
+       kShown + kShown + "Z", 0},
       {"SIGTTIN, fg", kPlain,
-       with({Kill(SIGTTIN), Stopped(SIGTTIN), UserMode(), Foreground()}, kShown + kShown), kShown + kShown + "Z", 0},
+       with({Kill(SIGTTIN), Stopped(SIGTTIN), UserMode(), Foreground()}, kShown + kShown),
+       kShown + kShown + "Z", 0},
       {"stopped twice", kPlain,
-       with({Type("\x1a"), Stopped(SIGTSTP), UserMode(), Foreground(), Await(kShown + kShown), Type("\x1a"),
-             Stopped(SIGTSTP), UserMode(), Foreground()},
+       with({Type("\x1a"), Stopped(SIGTSTP), UserMode(), Foreground(), Await(kShown + kShown),
+             Type("\x1a"), Stopped(SIGTSTP), UserMode(), Foreground()},
             kShown + kShown + kShown),
        kShown + kShown + kShown + "Z", 0},
       // SIGSTOP cannot be caught: the mode stays on while stopped, and the
@@ -485,16 +527,23 @@ TEST(EditorOnPty, JobControlAndSignals) {
        with({Kill(SIGSTOP), Stopped(SIGSTOP), SetUserMode(), Foreground()}, kShown + kShown),
        kShown + kShown + "Z", 0},
       {"SIGCONT alone changes nothing", kPlain, with({Continue()}, kShown), kShown + "Z", 0},
-      {"ignored signals stay ignored", {false, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}, false},
-       with({Type("\x03"), Type("\x1c"), Kill(SIGTERM), Kill(SIGHUP), Type("\x1a"), Type(kLeft), Type("\x1b[C")},
+      {"ignored signals stay ignored",
+       {false, {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}, false},
+       with({Type("\x03"), Type("\x1c"), Kill(SIGTERM), Kill(SIGHUP), Type("\x1a"), Type(kLeft),
+             Type("\x1b[C")},
             kShown + "\bb"),
-       kShown + "\bbZ", 0},
-      {"the program's own SIGINT handler", {false, {}, true},
-       with({Type("\x03"), Type(kLeft), Type("\x1b[C")}, kShown + "\bb"), kShown + "\bbZ", 1},
+       kShown + "\bbZ",
+       0},
+      {"the program's own SIGINT handler",
+       {false, {}, true},
+       with({Type("\x03"), Type(kLeft), Type("\x1b[C")}, kShown + "\bb"),
+       kShown + "\bbZ",
+       1},
   };
   for (const auto& c : cases) {
     JobResult r = RunJobControl(c.setup, c.actions, c.name);
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << c.name << ": status " << r.status;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0)
+        << c.name << ": status " << r.status;
     EXPECT_EQ(Visible(r.screen), Visible(c.screen)) << c.name;
     EXPECT_EQ(r.line, "abZ") << c.name;
     EXPECT_EQ(r.term, '\r') << c.name;
@@ -507,10 +556,11 @@ TEST(EditorOnPty, JobControlAndSignals) {
 // Started in the background, the editor leaves the terminal's mode alone
 // (it belongs to the foreground job); brought to the foreground it takes
 // its mode and draws the line again.
-TEST(EditorOnPty, StartedInTheBackground) {
-  JobResult r = RunJobControl({true, {}, false},
-                              {Await("abc"), UserMode(), Foreground(), Await("abcabc"), Type("\x1b[DZ\r")},
-                              "background");
+TEST(EditorOnPty, StartedInTheBackground)
+{
+  JobResult r = RunJobControl(
+      {true, {}, false},
+      {Await("abc"), UserMode(), Foreground(), Await("abcabc"), Type("\x1b[DZ\r")}, "background");
   EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << "status " << r.status;
   EXPECT_EQ(Visible(r.screen), Visible("abcabc\bZ"));
   EXPECT_EQ(r.line, "abZ");

@@ -28,43 +28,54 @@ struct RefTok {
   const char* caten = "\"";
 };
 
-inline bool Member(char c, const char* set) {
+inline bool Member(char c, const char* set)
+{
   for (const char* s = set; *s != '\0'; ++s) {
-    if (*s == c) return true;
+    if (*s == c)
+      return true;
   }
   return false;
 }
 
-inline void RefSet(RefTok& r, char* text) {
+inline void RefSet(RefTok& r, char* text)
+{
   r.p0 = r.p1 = r.p2 = text;
   r.p3 = text;
   if (text) {
-    while (*r.p3 != '\0') ++r.p3;
+    while (*r.p3 != '\0')
+      ++r.p3;
   }
 }
 
 // Offset of the first c in [from, p3), or -1.
-inline int OffsetOfChar(const RefTok& r, char* from, char c) {
+inline int OffsetOfChar(const RefTok& r, char* from, char c)
+{
   for (char* p = from; p < r.p3; ++p) {
-    if (*p == c) return static_cast<int>(p - from);
+    if (*p == c)
+      return static_cast<int>(p - from);
   }
   return -1;
 }
 
-inline int OffsetOfSepar(const RefTok& r, char* from) {
+inline int OffsetOfSepar(const RefTok& r, char* from)
+{
   for (char* p = from; p < r.p3; ++p) {
-    if (Member(*p, r.separ)) return static_cast<int>(p - from);
+    if (Member(*p, r.separ))
+      return static_cast<int>(p - from);
   }
   return -1;
 }
 
 // Str_Rmv of one character in place: the rest, NUL included, one place left.
-inline void RefRemove(RefTok& r, char* at) {
-  for (char* p = at; p < r.p3; ++p) p[0] = p[1];
+inline void RefRemove(RefTok& r, char* at)
+{
+  for (char* p = at; p < r.p3; ++p)
+    p[0] = p[1];
   --r.p3;
 }
 
-inline char* RefGetToken(RefTok& r, char* text, char* work) {
+inline char* RefGetToken(RefTok& r, char* text, char* work)
+{
   if (text) {
     char* t = text;
     if (work) {
@@ -73,14 +84,18 @@ inline char* RefGetToken(RefTok& r, char* text, char* work) {
     }
     RefSet(r, t);
   }
-  if (!r.p2) return nullptr;
+  if (!r.p2)
+    return nullptr;
   const char q = r.caten[0];
   // 1.
   r.p3 = r.p2;
-  while (*r.p3 != '\0') ++r.p3;
+  while (*r.p3 != '\0')
+    ++r.p3;
   // 2. 3.
-  while (r.p2 < r.p3 && Member(*r.p2, r.separ)) ++r.p2;
-  if (r.p2 == r.p3) return nullptr;
+  while (r.p2 < r.p3 && Member(*r.p2, r.separ))
+    ++r.p2;
+  if (r.p2 == r.p3)
+    return nullptr;
   // 4.
   r.p1 = r.p2;
   int i = OffsetOfChar(r, r.p1, q);
@@ -96,7 +111,8 @@ inline char* RefGetToken(RefTok& r, char* text, char* work) {
     char* from = r.p1;
     for (;;) {
       int at = OffsetOfChar(r, from, q);
-      if (at < 0) break;
+      if (at < 0)
+        break;
       char* p = from + at;
       RefRemove(r, p);
       from = (p < r.p3 && *p == q) ? p + 1 : p;
@@ -156,18 +172,24 @@ struct RefReader {
 
 inline char Up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-inline bool RefFileTerm(const char* line, const char* key) {
-  while (*line == ' ' || *line == '\t') ++line;
-  while (*key == ' ' || *key == '\t') ++key;
+inline bool RefFileTerm(const char* line, const char* key)
+{
+  while (*line == ' ' || *line == '\t')
+    ++line;
+  while (*key == ' ' || *key == '\t')
+    ++key;
   for (;;) {
-    if (*key == '\0') return true;
-    if (*line == '\0' || Up(*line) != Up(*key)) return false;
+    if (*key == '\0')
+      return true;
+    if (*line == '\0' || Up(*line) != Up(*key))
+      return false;
     ++line;
     ++key;
   }
 }
 
-inline char* RefGetString(RefReader& r, FILE* f, char* line, int size) {
+inline char* RefGetString(RefReader& r, FILE* f, char* line, int size)
+{
   RefSet(r.tok, nullptr);  // 1.
   r.atStreamEnd = false;
   for (;;) {
@@ -201,9 +223,11 @@ inline char* RefGetString(RefReader& r, FILE* f, char* line, int size) {
       }
     }
     int n = static_cast<int>(std::strlen(line));  // 6.
-    while (n > 0 && Member(line[n - 1], r.tok.separ)) line[--n] = '\0';
+    while (n > 0 && Member(line[n - 1], r.tok.separ))
+      line[--n] = '\0';
     RefSet(r.tok, line);  // 7.
-    if (line[0] != '\0') return line;  // 8.
+    if (line[0] != '\0')
+      return line;  // 8.
   }
 }
 

@@ -26,14 +26,16 @@ struct Got {
 };
 
 // Every GetString result of a file's bytes, through `calls` calls.
-std::vector<Got> ReadAll(const std::string& bytes, int calls, int size = kLine) {
+std::vector<Got> ReadAll(const std::string& bytes, int calls, int size = kLine)
+{
   testsupport::TempDir dir;
   std::string path = dir.file("in.txt");
   testsupport::WriteFile(path, bytes);
   FILE* f = std::fopen(path.c_str(), "rb");  // no newline translation
   EXPECT_NE(f, nullptr);
   std::vector<Got> out;
-  if (!f) return out;
+  if (!f)
+    return out;
   TextIn_ResetLineNumber();
   std::vector<char> line(static_cast<size_t>(size) + 16, '#');
   for (int i = 0; i < calls; ++i) {
@@ -51,7 +53,8 @@ std::vector<Got> ReadAll(const std::string& bytes, int calls, int size = kLine) 
   return out;
 }
 
-std::string Show(const std::vector<Got>& v) {
+std::string Show(const std::vector<Got>& v)
+{
   std::string s;
   for (const auto& g : v) {
     s += g.null ? std::string("null") : "[" + g.line + "]";
@@ -61,13 +64,16 @@ std::string Show(const std::vector<Got>& v) {
   return s;
 }
 
-std::string Lines(const std::vector<Got>& v) {
+std::string Lines(const std::vector<Got>& v)
+{
   std::string s;
-  for (const auto& g : v) s += g.null ? std::string("null ") : "[" + g.line + "] ";
+  for (const auto& g : v)
+    s += g.null ? std::string("null ") : "[" + g.line + "] ";
   return s;
 }
 
-TEST(Reader, SignificantLinesAndSections) {
+TEST(Reader, SignificantLinesAndSections)
+{
   struct {
     const char* name;
     std::string bytes;
@@ -76,11 +82,15 @@ TEST(Reader, SignificantLinesAndSections) {
   } cases[] = {
       {"comment, blank, blanks, data, END, last line without newline",
        "; comment\n\n   \t \n  Co-57 ; nuclide\nEND\n1 2", 5, "[  Co-57] null [1 2] null null "},
-      {"end keyword forms", "a\nend of section\nb\n;END\nc\nENDLESS\nd\n", 6, "[a] null [b] [c] null [d] "},
+      {"end keyword forms", "a\nend of section\nb\n;END\nc\nENDLESS\nd\n", 6,
+       "[a] null [b] [c] null [d] "},
       {"END with a comment closes", "x\nEND ; done\ny\n", 3, "[x] null [y] "},
       {"a line of one blank is skipped", " \nq\n", 2, "[q] null "},
       {"trailing separators go, leading stay", "  a b \t \n", 1, "[  a b] "},
-      {"ESC ends a line", "ab\x1b" "cd\nef\n", 2, "[ab] [ef] "},
+      {"ESC ends a line",
+       "ab\x1b"
+       "cd\nef\n",
+       2, "[ab] [ef] "},
       {"empty file", "", 2, "null null "},
       {"only END lines", "END\nEND\n", 3, "null null null "},
       {"comment inside quotes still cuts", "\"a;b\" c\n", 1, "[\"a] "},
@@ -90,7 +100,8 @@ TEST(Reader, SignificantLinesAndSections) {
   }
 }
 
-TEST(Reader, LineEndsAndSavedTerminator) {
+TEST(Reader, LineEndsAndSavedTerminator)
+{
   auto got = ReadAll("one\r\ntwo\nlast", 4);
   EXPECT_EQ(Show(got), "[one] t13 n1\n[two] t10 n2\n[last] t0 n3\nnull t0 n3\n");
 }
@@ -98,7 +109,8 @@ TEST(Reader, LineEndsAndSavedTerminator) {
 // A line longer than size - 1 characters comes in pieces; the pieces share
 // their physical line number and are flagged as split, every piece after
 // the first as continued.
-TEST(Reader, LongLinesComeInPieces) {
+TEST(Reader, LongLinesComeInPieces)
+{
   std::string a300(300, 'a');
   std::string b255(255, 'b');
   struct {
@@ -108,9 +120,12 @@ TEST(Reader, LongLinesComeInPieces) {
     std::string want;
   } cases[] = {
       {"300 characters in 256", a300 + "\nnext\n", 3,
-       "[" + std::string(255, 'a') + "] t0 n1s\n[" + std::string(45, 'a') + "] t10 n1sc\n[next] t10 n2\n"},
-      {"exactly 255 then LF is whole", b255 + "\nnext\n", 2, "[" + b255 + "] t0 n1\n[next] t10 n2\n"},
-      {"exactly 255 then CR LF is whole", b255 + "\r\nnext\r\n", 2, "[" + b255 + "] t0 n1\n[next] t13 n2\n"},
+       "[" + std::string(255, 'a') + "] t0 n1s\n[" + std::string(45, 'a') +
+           "] t10 n1sc\n[next] t10 n2\n"},
+      {"exactly 255 then LF is whole", b255 + "\nnext\n", 2,
+       "[" + b255 + "] t0 n1\n[next] t10 n2\n"},
+      {"exactly 255 then CR LF is whole", b255 + "\r\nnext\r\n", 2,
+       "[" + b255 + "] t0 n1\n[next] t13 n2\n"},
       {"exactly 255 at the end of the file", b255, 2, "[" + b255 + "] t0 n1\nnull t0 n1\n"},
       {"256 then LF is split", b255 + "c\n", 2, "[" + b255 + "] t0 n1s\n[c] t10 n1sc\n"},
       {"a comment start is skipped, its rest is continued", ";" + a300 + "\nx\n", 2,
@@ -126,7 +141,8 @@ TEST(Reader, LongLinesComeInPieces) {
   }
 }
 
-TEST(Reader, SmallBuffers) {
+TEST(Reader, SmallBuffers)
+{
   // Size 2: one character a piece; size below 2: nothing is read.
   EXPECT_EQ(Lines(ReadAll("ab\nc\n", 4, 2)), "[a] [b] [c] null ");
   EXPECT_EQ(Lines(ReadAll("ab\n", 1, 1)), "null ");
@@ -135,12 +151,14 @@ TEST(Reader, SmallBuffers) {
   EXPECT_EQ(Show(split), "[abc] t0 n1s\n[d] t10 n1sc\n[xy] t10 n2\n");
 }
 
-TEST(Reader, LineNumbersCountSkippedLines) {
+TEST(Reader, LineNumbersCountSkippedLines)
+{
   auto got = ReadAll("; head\n\n1\n  \n2 ; c\nEND\n\n3\n", 4);
   EXPECT_EQ(Show(got), "[1] t10 n3\n[2] t10 n5\nnull t10 n6\n[3] t10 n8\n");
 }
 
-TEST(Reader, NoTokenAfterNullResult) {
+TEST(Reader, NoTokenAfterNullResult)
+{
   // A blank line sets the tokenizer to the buffer, then the END line fills
   // it: after the null result, no token may come from that END line.
   for (const char* bytes : {"\nEND\n", "   \nEND x\n", "a\n\n"}) {
@@ -157,7 +175,8 @@ TEST(Reader, NoTokenAfterNullResult) {
   }
 }
 
-TEST(Reader, TokensOfTheLineJustRead) {
+TEST(Reader, TokensOfTheLineJustRead)
+{
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.file("f"), "27  0.885(2)\t\"a b\" ; c\n");
   FILE* f = std::fopen(dir.file("f").c_str(), "rb");
@@ -165,12 +184,14 @@ TEST(Reader, TokensOfTheLineJustRead) {
   char line[kLine];
   ASSERT_NE(GetString(f, line, kLine), nullptr);
   std::vector<std::string> tokens;
-  for (char* t = GetToken(nullptr, nullptr); t; t = GetToken(nullptr, nullptr)) tokens.push_back(t);
+  for (char* t = GetToken(nullptr, nullptr); t; t = GetToken(nullptr, nullptr))
+    tokens.push_back(t);
   EXPECT_EQ(tokens, (std::vector<std::string>{"27", "0.885(2)", "a b"}));
   std::fclose(f);
 }
 
-TEST(Reader, ChangedCommentIntroducer) {
+TEST(Reader, ChangedCommentIntroducer)
+{
   struct {
     const char* intro;
     const char* bytes;
@@ -189,7 +210,8 @@ TEST(Reader, ChangedCommentIntroducer) {
   }
 }
 
-TEST(Reader, NullArguments) {
+TEST(Reader, NullArguments)
+{
   char line[8];
   EXPECT_EQ(GetString(nullptr, line, 8), nullptr);
   testsupport::TempDir dir;
@@ -203,7 +225,8 @@ TEST(Reader, NullArguments) {
 
 // A null result at the end of the stream leaves the buffer a string: the
 // last piece filled it to the end.
-TEST(Reader, BufferStaysAStringAtTheEnd) {
+TEST(Reader, BufferStaysAStringAtTheEnd)
+{
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.file("f"), std::string(7, 'a'));
   FILE* f = std::fopen(dir.file("f").c_str(), "rb");
@@ -221,7 +244,8 @@ TEST(Reader, BufferStaysAStringAtTheEnd) {
 // line with one that each call read, whether returned, skipped or an end
 // keyword line, and wherever fgets stopped: at the newline, at a full
 // buffer, at the end of the stream.
-TEST(Reader, NulBytesInLines) {
+TEST(Reader, NulBytesInLines)
+{
   using std::string;
   const string a300(300, 'a');
   struct {
@@ -253,7 +277,8 @@ TEST(Reader, NulBytesInLines) {
 
 // A line longer than the library's own read buffer, with or without its
 // newline, comes whole into a buffer large enough for it.
-TEST(Reader, LinesLongerThanOneRead) {
+TEST(Reader, LinesLongerThanOneRead)
+{
   const std::string a5000(5000, 'a');
   EXPECT_EQ(Lines(ReadAll(a5000 + "\nb\n", 2, 8192)), "[" + a5000 + "] [b] ");
   EXPECT_EQ(Lines(ReadAll(a5000, 2, 8192)), "[" + a5000 + "] null ");

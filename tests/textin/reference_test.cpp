@@ -30,12 +30,16 @@ namespace {
 
 using namespace textin_model;
 
-std::string Show(const std::string& s) {
+std::string Show(const std::string& s)
+{
   std::string out;
   for (char c : s) {
-    if (c == '\t') out += "\\t";
-    else if (c == '\0') out += "\\0";
-    else out += c;
+    if (c == '\t')
+      out += "\\t";
+    else if (c == '\0')
+      out += "\\0";
+    else
+      out += c;
   }
   return "<" + out + ">";
 }
@@ -52,7 +56,8 @@ struct Controls {
 // Tokenizes `line` with both, the production on `prod` and the reference on
 // `ref` (buffers of equal size holding the same text), and compares every
 // step. With useWork, both work in a work buffer and leave the text alone.
-void CompareLine(const std::string& line, RefTok& ref, bool useWork, const std::string& label) {
+void CompareLine(const std::string& line, RefTok& ref, bool useWork, const std::string& label)
+{
   constexpr int kBuf = 64;
   char prodText[kBuf], refText[kBuf], prodWork[kBuf], refWork[kBuf];
   ASSERT_LT(line.size(), static_cast<size_t>(kBuf));
@@ -75,7 +80,8 @@ void CompareLine(const std::string& line, RefTok& ref, bool useWork, const std::
       EXPECT_EQ(std::string(p), std::string(r)) << where;
     }
     EXPECT_EQ(Off(TestToken(), prodBase), Off(RefTestToken(ref), refBase)) << where;
-    if (!p) break;
+    if (!p)
+      break;
     p = GetToken(nullptr, nullptr);
     r = RefGetToken(ref, nullptr, nullptr);
   }
@@ -90,7 +96,8 @@ void CompareLine(const std::string& line, RefTok& ref, bool useWork, const std::
   }
 }
 
-TEST(TokenizerReference, RandomLinesUnderControlStrings) {
+TEST(TokenizerReference, RandomLinesUnderControlStrings)
+{
   // A separator set longer than the tokenizer's cached copy of it.
   static const char kLongSepar[] = " \t!#$%&()*+,-./0123456789:<=>?@[]^_{|}~";
   static const Controls kControls[] = {
@@ -117,9 +124,11 @@ TEST(TokenizerReference, RandomLinesUnderControlStrings) {
     for (int n = 0; n < 3000; ++n) {
       std::string line;
       int len = static_cast<int>(rng() % 16);
-      for (int k = 0; k < len; ++k) line += alphabet[rng() % alphabet.size()];
+      for (int k = 0; k < len; ++k)
+        line += alphabet[rng() % alphabet.size()];
       CompareLine(line, ref, n % 4 == 3, label);
-      if (HasFatalFailure() || HasFailure()) break;
+      if (HasFatalFailure() || HasFailure())
+        break;
     }
   }
   SetStrParam(nullptr, nullptr, nullptr, " \t", "\"");
@@ -127,7 +136,8 @@ TEST(TokenizerReference, RandomLinesUnderControlStrings) {
 
 // The separator and quote strings changed in place between lines, and
 // between the tokens of one line: the next token already follows the new text.
-TEST(TokenizerReference, ControlStringsChangedInPlace) {
+TEST(TokenizerReference, ControlStringsChangedInPlace)
+{
   static char separ[4] = " \t";
   static char quote[2] = "\"";
   static const char* const kSepars[] = {" \t", ",", "a", "\t", " b"};
@@ -142,7 +152,8 @@ TEST(TokenizerReference, ControlStringsChangedInPlace) {
   for (int n = 0; n < 3000; ++n) {
     std::string line;
     int len = static_cast<int>(rng() % 16);
-    for (int k = 0; k < len; ++k) line += alphabet[rng() % alphabet.size()];
+    for (int k = 0; k < len; ++k)
+      line += alphabet[rng() % alphabet.size()];
     char prod[kBuf], refBuf[kBuf];
     std::memcpy(prod, line.c_str(), line.size() + 1);
     std::memcpy(refBuf, line.c_str(), line.size() + 1);
@@ -156,7 +167,8 @@ TEST(TokenizerReference, ControlStringsChangedInPlace) {
         ASSERT_EQ(std::string(p), std::string(r)) << where;
       }
       ASSERT_EQ(Off(TestToken(), prod), Off(RefTestToken(ref), refBuf)) << where;
-      if (!p) break;
+      if (!p)
+        break;
       // Change the strings in place; keep the quote out of the separators.
       std::strcpy(separ, kSepars[rng() % 5]);
       do {
@@ -172,9 +184,11 @@ TEST(TokenizerReference, ControlStringsChangedInPlace) {
 }
 
 // A random data file: pieces that meet each test of the reader.
-std::string RandomFile(std::mt19937& rng) {
-  static const char* const kStarts[] = {"", "", "", "END", "end", "ENDE", "  End x", ";END", "EN",
-                                         " ;c", "\t", "# x", "//y", "ende", "a\"b c\" d"};
+std::string RandomFile(std::mt19937& rng)
+{
+  static const char* const kStarts[] = {"",     "",        "",     "END",  "end",
+                                        "ENDE", "  End x", ";END", "EN",   " ;c",
+                                        "\t",   "# x",     "//y",  "ende", "a\"b c\" d"};
   static const char* const kEnds[] = {"\n", "\n", "\r\n", "\r", "\x1b\n", "\n\r", ""};
   const std::string alphabet = "ab \t;\"#/\x1b\rEND";
   std::string f;
@@ -183,8 +197,10 @@ std::string RandomFile(std::mt19937& rng) {
     std::string line = kStarts[rng() % (sizeof kStarts / sizeof kStarts[0])];
     int kind = static_cast<int>(rng() % 8);
     int len = kind == 0 ? 250 + static_cast<int>(rng() % 10) : static_cast<int>(rng() % 12);
-    for (int k = 0; k < len; ++k) line += alphabet[rng() % alphabet.size()];
-    if (rng() % 40 == 0) line += '\0';
+    for (int k = 0; k < len; ++k)
+      line += alphabet[rng() % alphabet.size()];
+    if (rng() % 40 == 0)
+      line += '\0';
     f += line;
     f += (l + 1 == lines && rng() % 3 == 0) ? "" : kEnds[rng() % 6];
   }
@@ -198,7 +214,10 @@ struct ReaderControls {
   const char* separ;
 };
 
-TEST(ReaderReference, RandomFilesAndBufferSizes) {
+TEST(ReaderReference, RandomFilesAndBufferSizes)
+{
+  // One set of controls a row.
+  // clang-format off
   static const ReaderControls kControls[] = {
       {"\n\n\r\x1b", "END", ";", " \t"},
       {"\n", "ende", "#", " "},
@@ -208,6 +227,7 @@ TEST(ReaderReference, RandomFilesAndBufferSizes) {
       {"\r", "END", ";", " \t"},   // LF no terminator: it stays in the line
       {"\x1b", "end", ";", "\n "},  // LF a separator: trimmed at the end
   };
+  // clang-format on
   static const int kSizes[] = {2, 3, 5, 17, 255, 256, 257};
   std::mt19937 rng(1216);
   testsupport::TempDir dir;
@@ -218,12 +238,13 @@ TEST(ReaderReference, RandomFilesAndBufferSizes) {
       std::string content = RandomFile(rng);
       testsupport::WriteFile(path, content);
       for (int size : kSizes) {
-        SCOPED_TRACE("controls " + Show(c.strTerm) + " " + Show(c.fileTerm) + " " + Show(c.comment) +
-                     " size " + std::to_string(size) + " file " + Show(content));
+        SCOPED_TRACE("controls " + Show(c.strTerm) + " " + Show(c.fileTerm) + " " +
+                     Show(c.comment) + " size " + std::to_string(size) + " file " + Show(content));
         FILE* fp = std::fopen(path.c_str(), "rb");
         FILE* fr = std::fopen(path.c_str(), "rb");
         ASSERT_TRUE(fp && fr);
-        std::vector<char> bp(static_cast<size_t>(size) + 8, '#'), br(static_cast<size_t>(size) + 8, '#');
+        std::vector<char> bp(static_cast<size_t>(size) + 8, '#'),
+            br(static_cast<size_t>(size) + 8, '#');
         RefReader ref;
         ref.strTerm = c.strTerm;
         ref.fileTerm = c.fileTerm;
@@ -241,18 +262,22 @@ TEST(ReaderReference, RandomFilesAndBufferSizes) {
             ASSERT_EQ(p, bp.data()) << where;
             ASSERT_EQ(std::string(p), std::string(r)) << where;
           }
-          ASSERT_EQ(GetStrTerm(), ref.sav) << where;  // after an end keyword line and at the end, too
+          ASSERT_EQ(GetStrTerm(), ref.sav)
+              << where;  // after an end keyword line and at the end, too
           ASSERT_EQ(Off(TestToken(), bp.data()), Off(RefTestToken(ref.tok), br.data())) << where;
-          ASSERT_EQ(std::string(bp.data() + size, 8), std::string(8, '#')) << where << ": written past the buffer";
+          ASSERT_EQ(std::string(bp.data() + size, 8), std::string(8, '#'))
+              << where << ": written past the buffer";
           // The tokens of the line, taken as a reader takes them.
           for (int t = 0; t < 300; ++t) {
             char* tp = GetToken(nullptr, nullptr);
             char* tr = RefGetToken(ref.tok, nullptr, nullptr);
             ASSERT_EQ(Off(tp, bp.data()), Off(tr, br.data())) << where << " token " << t;
-            if (!tp) break;
+            if (!tp)
+              break;
             ASSERT_EQ(std::string(tp), std::string(tr)) << where << " token " << t;
           }
-          if (!p && std::feof(fr)) break;
+          if (!p && std::feof(fr))
+            break;
         }
         EXPECT_LT(call, 2000);
         std::fclose(fp);

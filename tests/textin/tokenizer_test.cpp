@@ -12,22 +12,27 @@ namespace {
 
 // All tokens of a line, taken as a reader takes them: GetToken with the
 // text once, then with null until it gives null.
-std::vector<std::string> Tokens(char* text) {
+std::vector<std::string> Tokens(char* text)
+{
   std::vector<std::string> out;
   for (char* t = GetToken(text, nullptr); t; t = GetToken(nullptr, nullptr)) {
     out.push_back(t);
-    if (out.size() > 64) break;  // a tokenizer that never ends fails below
+    if (out.size() > 64)
+      break;  // a tokenizer that never ends fails below
   }
   return out;
 }
 
-std::string Join(const std::vector<std::string>& v) {
+std::string Join(const std::vector<std::string>& v)
+{
   std::string s;
-  for (const auto& t : v) s += "<" + t + ">";
+  for (const auto& t : v)
+    s += "<" + t + ">";
   return s;
 }
 
-TEST(Tokenizer, WorkedExamples) {
+TEST(Tokenizer, WorkedExamples)
+{
   struct {
     const char* line;
     std::vector<std::string> tokens;
@@ -66,10 +71,12 @@ TEST(Tokenizer, WorkedExamples) {
 
 // Tokens stay valid and unchanged while later tokens of the same text are
 // taken: a reader collects them all first.
-TEST(Tokenizer, EarlierTokensSurviveLaterOnes) {
+TEST(Tokenizer, EarlierTokensSurviveLaterOnes)
+{
   char buf[] = "\"a b\" c\"d e\" \"f\"\"g\" h";
   std::vector<char*> tokens;
-  for (char* t = GetToken(buf, nullptr); t; t = GetToken(nullptr, nullptr)) tokens.push_back(t);
+  for (char* t = GetToken(buf, nullptr); t; t = GetToken(nullptr, nullptr))
+    tokens.push_back(t);
   ASSERT_EQ(tokens.size(), 4u);
   EXPECT_STREQ(tokens[0], "a b");
   EXPECT_STREQ(tokens[1], "cd e");
@@ -77,7 +84,8 @@ TEST(Tokenizer, EarlierTokensSurviveLaterOnes) {
   EXPECT_STREQ(tokens[3], "h");
 }
 
-TEST(Tokenizer, WorkBufferLeavesTextUnchanged) {
+TEST(Tokenizer, WorkBufferLeavesTextUnchanged)
+{
   char text[] = "\"a b\" c";
   char work[sizeof text];
   char* t = GetToken(text, work);
@@ -88,14 +96,16 @@ TEST(Tokenizer, WorkBufferLeavesTextUnchanged) {
   EXPECT_STREQ(text, "\"a b\" c");
 }
 
-TEST(Tokenizer, NoTextSet) {
+TEST(Tokenizer, NoTextSet)
+{
   SetPointers(nullptr);
   EXPECT_EQ(GetToken(nullptr, nullptr), nullptr);
   EXPECT_EQ(TestToken(), nullptr);
   EXPECT_EQ(SetPointers(nullptr), nullptr);
 }
 
-TEST(Tokenizer, TestTokenShowsTheRest) {
+TEST(Tokenizer, TestTokenShowsTheRest)
+{
   char buf[] = "ab  cd";
   ASSERT_STREQ(GetToken(buf, nullptr), "ab");
   ASSERT_NE(TestToken(), nullptr);
@@ -106,7 +116,8 @@ TEST(Tokenizer, TestTokenShowsTheRest) {
   EXPECT_EQ(GetToken(nullptr, nullptr), nullptr);
 }
 
-TEST(Tokenizer, SetPointersStartsOver) {
+TEST(Tokenizer, SetPointersStartsOver)
+{
   char a[] = "x y";
   char b[] = "z";
   SetPointers(a);
@@ -116,7 +127,8 @@ TEST(Tokenizer, SetPointersStartsOver) {
   EXPECT_EQ(GetToken(nullptr, nullptr), nullptr);
 }
 
-TEST(Tokenizer, GetTokenWithTextClearsSavedTerminator) {
+TEST(Tokenizer, GetTokenWithTextClearsSavedTerminator)
+{
   char line[] = "abc\r";
   EXPECT_EQ(CheckStrTerm(line, "\r"), 1);
   EXPECT_EQ(GetStrTerm(), '\r');
@@ -131,35 +143,43 @@ TEST(Tokenizer, GetTokenWithTextClearsSavedTerminator) {
   EXPECT_EQ(ClearStrTerm(), 0);
 }
 
-TEST(LineTests, CheckFileTerm) {
+TEST(LineTests, CheckFileTerm)
+{
   struct {
     const char* line;
     const char* keyword;
     int want;
   } cases[] = {
-      {"END", "END", 1},        {"end", "END", 1},      {"  End of data", "END", 1},
-      {"ENDE", "END", 1},       {"END;", "END", 1},     {"EN", "END", 0},
-      {"E N D", "END", 0},      {"xEND", "END", 0},     {"\tend", " End", 1},
-      {"anything", "", 1},      {"", "", 1},            {"", "END", 0},
-      {nullptr, "END", 0},      {"END", nullptr, 0},    {"\xe4nd", "\xc4ND", 0},
-      {"[end]", "[END]", 1},    {"END", "end", 1},
+      {"END", "END", 1},     {"end", "END", 1},   {"  End of data", "END", 1},
+      {"ENDE", "END", 1},    {"END;", "END", 1},  {"EN", "END", 0},
+      {"E N D", "END", 0},   {"xEND", "END", 0},  {"\tend", " End", 1},
+      {"anything", "", 1},   {"", "", 1},         {"", "END", 0},
+      {nullptr, "END", 0},   {"END", nullptr, 0}, {"\xe4nd", "\xc4ND", 0},
+      {"[end]", "[END]", 1}, {"END", "end", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CheckFileTerm(c.line, c.keyword), c.want)
-        << "[" << (c.line ? c.line : "(null)") << "] [" << (c.keyword ? c.keyword : "(null)") << "]";
+        << "[" << (c.line ? c.line : "(null)") << "] [" << (c.keyword ? c.keyword : "(null)")
+        << "]";
   }
 }
 
-TEST(LineTests, CheckCommentAndCheckStrTerm) {
+TEST(LineTests, CheckCommentAndCheckStrTerm)
+{
   struct {
     const char* line;
     const char* intro;
     int want;
     const char* after;
   } comments[] = {
-      {"1 2 ; three", ";", 1, "1 2 "}, {"1 2", ";", 0, "1 2"},  {"\"a;b\"", ";", 1, "\"a"},
-      {"x // y", "//", 1, "x "},       {"x / y", "//", 0, "x / y"}, {"abc", "", 1, ""},
-      {"", "", 0, ""},                 {"abc", nullptr, 0, "abc"},
+      {"1 2 ; three", ";", 1, "1 2 "},
+      {"1 2", ";", 0, "1 2"},
+      {"\"a;b\"", ";", 1, "\"a"},
+      {"x // y", "//", 1, "x "},
+      {"x / y", "//", 0, "x / y"},
+      {"abc", "", 1, ""},
+      {"", "", 0, ""},
+      {"abc", nullptr, 0, "abc"},
   };
   for (const auto& c : comments) {
     char buf[32];
@@ -176,9 +196,14 @@ TEST(LineTests, CheckCommentAndCheckStrTerm) {
     const char* after;
     int saved;
   } terms[] = {
-      {"ab\r\n", "\n\n\r\x1b", 1, "ab", '\r'}, {"ab\n", "\n\n\r\x1b", 1, "ab", '\n'},
-      {"a\x1b" "b", "\n\n\r\x1b", 1, "a", 27}, {"ab", "\n\n\r\x1b", 0, "ab", 0},
-      {"ab", "", 0, "ab", 0},                  {"ab", nullptr, 0, "ab", 0},
+      {"ab\r\n", "\n\n\r\x1b", 1, "ab", '\r'},
+      {"ab\n", "\n\n\r\x1b", 1, "ab", '\n'},
+      {"a\x1b"
+       "b",
+       "\n\n\r\x1b", 1, "a", 27},
+      {"ab", "\n\n\r\x1b", 0, "ab", 0},
+      {"ab", "", 0, "ab", 0},
+      {"ab", nullptr, 0, "ab", 0},
   };
   for (const auto& c : terms) {
     char buf[32];
@@ -194,7 +219,8 @@ TEST(LineTests, CheckCommentAndCheckStrTerm) {
   EXPECT_EQ(GetStrTerm(), 0);
 }
 
-TEST(LineTests, FindTokenSepar) {
+TEST(LineTests, FindTokenSepar)
+{
   EXPECT_EQ(FindTokenSepar("ab c", " \t"), 2);
   EXPECT_EQ(FindTokenSepar("ab\tc d", " \t"), 2);
   EXPECT_EQ(FindTokenSepar("abc", " \t"), -1);
@@ -204,7 +230,8 @@ TEST(LineTests, FindTokenSepar) {
   EXPECT_EQ(FindTokenSepar("a b", nullptr), -1);
 }
 
-TEST(ControlStrings, OtherSeparatorsAndQuote) {
+TEST(ControlStrings, OtherSeparatorsAndQuote)
+{
   EXPECT_EQ(SetStrParam(nullptr, nullptr, nullptr, ",", "'"), 1);
   char buf[] = "a b,'c,d',\"e";
   EXPECT_EQ(Join(Tokens(buf)), "<a b><c,d><\"e>");
@@ -225,7 +252,8 @@ TEST(ControlStrings, OtherSeparatorsAndQuote) {
 
 // The control strings are not copied: a caller that changes the text of
 // its set in place changes the tokenizer's separators from the next call.
-TEST(ControlStrings, SetChangedInPlace) {
+TEST(ControlStrings, SetChangedInPlace)
+{
   static char separ[] = ",";
   static char quote[] = "'";
   SetStrParam(nullptr, nullptr, nullptr, separ, quote);

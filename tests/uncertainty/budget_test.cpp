@@ -55,13 +55,13 @@ TEST(Inputs, EveryValueReadInFileOrder)
     InputRange range;
   };
   const Case cases[] = {
-      {0, "pEC[0]", InputRange::Fraction},      {4, "pL3[0]", InputRange::Fraction},
-      {5, "pEC[1]", InputRange::Fraction},      {10, "pGamma[0]", InputRange::Fraction},
+      {0, "pEC[0]", InputRange::Fraction},        {4, "pL3[0]", InputRange::Fraction},
+      {5, "pEC[1]", InputRange::Fraction},        {10, "pGamma[0]", InputRange::Fraction},
       {11, "AlphaK[0]", InputRange::NonNegative}, {14, "AlphaL3[0]", InputRange::NonNegative},
-      {15, "OmegaK", InputRange::Fraction},     {17, "nKL", InputRange::NonNegative},
-      {18, "x", InputRange::NonNegative},       {22, "v", InputRange::NonNegative},
-      {23, "nKL1", InputRange::NonNegative},    {31, "f23", InputRange::Fraction},
-      {32, "rL1M2", InputRange::Fraction},      {52, "rL3P1", InputRange::Fraction},
+      {15, "OmegaK", InputRange::Fraction},       {17, "nKL", InputRange::NonNegative},
+      {18, "x", InputRange::NonNegative},         {22, "v", InputRange::NonNegative},
+      {23, "nKL1", InputRange::NonNegative},      {31, "f23", InputRange::Fraction},
+      {32, "rL1M2", InputRange::Fraction},        {52, "rL3P1", InputRange::Fraction},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(inputs[c.index].name, c.name) << "input " << c.index;
@@ -93,16 +93,16 @@ TEST(Budget, SensitivitiesAreTheDerivatives)
     double derivative;
   };
   const Case cases[] = {
-      {"NK", "pK[0]", 1.0},                              // pEC[0] = 1
-      {"NK", "pEC[0]", 0.8},                             // pK[0]
-      {"NL1", "pEC[0]", 0.1 + 0.8 * 0.1},                // pL1 + pK nKL1
+      {"NK", "pK[0]", 1.0},                // pEC[0] = 1
+      {"NK", "pEC[0]", 0.8},               // pK[0]
+      {"NL1", "pEC[0]", 0.1 + 0.8 * 0.1},  // pL1 + pK nKL1
       {"pXK", "OmegaK", NK},
       {"pKAlpha", "x", -pXK / (1.2 * 1.2)},
-      {"pKBeta", "x", pXK / (1.2 * 1.2)},                // x pXK / (1 + x)
+      {"pKBeta", "x", pXK / (1.2 * 1.2)},  // x pXK / (1 + x)
       {"pKAlpha1", "y", -pKAlpha / (1.5 * 1.5)},
-      {"pKLL", "u", -pEAK / (1.5 * 1.5)},                // D = (1 + u) + v
-      {"pXL3", "f23", 0.02 * B2},                        // Omega3 B2
-      {"pXLAlpha", "rL3M5", 0.014135},                   // pXL3
+      {"pKLL", "u", -pEAK / (1.5 * 1.5)},  // D = (1 + u) + v
+      {"pXL3", "f23", 0.02 * B2},          // Omega3 B2
+      {"pXLAlpha", "rL3M5", 0.014135},     // pXL3
   };
   for (const Case& c : cases)
     EXPECT_NEAR(Sensitivity(*budget, c.result, c.input), c.derivative,
@@ -140,8 +140,10 @@ TEST(Budget, FlagsWhereTheClosedFormDiffers)
   q->NumEC = 1;
   q->pEC[0] = 1.0;
   q->pK[0] = 1.0;
-  q->OmegaK = 0.5;  q->uOmegaK = 0.05;
-  q->x = 0.2;       q->ux = 0.05;
+  q->OmegaK = 0.5;
+  q->uOmegaK = 0.05;
+  q->x = 0.2;
+  q->ux = 0.05;
   auto budget = BudgetOf(*q);
   const double W = 0.5, uW = 0.05, x = 0.2, ux = 0.05, D = 1.2;
   struct Case {
@@ -173,25 +175,26 @@ TEST(Budget, SharesAndLeadingTerms)
   q->upL3[0] = 0.0;
   auto budget = BudgetOf(*q);
   const int unused = InputIndex(*budget, "nKL"), exact = InputIndex(*budget, "pL3[0]");
-  for (int r = 0; r < NumResults; ++r) {
+  for (int r = 0; r < kNumResults; ++r) {
     const ResultBudget& result = budget->results[r];
     double total = 0.0;
     for (std::size_t i = 0; i < result.terms.size(); ++i) {
       total += result.terms[i].share;
       if (i > 0) {
-        EXPECT_GE(result.terms[i - 1].contribution, result.terms[i].contribution) << Results[r].name;
+        EXPECT_GE(result.terms[i - 1].contribution, result.terms[i].contribution)
+            << kResults[r].name;
       }
       EXPECT_NE(result.terms[i].input, unused);
       EXPECT_NE(result.terms[i].input, exact);
     }
-    ASSERT_FALSE(result.terms.empty()) << Results[r].name;
-    EXPECT_NEAR(total, 1.0, 1e-12) << Results[r].name;
-    const int n = LeadingTerms(result, BudgetTextCoverage);
+    ASSERT_FALSE(result.terms.empty()) << kResults[r].name;
+    EXPECT_NEAR(total, 1.0, 1e-12) << kResults[r].name;
+    const int n = LeadingTerms(result, kBudgetTextCoverage);
     double head = 0.0;
     for (int i = 0; i < n - 1; ++i)
       head += result.terms[i].share;
-    EXPECT_LT(head, BudgetTextCoverage) << Results[r].name;
-    EXPECT_GE(head + result.terms[n - 1].share, BudgetTextCoverage) << Results[r].name;
+    EXPECT_LT(head, kBudgetTextCoverage) << kResults[r].name;
+    EXPECT_GE(head + result.terms[n - 1].share, kBudgetTextCoverage) << kResults[r].name;
   }
 }
 

@@ -24,16 +24,20 @@ TEST(Philox, KnownAnswers)
 {
   const PhiloxCase cases[] = {
       {{{0, 0, 0, 0}}, 0, 0, {{0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}}},
-      {{{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff}}, 0xffffffff, 0xffffffff,
+      {{{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff}},
+       0xffffffff,
+       0xffffffff,
        {{0x408f276d, 0x41c83b0e, 0xa20bc7c6, 0x6d5451fd}}},
-      {{{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344}}, 0xa4093822, 0x299f31d0,
+      {{{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344}},
+       0xa4093822,
+       0x299f31d0,
        {{0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}}},
   };
   for (const PhiloxCase& c : cases) {
     const PhiloxWords out = Philox4x32(c.counter, c.key0, c.key1);
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(out.w[i], c.expected.w[i]) << "word " << i << " of counter " << std::hex
-                                           << c.counter.w[0];
+      EXPECT_EQ(out.w[i], c.expected.w[i])
+          << "word " << i << " of counter " << std::hex << c.counter.w[0];
   }
 }
 
@@ -43,7 +47,8 @@ TEST(Uniform, OpenInterval_ExactEnds_Symmetric)
   EXPECT_EQ(UniformFromBits(~std::uint64_t{0}), 1.0 - 0x1p-53);
   // The complement of the bits gives the mirrored uniform, exactly: the
   // normal deviates of the two are exact negatives.
-  const std::uint64_t samples[] = {1, 0x123456789abcdef0u, 0x8000000000000000u, 0x7ff0000000000801u};
+  const std::uint64_t samples[] = {1, 0x123456789abcdef0u, 0x8000000000000000u,
+                                   0x7ff0000000000801u};
   for (std::uint64_t bits : samples) {
     EXPECT_EQ(UniformFromBits(~bits), 1.0 - UniformFromBits(bits)) << std::hex << bits;
     EXPECT_EQ(NormalQuantile(UniformFromBits(~bits)), -NormalQuantile(UniformFromBits(bits)))
@@ -84,11 +89,11 @@ TEST(NormalQuantile, KnownQuantiles)
       {0.5, 0.0},
       {0.975, 1.959963984540054},
       {0.025, -1.959963984540054},
-      {0.8413447460685429, 1.0},      // Phi(1)
+      {0.8413447460685429, 1.0},  // Phi(1)
       {0.15865525393145705, -1.0},
       {0.999, 3.090232306167814},
       {1e-10, -6.361340902404056},
-      {1e-300, -37.04709629936120},   // far tail
+      {1e-300, -37.04709629936120},  // far tail
   };
   for (const Case& c : cases)
     EXPECT_NEAR(NormalQuantile(c.p), c.z, 2e-15 * std::fabs(c.z) + 1e-15) << "p = " << c.p;

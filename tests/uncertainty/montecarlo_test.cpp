@@ -25,7 +25,7 @@ struct Propagation {
 };
 
 Propagation RunCase(const Quantities& q, std::uint64_t trials, int threads = 0,
-            std::uint64_t seed = DefaultSeed, bool adaptive = false)
+                    std::uint64_t seed = kDefaultSeed, bool adaptive = false)
 {
   Propagation run;
   ComputeBudget(q, *run.budget);
@@ -103,7 +103,7 @@ TEST(MonteCarlo, SameDoublesWhateverTheThreadCount)
     EXPECT_EQ(many.mc->threads, threads);
     EXPECT_TRUE(SameDoubles(*one.mc, *many.mc)) << threads << " threads";
   }
-  const Propagation other = RunCase(*q, 20000, 2, DefaultSeed + 1);
+  const Propagation other = RunCase(*q, 20000, 2, kDefaultSeed + 1);
   EXPECT_NE(other.mc->results[0].mean, one.mc->results[0].mean);
 }
 
@@ -126,10 +126,10 @@ TEST(MonteCarlo, IntervalIsExactOrderStatistics)
   auto work = std::make_unique<Quantities>(*q);
   const std::vector<DrawnInput> draws = PlanDraws(run.budget->inputs, *q, *work);
   for (std::uint64_t t = 0; t < n; ++t) {
-    DrawTrial(draws, DefaultSeed, t, nullptr);
+    DrawTrial(draws, kDefaultSeed, t, nullptr);
     Calculate(*work);
     for (int i = 0; i < 4; ++i)
-      values[i].push_back((*work).*Results[ResultIndex(names[i])].value);
+      values[i].push_back((*work).*kResults[ResultIndex(names[i])].value);
   }
   for (int i = 0; i < 4; ++i) {
     std::sort(values[i].begin(), values[i].end());
@@ -176,8 +176,7 @@ TEST(MonteCarlo, NumericalToleranceOfSupplement1)
       {1.0, 0.05},       // 10 10^-1
       {99.4, 0.5},       // 99 10^0
       {0.0996, 0.005},   // rounds to 10 10^-2
-      {3.1e-7, 5e-9},
-      {0.0, 0.0},
+      {3.1e-7, 5e-9},   {0.0, 0.0},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(NumericalTolerance(c.value, 2), c.tolerance, 1e-12 * c.tolerance) << c.value;
@@ -191,8 +190,10 @@ TEST(MonteCarlo, NumericalToleranceOfSupplement1)
 TEST(MonteCarlo, DrawsOutsideTheirRangeAreCounted)
 {
   auto q = cases::WorkedExample();
-  q->f23 = 0.0;     q->uf23 = 0.1;
-  q->Omega1 = 0.999;  q->uOmega1 = 0.001;
+  q->f23 = 0.0;
+  q->uf23 = 0.1;
+  q->Omega1 = 0.999;
+  q->uOmega1 = 0.001;
   const std::uint64_t n = 40000;
   const Propagation run = RunCase(*q, n);
   auto share = [&](const char* name) {
@@ -218,7 +219,7 @@ TEST(MonteCarlo, RefusesTrialCountsOutsideTheLimits)
   auto budget = std::make_unique<Budget>();
   ComputeBudget(*q, *budget);
   auto mc = std::make_unique<MonteCarlo>();
-  for (std::uint64_t n : {std::uint64_t{0}, MinTrials - 1, MaxTrials + 1}) {
+  for (std::uint64_t n : {std::uint64_t{0}, kMinTrials - 1, kMaxTrials + 1}) {
     McOptions options;
     options.trials = n;
     EXPECT_FALSE(RunMonteCarlo(*q, *budget, options, *mc)) << n;
@@ -231,10 +232,10 @@ TEST(MonteCarlo, RefusesTrialCountsOutsideTheLimits)
 TEST(MonteCarlo, AdaptiveLengthIsAFixedRunOfThatLength)
 {
   auto q = cases::LinearK();
-  const Propagation adaptive = RunCase(*q, 0, 2, DefaultSeed, true);
+  const Propagation adaptive = RunCase(*q, 0, 2, kDefaultSeed, true);
   EXPECT_TRUE(adaptive.mc->stable);
-  EXPECT_EQ(adaptive.mc->trials % AdaptiveBatch, 0u);
-  EXPECT_GE(adaptive.mc->trials, 2 * AdaptiveBatch);
+  EXPECT_EQ(adaptive.mc->trials % kAdaptiveBatch, 0u);
+  EXPECT_GE(adaptive.mc->trials, 2 * kAdaptiveBatch);
   const Propagation fixed = RunCase(*q, adaptive.mc->trials, 1);
   EXPECT_TRUE(SameDoubles(*adaptive.mc, *fixed.mc));
 }

@@ -1,8 +1,12 @@
-// The four calculation stages against a second, independent reading of
-// their tables: every formula written out once more below, term by term in
-// the documented order, on its own copy of the quantities. The doubles must
+// The four calculation stages against a line-by-line copy of their
+// formulas: every formula written out once more below, term by term in the
+// documented order, on its own copy of the quantities. The doubles must
 // agree bit for bit: the same operations in the same order give the same
-// double, and any regrouping, reordering or fused step shows up here.
+// double, so this guards the order of operations across refactorings of the
+// stages (any regrouping, reordering or fused step shows up here). It is no
+// check of the formulas themselves: a formula that is wrong in the same way
+// in both places passes. The published values and the hand-computed cases of
+// calculation_test.cpp are the checks of what the formulas give.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,8 +18,13 @@
 
 #include "phases.h"
 #include "quantities.h"
+#include "texts.h"
 
 namespace {
+
+using testsupport::Bits;
+using testsupport::Hex;
+
 namespace ref {
 
 // The reference's own quantities, plain variables named as the members of
@@ -23,7 +32,7 @@ namespace ref {
 // Every name the formulas use is declared here, and the production side
 // lives in a struct, so the two copies cannot share a variable.
 int NumEC, NumGamma;
-#define REF_TABLE(name) double name[MaxEntries], u##name[MaxEntries];
+#define REF_TABLE(name) double name[kMaxEntries], u##name[kMaxEntries];
 #define REF_PAIR(name) double name, u##name;
 TARVELIN_TABLES(REF_TABLE)
 TARVELIN_PAIRS(REF_PAIR)
@@ -36,46 +45,78 @@ void Sq(double& variable, double t) { variable = t * t + variable; }
 void Vacancies()
 {
   NK = 0;
-  for (int i = 0; i < NumEC; ++i) NK = pEC[i] * pK[i] + NK;
-  for (int j = 0; j < NumGamma; ++j) NK = pGamma[j] * AlphaK[j] + NK;
+  for (int i = 0; i < NumEC; ++i)
+    NK = pEC[i] * pK[i] + NK;
+  for (int j = 0; j < NumGamma; ++j)
+    NK = pGamma[j] * AlphaK[j] + NK;
 
   NL1 = 0;
-  for (int i = 0; i < NumEC; ++i) NL1 = pEC[i] * pL1[i] + NL1;
-  for (int j = 0; j < NumGamma; ++j) NL1 = pGamma[j] * AlphaL1[j] + NL1;
+  for (int i = 0; i < NumEC; ++i)
+    NL1 = pEC[i] * pL1[i] + NL1;
+  for (int j = 0; j < NumGamma; ++j)
+    NL1 = pGamma[j] * AlphaL1[j] + NL1;
   NL1 = NK * nKL1 + NL1;
 
   NL2 = 0;
-  for (int i = 0; i < NumEC; ++i) NL2 = pEC[i] * pL2[i] + NL2;
-  for (int j = 0; j < NumGamma; ++j) NL2 = pGamma[j] * AlphaL2[j] + NL2;
+  for (int i = 0; i < NumEC; ++i)
+    NL2 = pEC[i] * pL2[i] + NL2;
+  for (int j = 0; j < NumGamma; ++j)
+    NL2 = pGamma[j] * AlphaL2[j] + NL2;
   NL2 = NK * nKL2 + NL2;
 
   NL3 = 0;
-  for (int i = 0; i < NumEC; ++i) NL3 = pEC[i] * pL3[i] + NL3;
-  for (int j = 0; j < NumGamma; ++j) NL3 = pGamma[j] * AlphaL3[j] + NL3;
+  for (int i = 0; i < NumEC; ++i)
+    NL3 = pEC[i] * pL3[i] + NL3;
+  for (int j = 0; j < NumGamma; ++j)
+    NL3 = pGamma[j] * AlphaL3[j] + NL3;
   NL3 = NK * nKL3 + NL3;
 
   uNK = 0;
-  for (int i = 0; i < NumEC; ++i) { Sq(uNK, upEC[i] * pK[i]); Sq(uNK, pEC[i] * upK[i]); }
-  for (int j = 0; j < NumGamma; ++j) { Sq(uNK, upGamma[j] * AlphaK[j]); Sq(uNK, pGamma[j] * uAlphaK[j]); }
+  for (int i = 0; i < NumEC; ++i) {
+    Sq(uNK, upEC[i] * pK[i]);
+    Sq(uNK, pEC[i] * upK[i]);
+  }
+  for (int j = 0; j < NumGamma; ++j) {
+    Sq(uNK, upGamma[j] * AlphaK[j]);
+    Sq(uNK, pGamma[j] * uAlphaK[j]);
+  }
   uNK = std::sqrt(uNK);
 
   uNL1 = 0;
-  for (int i = 0; i < NumEC; ++i) { Sq(uNL1, upEC[i] * pL1[i]); Sq(uNL1, pEC[i] * upL1[i]); }
-  for (int j = 0; j < NumGamma; ++j) { Sq(uNL1, upGamma[j] * AlphaL1[j]); Sq(uNL1, pGamma[j] * uAlphaL1[j]); }
+  for (int i = 0; i < NumEC; ++i) {
+    Sq(uNL1, upEC[i] * pL1[i]);
+    Sq(uNL1, pEC[i] * upL1[i]);
+  }
+  for (int j = 0; j < NumGamma; ++j) {
+    Sq(uNL1, upGamma[j] * AlphaL1[j]);
+    Sq(uNL1, pGamma[j] * uAlphaL1[j]);
+  }
   Sq(uNL1, uNK * nKL1);
   Sq(uNL1, NK * unKL1);
   uNL1 = std::sqrt(uNL1);
 
   uNL2 = 0;
-  for (int i = 0; i < NumEC; ++i) { Sq(uNL2, upEC[i] * pL2[i]); Sq(uNL2, pEC[i] * upL2[i]); }
-  for (int j = 0; j < NumGamma; ++j) { Sq(uNL2, upGamma[j] * AlphaL2[j]); Sq(uNL2, pGamma[j] * uAlphaL2[j]); }
+  for (int i = 0; i < NumEC; ++i) {
+    Sq(uNL2, upEC[i] * pL2[i]);
+    Sq(uNL2, pEC[i] * upL2[i]);
+  }
+  for (int j = 0; j < NumGamma; ++j) {
+    Sq(uNL2, upGamma[j] * AlphaL2[j]);
+    Sq(uNL2, pGamma[j] * uAlphaL2[j]);
+  }
   Sq(uNL2, uNK * nKL2);
   Sq(uNL2, NK * unKL2);
   uNL2 = std::sqrt(uNL2);
 
   uNL3 = 0;
-  for (int i = 0; i < NumEC; ++i) { Sq(uNL3, upEC[i] * pL3[i]); Sq(uNL3, pEC[i] * upL3[i]); }
-  for (int j = 0; j < NumGamma; ++j) { Sq(uNL3, upGamma[j] * AlphaL3[j]); Sq(uNL3, pGamma[j] * uAlphaL3[j]); }
+  for (int i = 0; i < NumEC; ++i) {
+    Sq(uNL3, upEC[i] * pL3[i]);
+    Sq(uNL3, pEC[i] * upL3[i]);
+  }
+  for (int j = 0; j < NumGamma; ++j) {
+    Sq(uNL3, upGamma[j] * AlphaL3[j]);
+    Sq(uNL3, pGamma[j] * uAlphaL3[j]);
+  }
   Sq(uNL3, uNK * nKL3);
   Sq(uNL3, NK * unKL3);
   uNL3 = std::sqrt(uNL3);
@@ -89,35 +130,70 @@ void KShell()
   double Dr = r + 1;
 
   pXK = OmegaK * NK;
-  upXK = 0; Sq(upXK, uOmegaK * NK); Sq(upXK, OmegaK * uNK); upXK = std::sqrt(upXK);
+  upXK = 0;
+  Sq(upXK, uOmegaK * NK);
+  Sq(upXK, OmegaK * uNK);
+  upXK = std::sqrt(upXK);
   pEAK = (1 - OmegaK) * NK;
-  upEAK = 0; Sq(upEAK, uOmegaK * NK); Sq(upEAK, (1 - OmegaK) * uNK); upEAK = std::sqrt(upEAK);
+  upEAK = 0;
+  Sq(upEAK, uOmegaK * NK);
+  Sq(upEAK, (1 - OmegaK) * uNK);
+  upEAK = std::sqrt(upEAK);
   pKLL = pEAK / D;
-  upKLL = 0; Sq(upKLL, upEAK / D); Sq(upKLL, (pEAK * uu) / D / D); Sq(upKLL, (pEAK * uv) / D / D);
+  upKLL = 0;
+  Sq(upKLL, upEAK / D);
+  Sq(upKLL, (pEAK * uu) / D / D);
+  Sq(upKLL, (pEAK * uv) / D / D);
   upKLL = std::sqrt(upKLL);
   pKLX = u * pKLL;
-  upKLX = 0; Sq(upKLX, uu * pKLL); Sq(upKLX, u * upKLL); upKLX = std::sqrt(upKLX);
+  upKLX = 0;
+  Sq(upKLX, uu * pKLL);
+  Sq(upKLX, u * upKLL);
+  upKLX = std::sqrt(upKLX);
   pKXY = v * pKLL;
-  upKXY = 0; Sq(upKXY, uv * pKLL); Sq(upKXY, v * upKLL); upKXY = std::sqrt(upKXY);
+  upKXY = 0;
+  Sq(upKXY, uv * pKLL);
+  Sq(upKXY, v * upKLL);
+  upKXY = std::sqrt(upKXY);
   pKAlpha = pXK / Dx;
-  upKAlpha = 0; Sq(upKAlpha, upXK / Dx); Sq(upKAlpha, (pXK * ux) / Dx / Dx); upKAlpha = std::sqrt(upKAlpha);
+  upKAlpha = 0;
+  Sq(upKAlpha, upXK / Dx);
+  Sq(upKAlpha, (pXK * ux) / Dx / Dx);
+  upKAlpha = std::sqrt(upKAlpha);
   pKAlpha1 = pKAlpha / Dy;
-  upKAlpha1 = 0; Sq(upKAlpha1, upKAlpha / Dy); Sq(upKAlpha1, (pKAlpha * uy) / Dy / Dy);
+  upKAlpha1 = 0;
+  Sq(upKAlpha1, upKAlpha / Dy);
+  Sq(upKAlpha1, (pKAlpha * uy) / Dy / Dy);
   upKAlpha1 = std::sqrt(upKAlpha1);
   pKAlpha2 = pKAlpha1 * y;
-  upKAlpha2 = 0; Sq(upKAlpha2, upKAlpha1 * y); Sq(upKAlpha2, pKAlpha1 * uy); upKAlpha2 = std::sqrt(upKAlpha2);
+  upKAlpha2 = 0;
+  Sq(upKAlpha2, upKAlpha1 * y);
+  Sq(upKAlpha2, pKAlpha1 * uy);
+  upKAlpha2 = std::sqrt(upKAlpha2);
   pKBeta = pKAlpha * x;
-  upKBeta = 0; Sq(upKBeta, upKAlpha * x); Sq(upKBeta, pKAlpha * ux); upKBeta = std::sqrt(upKBeta);
+  upKBeta = 0;
+  Sq(upKBeta, upKAlpha * x);
+  Sq(upKBeta, pKAlpha * ux);
+  upKBeta = std::sqrt(upKBeta);
   pKBeta1 = pKBeta / Dr;
-  upKBeta1 = 0; Sq(upKBeta1, upKBeta / Dr); Sq(upKBeta1, (pKBeta * ur) / Dr / Dr); upKBeta1 = std::sqrt(upKBeta1);
+  upKBeta1 = 0;
+  Sq(upKBeta1, upKBeta / Dr);
+  Sq(upKBeta1, (pKBeta * ur) / Dr / Dr);
+  upKBeta1 = std::sqrt(upKBeta1);
   pKBeta2 = pKBeta1 * r;
-  upKBeta2 = 0; Sq(upKBeta2, upKBeta1 * r); Sq(upKBeta2, pKBeta1 * ur); upKBeta2 = std::sqrt(upKBeta2);
+  upKBeta2 = 0;
+  Sq(upKBeta2, upKBeta1 * r);
+  Sq(upKBeta2, pKBeta1 * ur);
+  upKBeta2 = std::sqrt(upKBeta2);
 }
 
 void Line(double rr, double urr, double X, double uX, double& p, double& up)
 {
   p = rr * X;
-  up = 0; Sq(up, urr * X); Sq(up, rr * uX); up = std::sqrt(up);
+  up = 0;
+  Sq(up, urr * X);
+  Sq(up, rr * uX);
+  up = std::sqrt(up);
 }
 
 void LSubshells()
@@ -128,11 +204,17 @@ void LSubshells()
   double C2 = Omega2 + f23;
 
   pXL1 = Omega1 * NL1;
-  upXL1 = 0; Sq(upXL1, uOmega1 * NL1); Sq(upXL1, Omega1 * uNL1); upXL1 = std::sqrt(upXL1);
+  upXL1 = 0;
+  Sq(upXL1, uOmega1 * NL1);
+  Sq(upXL1, Omega1 * uNL1);
+  upXL1 = std::sqrt(upXL1);
 
   pEAL1 = (1 - A1) * NL1;
   double W = std::sqrt((uOmega1 * uOmega1 + uf12 * uf12) + uf13 * uf13);
-  upEAL1 = 0; Sq(upEAL1, W * NL1); Sq(upEAL1, (1 - A1) * uNL1); upEAL1 = std::sqrt(upEAL1);
+  upEAL1 = 0;
+  Sq(upEAL1, W * NL1);
+  Sq(upEAL1, (1 - A1) * uNL1);
+  upEAL1 = std::sqrt(upEAL1);
 
   Line(rL1M2, urL1M2, pXL1, upXL1, pL1M2, upL1M2);
   Line(rL1M3, urL1M3, pXL1, upXL1, pL1M3, upL1M3);
@@ -203,24 +285,43 @@ void Group(double& p, double& up, std::initializer_list<const double*> members,
            std::initializer_list<const double*> uMembers)
 {
   p = 0;
-  for (const double* m : members) p = p + *m;
+  for (const double* m : members)
+    p = p + *m;
   up = 0;
-  for (const double* m : uMembers) Sq(up, *m);
+  for (const double* m : uMembers)
+    Sq(up, *m);
   up = std::sqrt(up);
 }
 
 void LTotals()
 {
   NL = (NL1 + NL2) + NL3;
-  uNL = 0; Sq(uNL, uNL1); Sq(uNL, uNL2); Sq(uNL, uNL3); uNL = std::sqrt(uNL);
+  uNL = 0;
+  Sq(uNL, uNL1);
+  Sq(uNL, uNL2);
+  Sq(uNL, uNL3);
+  uNL = std::sqrt(uNL);
   pXL = (pXL1 + pXL2) + pXL3;
-  upXL = 0; Sq(upXL, upXL1); Sq(upXL, upXL2); Sq(upXL, upXL3); upXL = std::sqrt(upXL);
+  upXL = 0;
+  Sq(upXL, upXL1);
+  Sq(upXL, upXL2);
+  Sq(upXL, upXL3);
+  upXL = std::sqrt(upXL);
   pXLmean = OmegaL * NL;
-  upXLmean = 0; Sq(upXLmean, uOmegaL * NL); Sq(upXLmean, OmegaL * uNL); upXLmean = std::sqrt(upXLmean);
+  upXLmean = 0;
+  Sq(upXLmean, uOmegaL * NL);
+  Sq(upXLmean, OmegaL * uNL);
+  upXLmean = std::sqrt(upXLmean);
   pEAL = (pEAL1 + pEAL2) + pEAL3;
-  upEAL = 0; Sq(upEAL, upEAL1); Sq(upEAL, upEAL2); Sq(upEAL, upEAL3); upEAL = std::sqrt(upEAL);
+  upEAL = 0;
+  Sq(upEAL, upEAL1);
+  Sq(upEAL, upEAL2);
+  Sq(upEAL, upEAL3);
+  upEAL = std::sqrt(upEAL);
   pEALmean = (1 - OmegaL) * NL;
-  upEALmean = 0; Sq(upEALmean, uOmegaL * NL); Sq(upEALmean, (1 - OmegaL) * uNL);
+  upEALmean = 0;
+  Sq(upEALmean, uOmegaL * NL);
+  Sq(upEALmean, (1 - OmegaL) * uNL);
   upEALmean = std::sqrt(upEALmean);
 
   Group(pXLAlpha, upXLAlpha, {&pL3M5, &pL3M4}, {&upL3M5, &upL3M4});
@@ -238,20 +339,6 @@ void LTotals()
 // to its value-initialised state before each.
 Quantities q{};
 
-std::uint64_t Bits(double d)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-std::string Hex(double d)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", d);
-  return text;
-}
-
 // Inputs drawn to reach the corners as well as the ordinary: exact zeros of
 // both signs, negatives, -1 (a zero divisor in the K stage), values whose
 // squares underflow or overflow, and ordinary data-file magnitudes.
@@ -259,24 +346,36 @@ double Draw(std::mt19937_64& rng)
 {
   auto unit = [&rng] { return static_cast<double>(rng() >> 11) * 0x1p-53; };
   switch (rng() % 16) {
-    case 0: return 0.0;
-    case 1: return -0.0;
-    case 2: return -1.0;
-    case 3: return 1.0;
-    case 4: return -unit();
-    case 5: return std::ldexp(unit(), static_cast<int>(rng() % 2000) - 1000);
-    case 6: return -std::ldexp(unit(), static_cast<int>(rng() % 2000) - 1000);
-    case 7: return unit() * 1000.0;
-    default: return unit();
+    case 0:
+      return 0.0;
+    case 1:
+      return -0.0;
+    case 2:
+      return -1.0;
+    case 3:
+      return 1.0;
+    case 4:
+      return -unit();
+    case 5:
+      return std::ldexp(unit(), static_cast<int>(rng() % 2000) - 1000);
+    case 6:
+      return -std::ldexp(unit(), static_cast<int>(rng() % 2000) - 1000);
+    case 7:
+      return unit() * 1000.0;
+    default:
+      return unit();
   }
 }
 
 int DrawCount(std::mt19937_64& rng)
 {
   switch (rng() % 5) {
-    case 0: return 0;
-    case 1: return MaxEntries;
-    default: return static_cast<int>(rng() % (MaxEntries + 1));
+    case 0:
+      return 0;
+    case 1:
+      return kMaxEntries;
+    default:
+      return static_cast<int>(rng() % (kMaxEntries + 1));
   }
 }
 
@@ -287,15 +386,15 @@ void DrawInputs(std::mt19937_64& rng)
   q = Quantities{};
   ref::NumEC = q.NumEC = DrawCount(rng);
   ref::NumGamma = q.NumGamma = DrawCount(rng);
-#define DRAW_TABLE(name)                              \
-  for (int k = 0; k < MaxEntries; ++k) {             \
-    ref::name[k] = q.name[k] = Draw(rng);            \
-    ref::u##name[k] = q.u##name[k] = Draw(rng);      \
+#define DRAW_TABLE(name)                        \
+  for (int k = 0; k < kMaxEntries; ++k) {       \
+    ref::name[k] = q.name[k] = Draw(rng);       \
+    ref::u##name[k] = q.u##name[k] = Draw(rng); \
   }
   TARVELIN_TABLES(DRAW_TABLE)
 #undef DRAW_TABLE
-#define DRAW_PAIR(name)                  \
-  ref::name = q.name = Draw(rng);        \
+#define DRAW_PAIR(name)           \
+  ref::name = q.name = Draw(rng); \
   ref::u##name = q.u##name = Draw(rng);
   TARVELIN_SHELL_TABLE1(DRAW_PAIR)
   TARVELIN_SHELL_TABLE2(DRAW_PAIR)
@@ -304,7 +403,9 @@ void DrawInputs(std::mt19937_64& rng)
   TARVELIN_SHELL_TABLE5(DRAW_PAIR)
 #undef DRAW_PAIR
   // Results start at zero in both, as at program start.
-#define ZERO_PAIR(name) ref::name = 0; ref::u##name = 0;
+#define ZERO_PAIR(name) \
+  ref::name = 0;        \
+  ref::u##name = 0;
   TARVELIN_VACANCIES(ZERO_PAIR)
   TARVELIN_K_SHELL(ZERO_PAIR)
   TARVELIN_L_SUBSHELLS(ZERO_PAIR)
@@ -320,15 +421,15 @@ std::string Differences()
     if (Bits(got) != Bits(want) && diff.size() < 2000)
       diff += std::string(" ") + name + ": " + Hex(got) + " vs reference " + Hex(want) + "\n";
   };
-#define CHECK_PAIR(name)                    \
-  check(#name, q.name, ref::name);          \
+#define CHECK_PAIR(name)           \
+  check(#name, q.name, ref::name); \
   check("u" #name, q.u##name, ref::u##name);
   TARVELIN_PAIRS(CHECK_PAIR)
 #undef CHECK_PAIR
   return diff;
 }
 
-TEST(ReviewCalculation, MatchesAnIndependentReadingBitForBit)
+TEST(CalculationOrder, MatchesTheCopiedFormulasBitForBit)
 {
   std::mt19937_64 rng(20261216);
   const int kCases = 300;
@@ -351,22 +452,31 @@ TEST(ReviewCalculation, MatchesAnIndependentReadingBitForBit)
 // Each stage alone on random intermediate inputs: a fault in an early stage
 // must not hide one in a later stage, and a later stage must read only the
 // stored results of the earlier ones.
-TEST(ReviewCalculation, EachStageAloneMatchesOnRandomIntermediates)
+TEST(CalculationOrder, EachStageAloneMatchesOnRandomIntermediates)
 {
   std::mt19937_64 rng(7);
   for (int c = 0; c < 200; ++c) {
     DrawInputs(rng);
-#define DRAW_PAIR(name)                  \
-  ref::name = q.name = Draw(rng);        \
+#define DRAW_PAIR(name)           \
+  ref::name = q.name = Draw(rng); \
   ref::u##name = q.u##name = Draw(rng);
     TARVELIN_VACANCIES(DRAW_PAIR)
     TARVELIN_K_SHELL(DRAW_PAIR)
     TARVELIN_L_SUBSHELLS(DRAW_PAIR)
 #undef DRAW_PAIR
     switch (c % 3) {
-      case 0: ref::KShell(); CalcKShell(q); break;
-      case 1: ref::LSubshells(); CalcLSubshells(q); break;
-      default: ref::LTotals(); CalcLTotals(q); break;
+      case 0:
+        ref::KShell();
+        CalcKShell(q);
+        break;
+      case 1:
+        ref::LSubshells();
+        CalcLSubshells(q);
+        break;
+      default:
+        ref::LTotals();
+        CalcLTotals(q);
+        break;
     }
     EXPECT_EQ(Differences(), "") << "case " << c << ", stage " << c % 3;
   }

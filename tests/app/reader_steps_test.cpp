@@ -15,8 +15,8 @@
 // same physical line, is passed over.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +30,13 @@
 #include "reading.h"
 #include "str.h"
 #include "textin.h"
+#include "texts.h"
 #include "warnings.h"
 
 namespace {
+
+using testsupport::Bits;
+using testsupport::Hex;
 
 constexpr int kLine = 256;
 
@@ -68,14 +72,14 @@ struct NuclideRef {
   std::string name;
   int Z = 0;
   int NumEC = 0, NumGamma = 0;
-  double branch[5][2][MaxEntries] = {};  // [column][value, uncertainty][row]
-  double gamma[6][2][MaxEntries] = {};
+  double branch[5][2][kMaxEntries] = {};  // [column][value, uncertainty][row]
+  double gamma[6][2][kMaxEntries] = {};
 };
 
-void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][MaxEntries], int& count)
+void ReadSectionRef(FILE* f, char* line, int columns, double (*table)[2][kMaxEntries], int& count)
 {
   while (Line(f, line) != nullptr) {
-    if (count == MaxEntries)
+    if (count == kMaxEntries)
       continue;
     std::vector<char*> tokens = Tokens(columns);
     for (int c = 0; c < columns; ++c)
@@ -95,7 +99,7 @@ void ReadNuclideRef(FILE* f, NuclideRef& out)
   if (token != nullptr) {
     char name[kLine];
     Str_Copy(token, name);  // a token of the line fits a line's buffer
-    name[NuklidSize - 1] = '\0';
+    name[kNuklidSize - 1] = '\0';
     out.name = name;
   }
   Line(f, line);
@@ -156,11 +160,16 @@ std::string Digits(std::mt19937_64& rng, int max)
 std::string Number(std::mt19937_64& rng)
 {
   static const std::vector<std::string> odd = {
-      "x(5)", "abc", "1.5(3)e-3", "1.234(5", "1.5)2(3", "(5)", "E5", "nan", "-inf", "inf(2)",
-      "1e999", "1e-400", "-0", "\"1 2\"", "\"\"", "\"", "\"0.5(1)\"", "1.2(3)E", "1.2E+",
-      "0.88S(2)", "1.234()", "12.(3)", "1.234E-3(5)", "1.234(0.5)", ".5(1)", "5.(1)E-3",
-      "1,5(2)", "0x1p3", "+.e1", "1.0(2)(3)", "1.0((2))", "9999999999999999999999(9)",
-      "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999", "2(1)E2147483648", "a\"b c\"d", "-"};
+      "x(5)",        "abc",        "1.5(3)e-3",   "1.234(5",
+      "1.5)2(3",     "(5)",        "E5",          "nan",
+      "-inf",        "inf(2)",     "1e999",       "1e-400",
+      "-0",          "\"1 2\"",    "\"\"",        "\"",
+      "\"0.5(1)\"",  "1.2(3)E",    "1.2E+",       "0.88S(2)",
+      "1.234()",     "12.(3)",     "1.234E-3(5)", "1.234(0.5)",
+      ".5(1)",       "5.(1)E-3",   "1,5(2)",      "0x1p3",
+      "+.e1",        "1.0(2)(3)",  "1.0((2))",    "9999999999999999999999(9)",
+      "1.5(3)E-003", "1.5(3)E999", "1.5(3)E-999", "2(1)E2147483648",
+      "a\"b c\"d",   "-"};
   if (rng() % 6 == 0)
     return Pick(rng, odd);
   std::string s;
@@ -192,15 +201,15 @@ std::string Ending(std::mt19937_64& rng) { return rng() % 5 == 0 ? "\r\n" : "\n"
 // Lines that GetString skips, or that close a section.
 std::string Filler(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> lines = {"", " ", "\t \t", "; comment", "   ;; x y",
-                                                 ";END"};
+  static const std::vector<std::string> lines = {"",          " ",         "\t \t",
+                                                 "; comment", "   ;; x y", ";END"};
   return Pick(rng, lines) + Ending(rng);
 }
 
 std::string EndLine(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> ends = {"END", "end", "  End of data", "ENDE",
-                                                "END ; comment", "\tEnD"};
+  static const std::vector<std::string> ends = {"END",  "end",           "  End of data",
+                                                "ENDE", "END ; comment", "\tEnD"};
   return Pick(rng, ends) + Ending(rng);
 }
 
@@ -211,9 +220,14 @@ std::string Row(std::mt19937_64& rng, int columns, const std::string& first = ""
   std::string s = rng() % 4 == 0 ? Separator(rng) : "";
   int n = columns;
   switch (rng() % 6) {
-    case 0: n = static_cast<int>(rng() % (columns + 1)); break;
-    case 1: n = columns + 1 + static_cast<int>(rng() % 3); break;
-    default: break;
+    case 0:
+      n = static_cast<int>(rng() % (columns + 1));
+      break;
+    case 1:
+      n = columns + 1 + static_cast<int>(rng() % 3);
+      break;
+    default:
+      break;
   }
   for (int k = 0; k < n; ++k) {
     if (k > 0)
@@ -259,11 +273,11 @@ std::string Section(std::mt19937_64& rng, int columns)
 
 std::string NuclideFile(std::mt19937_64& rng)
 {
-  static const std::vector<std::string> names = {
-      "Fe-55", "\"Mn 54 (EC)\"", "Co-57 extra", "\"unclosed name", "\"\"", "x\"y\"z"};
-  static const std::vector<std::string> zs = {"26", "25.9", "26(1)", "2.6E1", "-3.7", "abc",
-                                              "1e10", "nan", "-2147483648.9", "2147483647.5",
-                                              "2147483648", "\"27 28\"", "0,5"};
+  static const std::vector<std::string> names = {"Fe-55",           "\"Mn 54 (EC)\"", "Co-57 extra",
+                                                 "\"unclosed name", "\"\"",           "x\"y\"z"};
+  static const std::vector<std::string> zs = {
+      "26",  "25.9",          "26(1)",        "2.6E1",      "-3.7",      "abc", "1e10",
+      "nan", "-2147483648.9", "2147483647.5", "2147483648", "\"27 28\"", "0,5"};
   std::string s;
   while (rng() % 4 == 0)
     s += Filler(rng);
@@ -294,9 +308,9 @@ std::string NuclideFile(std::mt19937_64& rng)
 std::string ShellFile(std::mt19937_64& rng, int z)
 {
   const std::string zText = std::to_string(z);
-  const std::vector<std::string> keys = {zText,       zText + ".0", zText + "(1)",
+  const std::vector<std::string> keys = {zText,        zText + ".0", zText + "(1)",
                                          zText + ",0", zText + ".5", std::to_string(z + 1),
-                                         "abc",       "\"\""};
+                                         "abc",        "\"\""};
   std::string s;
   for (int t = 0; t < kTables; ++t) {
     for (int rows = static_cast<int>(rng() % 6), k = 0; k < rows; ++k) {
@@ -320,20 +334,6 @@ FILE* FileWith(const std::string& bytes)
   return f;
 }
 
-std::uint64_t Bits(double d)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &d, sizeof b);
-  return b;
-}
-
-std::string Hex(double d)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%a", d);
-  return text;
-}
-
 void Compare(const char* what, int row, double got, double want, std::string& diff)
 {
   if (Bits(got) != Bits(want) && diff.size() < 1500)
@@ -346,11 +346,11 @@ void Compare(const char* what, int row, double got, double want, std::string& di
 // name, Z and every pair that is not its own.
 void UntouchedByNuclideReader(std::string& diff)
 {
-#define REVIEW_ZERO_PAIR(name)                       \
-  Compare(#name, 0, q.name, 0.0, diff);              \
+#define STEPS_ZERO_PAIR(name)           \
+  Compare(#name, 0, q.name, 0.0, diff); \
   Compare("u" #name, 0, q.u##name, 0.0, diff);
-  TARVELIN_PAIRS(REVIEW_ZERO_PAIR)
-  for (int k = 0; k < MaxEntries; ++k) {
+  TARVELIN_PAIRS(STEPS_ZERO_PAIR)
+  for (int k = 0; k < kMaxEntries; ++k) {
     Compare("pL", k, q.pL[k], 0.0, diff);
     Compare("upL", k, q.upL[k], 0.0, diff);
   }
@@ -358,29 +358,28 @@ void UntouchedByNuclideReader(std::string& diff)
 
 void UntouchedByShellReader(int z, std::string& diff)
 {
-  TARVELIN_VACANCIES(REVIEW_ZERO_PAIR)
-  TARVELIN_K_SHELL(REVIEW_ZERO_PAIR)
-  TARVELIN_L_SUBSHELLS(REVIEW_ZERO_PAIR)
-  TARVELIN_L_TOTALS(REVIEW_ZERO_PAIR)
-#undef REVIEW_ZERO_PAIR
-#define REVIEW_ZERO_TABLE(name)                      \
-  for (int k = 0; k < MaxEntries; ++k) {             \
-    Compare(#name, k, q.name[k], 0.0, diff);         \
-    Compare("u" #name, k, q.u##name[k], 0.0, diff);  \
+  TARVELIN_VACANCIES(STEPS_ZERO_PAIR)
+  TARVELIN_K_SHELL(STEPS_ZERO_PAIR)
+  TARVELIN_L_SUBSHELLS(STEPS_ZERO_PAIR)
+  TARVELIN_L_TOTALS(STEPS_ZERO_PAIR)
+#undef STEPS_ZERO_PAIR
+#define STEPS_ZERO_TABLE(name)                      \
+  for (int k = 0; k < kMaxEntries; ++k) {           \
+    Compare(#name, k, q.name[k], 0.0, diff);        \
+    Compare("u" #name, k, q.u##name[k], 0.0, diff); \
   }
-  TARVELIN_TABLES(REVIEW_ZERO_TABLE)
-#undef REVIEW_ZERO_TABLE
+  TARVELIN_TABLES(STEPS_ZERO_TABLE)
+#undef STEPS_ZERO_TABLE
   if (q.Z != z || q.NumEC != 0 || q.NumGamma != 0 || q.Nuklid[0] != '\0')
     diff += " Z, the counts or the name changed\n";
 }
 
-TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
+TEST(ReaderSteps, NuclideFileMatchesALiteralReadingOfItsSteps)
 {
   double* const branchValues[5] = {q.pEC, q.pK, q.pL1, q.pL2, q.pL3};
   double* const branchUnc[5] = {q.upEC, q.upK, q.upL1, q.upL2, q.upL3};
   double* const gammaValues[6] = {q.Energy, q.pGamma, q.AlphaK, q.AlphaL1, q.AlphaL2, q.AlphaL3};
-  double* const gammaUnc[6] = {q.uEnergy,  q.upGamma,  q.uAlphaK,
-                               q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
+  double* const gammaUnc[6] = {q.uEnergy, q.upGamma, q.uAlphaK, q.uAlphaL1, q.uAlphaL2, q.uAlphaL3};
   FILE* warnings = std::tmpfile();
   std::mt19937_64 rng(55);
   for (int c = 0; c < 250; ++c) {
@@ -391,8 +390,8 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
     std::rewind(f);
     q = Quantities{};
     Warn_SetStream(warnings);
-    char line[LineSize];
-    ReadNuclideFile(q, f, "generated.dat", line, LineSize);
+    char line[kLineSize];
+    ReadNuclideFile(q, f, "generated.dat", line, kLineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 
@@ -405,7 +404,7 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
       diff += " counts: " + std::to_string(q.NumEC) + ", " + std::to_string(q.NumGamma) + " vs " +
               std::to_string(want.NumEC) + ", " + std::to_string(want.NumGamma) + "\n";
     // All 256 rows: those beyond the counts must stay 0 in both.
-    for (int k = 0; k < MaxEntries; ++k) {
+    for (int k = 0; k < kMaxEntries; ++k) {
       for (int col = 0; col < 5; ++col) {
         Compare("branch value", k, branchValues[col][k], want.branch[col][0][k], diff);
         Compare("branch uncertainty", k, branchUnc[col][k], want.branch[col][1][k], diff);
@@ -421,20 +420,22 @@ TEST(ReviewReaders, NuclideFileMatchesALiteralReadingOfItsSteps)
   std::fclose(warnings);
 }
 
-TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
+TEST(ReaderSteps, ShellFileMatchesALiteralReadingOfItsSteps)
 {
-#define REVIEW_VALUE(name) &q.name,
-#define REVIEW_UNC(name) &q.u##name,
-  double* const values[kTables][10] = {
-      {TARVELIN_SHELL_TABLE1(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE2(REVIEW_VALUE)},
-      {TARVELIN_SHELL_TABLE3(REVIEW_VALUE)}, {TARVELIN_SHELL_TABLE4(REVIEW_VALUE)},
-      {TARVELIN_SHELL_TABLE5(REVIEW_VALUE)}};
-  double* const uncertainties[kTables][10] = {
-      {TARVELIN_SHELL_TABLE1(REVIEW_UNC)}, {TARVELIN_SHELL_TABLE2(REVIEW_UNC)},
-      {TARVELIN_SHELL_TABLE3(REVIEW_UNC)}, {TARVELIN_SHELL_TABLE4(REVIEW_UNC)},
-      {TARVELIN_SHELL_TABLE5(REVIEW_UNC)}};
-#undef REVIEW_VALUE
-#undef REVIEW_UNC
+#define STEPS_VALUE(name) &q.name,
+#define STEPS_UNC(name) &q.u##name,
+  double* const values[kTables][10] = {{TARVELIN_SHELL_TABLE1(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE2(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE3(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE4(STEPS_VALUE)},
+                                       {TARVELIN_SHELL_TABLE5(STEPS_VALUE)}};
+  double* const uncertainties[kTables][10] = {{TARVELIN_SHELL_TABLE1(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE2(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE3(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE4(STEPS_UNC)},
+                                              {TARVELIN_SHELL_TABLE5(STEPS_UNC)}};
+#undef STEPS_VALUE
+#undef STEPS_UNC
   FILE* warnings = std::tmpfile();
   std::mt19937_64 rng(101);
   for (int c = 0; c < 300; ++c) {
@@ -447,8 +448,8 @@ TEST(ReviewReaders, ShellFileMatchesALiteralReadingOfItsSteps)
     q = Quantities{};
     q.Z = z;
     Warn_SetStream(warnings);
-    char line[LineSize];
-    ReadShellFile(q, f, "TARVELIN.101", line, LineSize);
+    char line[kLineSize];
+    ReadShellFile(q, f, "TARVELIN.101", line, kLineSize);
     Warn_SetStream(nullptr);
     std::fclose(f);
 

@@ -15,13 +15,15 @@ constexpr int kLine = 256;  // the program's line buffer
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   static char line[kLine];
   const char* preset = argc > 1 ? argv[1] : "0.885(2)";
   int size = kLine;
   if (argc > 2) {
     size = std::atoi(argv[2]);
-    if (size < 0 || size > kLine) size = kLine;
+    if (size < 0 || size > kLine)
+      size = kLine;
   }
   std::snprintf(line, sizeof line, "%s", preset);
   std::fputs("Edit the line (Enter accepts, Esc ends too):\n", stdout);
