@@ -92,13 +92,6 @@ double InputUncertainty(const Quantities& q, const InputRef& input)
   return std::fabs((q.*input.uncertaintyTable)[input.index]);
 }
 
-bool InsideRange(InputRange range, double value)
-{
-  if (range == InputRange::Fraction)
-    return value >= 0.0 && value <= 1.0;
-  return value >= 0.0;
-}
-
 #define TARVELIN_RESULT(name) {#name, &Quantities::name, &Quantities::u##name},
 const ResultRef kResults[kNumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
 #undef TARVELIN_RESULT

@@ -47,9 +47,6 @@ double InputValue(const Quantities& q, const InputRef& input);
 // as its absolute value, as in the calculation's own propagation.
 double InputUncertainty(const Quantities& q, const InputRef& input);
 
-// True where a value lies in the input's physical range.
-bool InsideRange(InputRange range, double value);
-
 // One result of the calculation: its name and its value and uncertainty.
 struct ResultRef {
   const char* name;

@@ -282,6 +282,7 @@ TEST(Diagnostics, WarnedFaultsLeaveTheValuesAsWithoutThem)
   const char* nuclidePairs[][2] = {
       {"warn_bad_numbers.dat", "warn_bad_numbers_clean.dat"},
       {"warn_long_line.dat", "warn_long_line_clean.dat"},
+      {"warn_long_line_rest_end.dat", "warn_long_line_clean.dat"},
       {"warn_long_name.dat", "warn_long_name_clean.dat"},
       {"warn_z_out_of_range.dat", "warn_z_out_of_range_clean.dat"},
       {"nuclide_300_branches_300_transitions.dat", "nuclide_256_branches_256_transitions.dat"},

@@ -91,6 +91,9 @@ TEST(Diagnostics, WarningsLeaveReportAndStatusAsWithoutTheFault)
       // The rest of a long line is passed over, not read as a further line.
       {"warn_long_line.dat", "warn_long_line_clean.dat", kShell, kShell,
        "Warning: n.dat, line 4: line longer than 255 characters; its rest is ignored\n", ""},
+      // ... even where that rest begins with END.
+      {"warn_long_line_rest_end.dat", "warn_long_line_clean.dat", kShell, kShell,
+       "Warning: n.dat, line 4: line longer than 255 characters; its rest is ignored\n", ""},
       {"warn_nul_byte.dat", "warn_nul_byte_clean.dat", kShell, kShell,
        "Warning: n.dat, line 4: NUL byte in the line; the rest of the line is not read\n", ""},
       // Without the END line after the branches the transition is a branch,

@@ -23,7 +23,19 @@
 #include "echo_text.h"
 #include "textin.h"
 
+// A coverage build writes its counts at exit(); the editor's children end
+// with _exit, so they write theirs first (the symbol is there only in such
+// a build).
+extern "C" void __gcov_dump(void) __attribute__((weak));
+
 namespace {
+
+[[noreturn]] void EndChild(int status)
+{
+  if (__gcov_dump != nullptr)
+    __gcov_dump();
+  _exit(status);
+}
 
 constexpr int kLine = 256;
 constexpr int kWaitMs = 5000;  // generous: the sanitizer build is slow to start a child
@@ -126,7 +138,7 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
     GetString(stdin, line, kLine);
     std::string out = std::string(line) + '\0' + std::to_string(GetStrTerm());
     ssize_t w = write(result[1], out.data(), out.size());
-    _exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
+    EndChild(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
   }
   close(result[1]);
   ReadUntil(master, run.screen, preset);
@@ -306,7 +318,7 @@ struct JobResult {
   std::string out = std::string(line) + '\0' + std::to_string(GetStrTerm()) + '\0' +
                     std::to_string(IntCount) + '\0' + (kept ? "1" : "0");
   ssize_t w = write(resultFd, out.data(), out.size());
-  _exit(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
+  EndChild(w == static_cast<ssize_t>(out.size()) ? 0 : 3);
 }
 
 // The shell: starts the job, then carries out one command byte at a time
@@ -321,7 +333,7 @@ struct JobResult {
   signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal back from the background, as shells do
   int go[2];
   if (pipe(go) != 0)
-    _exit(4);
+    EndChild(4);
   pid_t job = fork();
   if (job == 0) {
     signal(SIGTTOU, SIG_DFL);
@@ -329,7 +341,7 @@ struct JobResult {
     char c;
     close(go[1]);
     if (read(go[0], &c, 1) != 1)
-      _exit(5);  // the shell has set the foreground
+      EndChild(5);  // the shell has set the foreground
     RunJob(slave, setup, resultFd);
   }
   close(resultFd);
@@ -337,7 +349,7 @@ struct JobResult {
   if (!setup.background)
     tcsetpgrp(slave, job);
   if (write(go[1], "g", 1) != 1 || write(answers, &job, sizeof job) != sizeof job)
-    _exit(6);
+    EndChild(6);
   char command;
   while (read(commands, &command, 1) == 1) {
     int answer = 0;
@@ -357,7 +369,7 @@ struct JobResult {
     if (command == 'e')
       break;
   }
-  _exit(0);
+  EndChild(0);
 }
 
 bool ReadWithin(int fd, void* buf, size_t n)
