@@ -11,6 +11,7 @@
 
 #include "ensdf.h"
 #include "phases.h"
+#include "plausibility.h"
 #include "quantities.h"
 #include "warnings.h"
 
@@ -49,9 +50,20 @@ static void CheckWritten(const EnsdfDataSet& set)
   char line[kLineSize];
   ReadNuclideFile(written, in, "written.dat", line, kLineSize);
   std::fclose(in);
-  Check(Warn_Count() == 0);
+  // Reading the file back finds no fault in it: its only warnings are those
+  // the plausibility checks give of the numbers themselves (a data set
+  // without E records gives a file without EC branches, which says so).
+  const int readBack = Warn_Count();
   direct = Quantities{};
   EnsdfFillQuantities(set, direct);
+  Warn_Begin("direct");
+  for (int i = 0; i < direct.NumEC; ++i)
+    CheckBranch(direct, i, 0);
+  CheckBranchSum(direct, 0);
+  for (int j = 0; j < direct.NumGamma; ++j)
+    CheckTransition(direct, j, 0);
+  CheckSections(direct);
+  Check(readBack == Warn_Count());
   Check(written.Z == direct.Z && written.NumEC == direct.NumEC &&
         written.NumGamma == direct.NumGamma);
 #define TARVELIN_SAME(name) \

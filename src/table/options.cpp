@@ -36,8 +36,8 @@ enum : int {
   kToNuclide
 };
 
-// --threads: more threads than this gain nothing on any machine the program
-// runs on, and a typing slip such as 1000000 is refused rather than tried.
+// --threads: a bound far above the cores of the machines this runs on,
+// chosen so that a typing slip such as 1000000 is refused rather than tried.
 constexpr int kMaxThreads = 256;
 
 // A whole decimal number from `low` to `high`, nothing else.

@@ -188,6 +188,17 @@ TEST(EnsdfNuclideFile, TheClassicReaderGetsTheSameDoubles)
   size_t start = 0;
   for (size_t end; (end = r.text.find('\n', start)) != std::string::npos; start = end + 1)
     EXPECT_LE(end - start, static_cast<size_t>(kLineSize - 1)) << r.text.substr(start, end - start);
+
+  // A data set without E records: its file draws the classic reader's one
+  // warning about a file without EC branches, and the same doubles.
+  EnsdfFile gammasOnly = Read(Head() + Card(" 55MN  G 212.3     3 41.7    13M1") +
+                              Card(" 55MN2 G KC=0.0611 17$LC=0.00713 29"));
+  ASSERT_EQ(gammasOnly.dataSets.size(), 1u);
+  r = WriteAndRead(gammasOnly.dataSets[0]);
+  EXPECT_EQ(r.warnings, "Warning: written.dat: no EC branch; vacancies from conversion only\n");
+  ExpectSameInputs("no E record");
+  EXPECT_EQ(direct.NumEC, 0);
+  EXPECT_EQ(direct.NumGamma, 1);
 }
 
 TEST(EnsdfNuclideFile, TitleIsOneTokenOfTheClassicReader)
