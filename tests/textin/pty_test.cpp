@@ -24,16 +24,18 @@
 #include "textin.h"
 
 // A coverage build writes its counts at exit(); the editor's children end
-// with _exit, so they write theirs first (the symbol is there only in such
-// a build).
-extern "C" void __gcov_dump(void) __attribute__((weak));
+// with _exit, so there they write theirs first.
+#ifdef TARVELIN_COVERAGE_BUILD
+extern "C" void __gcov_dump(void);
+#endif
 
 namespace {
 
 [[noreturn]] void EndChild(int status)
 {
-  if (__gcov_dump != nullptr)
-    __gcov_dump();
+#ifdef TARVELIN_COVERAGE_BUILD
+  __gcov_dump();
+#endif
   _exit(status);
 }
 
