@@ -16,7 +16,7 @@ namespace {
 // the message in `error`, if the argument is not one it takes.
 using Apply = bool (*)(Options& options, const char* argument, std::string& error);
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;      // the long name
   int key;               // the short letter, or a number above 255 for none
   const char* argument;  // the argument's name in the help, null for none
@@ -54,7 +54,7 @@ bool Number(const char* text, std::uint64_t low, std::uint64_t high, std::uint64
   return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"shell-data", 's', "FILE", "atomic shell data file (default: the search below)",
      [](Options& o, const char* a, std::string&) {
        o.shellData = a;
@@ -148,11 +148,11 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* Find(int key)
+const OptionEntry* Find(int key)
 {
-  for (const OptionSpec& spec : kOptions)
-    if (spec.key == key)
-      return &spec;
+  for (const OptionEntry& entry : kOptions)
+    if (entry.key == key)
+      return &entry;
   return nullptr;
 }
 
@@ -162,12 +162,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
   std::vector<option> longs;
   std::string shorts = ":";  // a leading ':' tells a missing argument apart
-  for (const OptionSpec& spec : kOptions) {
-    longs.push_back(
-        {spec.name, spec.argument != nullptr ? required_argument : no_argument, nullptr, spec.key});
-    if (spec.key < 256) {
-      shorts += static_cast<char>(spec.key);
-      if (spec.argument != nullptr)
+  for (const OptionEntry& entry : kOptions) {
+    longs.push_back({entry.name, entry.argument != nullptr ? required_argument : no_argument,
+                     nullptr, entry.key});
+    if (entry.key < 256) {
+      shorts += static_cast<char>(entry.key);
+      if (entry.argument != nullptr)
         shorts += ':';
     }
   }
@@ -179,16 +179,16 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
     if (key == -1)
       break;
     if (key == '?' || key == ':') {
-      const OptionSpec* spec = Find(optopt);
+      const OptionEntry* entry = Find(optopt);
       std::string shown =
           optopt != 0 ? std::string("-") + static_cast<char>(optopt) : argv[optind - 1];
-      if (spec != nullptr && optopt >= 256)
-        shown = std::string("--") + spec->name;
+      if (entry != nullptr && optopt >= 256)
+        shown = std::string("--") + entry->name;
       error = key == ':' ? "option " + shown + " needs an argument" : "unknown option " + shown;
       return false;
     }
-    const OptionSpec* spec = Find(key);
-    if (spec == nullptr || !spec->apply(options, optarg, error))
+    const OptionEntry* entry = Find(key);
+    if (entry == nullptr || !entry->apply(options, optarg, error))
       return false;
   }
   for (int i = optind; i < argc; ++i)
@@ -206,13 +206,13 @@ void WriteHelp(FILE* out)
       "as a table, CSV or JSON.\n"
       "\n",
       out);
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionEntry& entry : kOptions) {
     std::string names =
-        spec.key < 256 ? std::string("  -") + static_cast<char>(spec.key) + ", " : "      ";
-    names += std::string("--") + spec.name;
-    if (spec.argument != nullptr)
-      names += std::string(" ") + spec.argument;
-    std::fprintf(out, "%-26s%s\n", names.c_str(), spec.help);
+        entry.key < 256 ? std::string("  -") + static_cast<char>(entry.key) + ", " : "      ";
+    names += std::string("--") + entry.name;
+    if (entry.argument != nullptr)
+      names += std::string(" ") + entry.argument;
+    std::fprintf(out, "%-26s%s\n", names.c_str(), entry.help);
   }
   std::fputs(
       "\n"
