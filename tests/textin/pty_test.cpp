@@ -86,6 +86,27 @@ void Drain(int master, std::string& screen)
   }
 }
 
+// What a child wrote to the pipe `fd` until it closed its end, split at the
+// NUL bytes it put between its answers; closes `fd`.
+std::vector<std::string> ReadAnswers(int fd)
+{
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0)
+    out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  std::vector<std::string> fields;
+  for (size_t from = 0;;) {
+    size_t nul = out.find('\0', from);
+    fields.push_back(out.substr(from, nul == std::string::npos ? std::string::npos : nul - from));
+    if (nul == std::string::npos)
+      break;
+    from = nul + 1;
+  }
+  return fields;
+}
+
 // Waits for the child's end; a child still running after the wait is
 // killed, so that a hanging editor fails the test instead of stopping it.
 int WaitChild(pid_t child)
@@ -152,16 +173,10 @@ PtyRun RunOnPty(const std::string& preset, const std::string& keys, int signal =
   }
   run.status = WaitChild(child);
   Drain(master, run.screen);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(result[0], buf, sizeof buf)) > 0)
-    out.append(buf, static_cast<size_t>(n));
-  close(result[0]);
-  size_t nul = out.find('\0');
-  if (nul != std::string::npos) {
-    run.line = out.substr(0, nul);
-    run.term = std::stoi(out.substr(nul + 1));
+  std::vector<std::string> fields = ReadAnswers(result[0]);
+  if (fields.size() == 2) {
+    run.line = fields[0];
+    run.term = std::stoi(fields[1]);
   }
   termios after;
   tcgetattr(slave, &after);
@@ -467,21 +482,8 @@ JobResult RunJobControl(const JobSetup& setup, const std::vector<Action>& action
   close(commands[1]);
   waitpid(shell, nullptr, 0);
   Drain(master, run.screen);
-  std::string out;
-  char buf[512];
-  ssize_t n;
-  while ((n = read(result[0], buf, sizeof buf)) > 0)
-    out.append(buf, static_cast<size_t>(n));
-  close(result[0]);
+  std::vector<std::string> fields = ReadAnswers(result[0]);
   close(answers[0]);
-  std::vector<std::string> fields;
-  for (size_t from = 0;;) {
-    size_t nul = out.find('\0', from);
-    fields.push_back(out.substr(from, nul == std::string::npos ? std::string::npos : nul - from));
-    if (nul == std::string::npos)
-      break;
-    from = nul + 1;
-  }
   if (fields.size() == 4) {
     run.line = fields[0];
     run.term = std::stoi(fields[1]);
