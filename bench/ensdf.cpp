@@ -50,72 +50,58 @@ std::string Slurp(const std::string& path)
 
 const std::string& ShippedFile()
 {
-  static std::string path;
-  if (!path.empty())
-    return path;
-  path = "/tmp/tarvelin_bench_ensdf_shipped_" + std::to_string(getpid()) + ".ens";
-  std::string fe = Slurp(TARVELIN_DATA "/ensdf/Fe-55.ens"),
-              i = Slurp(TARVELIN_DATA "/ensdf/I-125.ens");
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f)
-    std::abort();
-  for (int d = 0; d < kDataSets / 2; ++d) {
-    std::fputs(fe.c_str(), f);
-    std::fputs(i.c_str(), f);
-  }
-  std::fclose(f);
-  std::atexit([] { std::remove(path.c_str()); });
+  static const std::string path = BenchFile("ensdf_shipped", ".ens", [](FILE* f) {
+    std::string fe = Slurp(TARVELIN_DATA "/ensdf/Fe-55.ens"),
+                i = Slurp(TARVELIN_DATA "/ensdf/I-125.ens");
+    for (int d = 0; d < kDataSets / 2; ++d) {
+      std::fputs(fe.c_str(), f);
+      std::fputs(i.c_str(), f);
+    }
+  });
   return path;
 }
 
 const std::string& DenseFile()
 {
-  static std::string path;
-  if (!path.empty())
-    return path;
-  path = "/tmp/tarvelin_bench_ensdf_" + std::to_string(getpid()) + ".ens";
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f)
-    std::abort();
-  char card[128];
-  for (int d = 0; d < kDataSets; ++d) {
-    Card(f, "125TE    125I EC DECAY (59.388 D)");
-    for (int t = 0; t < 20; ++t) {
-      std::snprintf(card, sizeof card, "125TE T        %d.%04d            %d.%d     %d     XKA%d",
-                    27 + t % 3, t * 37 % 10000, 39 + t, t % 10, 5 + t % 7, 1 + t % 2);
-      Card(f, card);
-    }
-    Card(f, "125TE cE        Capture fractions from the evaluation; see the comments.");
-    Card(f, "125I   P 0.0         5/2+              59.388 D  28             185.77    6");
-    Card(f, "125TE  N 1.0         1.0       1         1.0");
-    Card(f, "125TE  L 0           1/2+               STABLE");
-    for (int l = 0; l < kLevels; ++l) {
-      std::snprintf(card, sizeof card, "125TE  L %-8.3f  %d 3/2+              1.48 NS",
-                    35.4922 + 11.3 * l, 1 + l % 9);
-      Card(f, card);
-      Card(f, "125TE cL J         From the gamma-ray multipolarities and the log ft value.");
-      std::snprintf(card, sizeof card, "125TE  E                       %-8.4g%2d%-8.3g", 8.33 + l,
-                    1 + l % 9, 5.4 + 0.1 * l);
-      Card(f, card);
-      std::snprintf(card, sizeof card,
-                    "125TE2 E CK=0.%04d   17$CL=0.%04d   13$CM=0.0349    7$CN=0.0079    4",
-                    8011 - l, 1561 + l);
-      Card(f, card);
-      for (int g = 0; g < 2; ++g) {
-        std::snprintf(
-            card, sizeof card, "125TE  G %-8.4f  %d %-8.3g%2dM1+E2     %-8.3g%-6d%-7.4g%2d",
-            35.4922 + 11.3 * l - 7 * g, 1 + g, 6.63 + l, 6, 0.085 + 0.01 * g, 6, 14.08 - l, 22);
-        Card(f, card);
-        std::snprintf(card, sizeof card,
-                      "125TE2 G KC=%-8.4g%2d$LC=%-8.3g%2d$MC=0.386    16$NC=0.075     3",
-                      11.70 - 0.3 * l, 17, 1.91 - 0.05 * l, 8);
+  static const std::string path = BenchFile("ensdf", ".ens", [](FILE* f) {
+    char card[128];
+    for (int d = 0; d < kDataSets; ++d) {
+      Card(f, "125TE    125I EC DECAY (59.388 D)");
+      for (int t = 0; t < 20; ++t) {
+        std::snprintf(card, sizeof card, "125TE T        %d.%04d            %d.%d     %d     XKA%d",
+                      27 + t % 3, t * 37 % 10000, 39 + t, t % 10, 5 + t % 7, 1 + t % 2);
         Card(f, card);
       }
+      Card(f, "125TE cE        Capture fractions from the evaluation; see the comments.");
+      Card(f, "125I   P 0.0         5/2+              59.388 D  28             185.77    6");
+      Card(f, "125TE  N 1.0         1.0       1         1.0");
+      Card(f, "125TE  L 0           1/2+               STABLE");
+      for (int l = 0; l < kLevels; ++l) {
+        std::snprintf(card, sizeof card, "125TE  L %-8.3f  %d 3/2+              1.48 NS",
+                      35.4922 + 11.3 * l, 1 + l % 9);
+        Card(f, card);
+        Card(f, "125TE cL J         From the gamma-ray multipolarities and the log ft value.");
+        std::snprintf(card, sizeof card, "125TE  E                       %-8.4g%2d%-8.3g", 8.33 + l,
+                      1 + l % 9, 5.4 + 0.1 * l);
+        Card(f, card);
+        std::snprintf(card, sizeof card,
+                      "125TE2 E CK=0.%04d   17$CL=0.%04d   13$CM=0.0349    7$CN=0.0079    4",
+                      8011 - l, 1561 + l);
+        Card(f, card);
+        for (int g = 0; g < 2; ++g) {
+          std::snprintf(
+              card, sizeof card, "125TE  G %-8.4f  %d %-8.3g%2dM1+E2     %-8.3g%-6d%-7.4g%2d",
+              35.4922 + 11.3 * l - 7 * g, 1 + g, 6.63 + l, 6, 0.085 + 0.01 * g, 6, 14.08 - l, 22);
+          Card(f, card);
+          std::snprintf(card, sizeof card,
+                        "125TE2 G KC=%-8.4g%2d$LC=%-8.3g%2d$MC=0.386    16$NC=0.075     3",
+                        11.70 - 0.3 * l, 17, 1.91 - 0.05 * l, 8);
+          Card(f, card);
+        }
+      }
+      Card(f, "");
     }
-    Card(f, "");
-  }
-  std::fclose(f);
-  std::atexit([] { std::remove(path.c_str()); });
+  });
   return path;
 }
 

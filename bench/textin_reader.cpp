@@ -30,26 +30,19 @@ constexpr int kLine = 256;  // the program's line buffer
 
 const std::string& DataFile()
 {
-  static std::string path;
-  if (!path.empty())
-    return path;
-  path = "/tmp/tarvelin_bench_rows_" + std::to_string(getpid()) + ".txt";
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (!f)
-    std::abort();
-  for (int i = 0; i < kRows; ++i) {
-    if (i % 100 == 0)
-      std::fputs("; Z    omegaK     omegaL1 ...\n\n", f);
-    int z = 10 + i % 90;
-    std::fprintf(
-        f,
-        "%3d  0.%03d(%d)  1.%02d(%d)E-3\t%d.%d(1%d)  0.0%04d(2%d)  0.%d(%d)  %d.%d(%d)E+2  0.%03d(4)  1.%d(3)E-1  0.%02d(11)\n",
-        z, i % 1000, i % 9 + 1, i % 100, i % 7 + 1, i % 5, i % 10, i % 3, i % 10000, i % 4, i % 97,
-        i % 6 + 1, i % 8, i % 100, i % 5 + 1, i % 999, i % 77, i % 100);
-  }
-  std::fputs("END\n", f);
-  std::fclose(f);
-  std::atexit([] { std::remove(path.c_str()); });
+  static const std::string path = BenchFile("rows", ".txt", [](FILE* f) {
+    for (int i = 0; i < kRows; ++i) {
+      if (i % 100 == 0)
+        std::fputs("; Z    omegaK     omegaL1 ...\n\n", f);
+      int z = 10 + i % 90;
+      std::fprintf(
+          f,
+          "%3d  0.%03d(%d)  1.%02d(%d)E-3\t%d.%d(1%d)  0.0%04d(2%d)  0.%d(%d)  %d.%d(%d)E+2  0.%03d(4)  1.%d(3)E-1  0.%02d(11)\n",
+          z, i % 1000, i % 9 + 1, i % 100, i % 7 + 1, i % 5, i % 10, i % 3, i % 10000, i % 4,
+          i % 97, i % 6 + 1, i % 8, i % 100, i % 5 + 1, i % 999, i % 77, i % 100);
+    }
+    std::fputs("END\n", f);
+  });
   return path;
 }
 
