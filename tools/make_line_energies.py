@@ -19,6 +19,8 @@ xraylib, so a rerun gives the same bytes.
 import os
 import sys
 
+from generated_file import check_or_write
+
 SKIPPED = 77
 
 try:
@@ -233,17 +235,7 @@ def render():
 
 
 def main(argv):
-    text = render()
-    if len(argv) >= 2 and argv[0] == "--check":
-        with open(argv[1], encoding="ascii", newline="") as stream:
-            same = stream.read() == text
-        if not same:
-            sys.stderr.write("%s differs from the regenerated file\n" % argv[1])
-        return 0 if same else 1
-    target = argv[0] if argv else os.path.join(ROOT, "data", "TARVELIN.LIN")
-    with open(target, "w", encoding="ascii", newline="\n") as stream:
-        stream.write(text)
-    return 0
+    return check_or_write(render(), argv, os.path.join(ROOT, "data", "TARVELIN.LIN"))
 
 
 if __name__ == "__main__":

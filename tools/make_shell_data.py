@@ -37,6 +37,8 @@ import re
 import sys
 from decimal import Decimal, ROUND_CEILING, ROUND_HALF_EVEN
 
+from generated_file import check_or_write
+
 SKIPPED = 77
 
 try:
@@ -1224,17 +1226,8 @@ def main(argv):
         sys.stderr.write("".join(line + "\n" for line in lines if line.endswith("NOT EXPLAINED")))
         sys.stderr.write("make_shell_data.py: the column scan finds what is not explained\n")
         return 1
-    text = render(tables, notes, widened, points)
-    if len(argv) >= 2 and argv[0] == "--check":
-        with open(argv[1], encoding="ascii", newline="") as stream:
-            same_text = stream.read() == text
-        if not same_text:
-            sys.stderr.write("%s differs from the regenerated file\n" % argv[1])
-        return 0 if same_text else 1
-    target = argv[0] if argv else os.path.join(ROOT, "data", "TARVELIN.101")
-    with open(target, "w", encoding="ascii", newline="\n") as stream:
-        stream.write(text)
-    return 0
+    return check_or_write(render(tables, notes, widened, points), argv,
+                          os.path.join(ROOT, "data", "TARVELIN.101"))
 
 
 if __name__ == "__main__":
