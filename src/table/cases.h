@@ -8,6 +8,7 @@
 #ifndef TARVELIN_TABLE_CASES_H
 #define TARVELIN_TABLE_CASES_H
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct Case {
   std::string name;    // the nuclide as read (Nuklid)
   std::string source;  // the file it was read from, as named on the command line
   int index = 0;       // its place among the cases of that file, from 0
+  // What the case is a decay of, as every format names it: for an ENSDF
+  // data set its parent with the level ("Tc-99m"), daughter, mode ("EC",
+  // "B+") and title; for a nuclide file its name as parent and title, the
+  // daughter from Z and mode EC. Empty where the file does not tell.
+  std::string parent;
+  std::string daughter;
+  std::string mode;
+  std::string title;
   // The inputs as read and, once run, every result. Some 50 KB, so on the
   // heap; only the cases of one file live at a time. A reader of a file of
   // many data sets leaves it empty and gives `fill` instead, which Prepare
@@ -53,6 +62,13 @@ struct Batch {
   // results, so that a file is still one table.
   bool budget = false;
   bool monteCarlo = false;
+  // --quantities: the results to write, by index of Results(); empty for
+  // every one.
+  std::vector<bool> quantities;
+  bool Selected(std::size_t result) const
+  {
+    return quantities.empty() || (result < quantities.size() && quantities[result]);
+  }
 };
 
 }  // namespace table

@@ -24,6 +24,54 @@ void Collect(void*, const char* line)
 
 constexpr std::size_t kHeadSize = 4096;  // what a reader sees to tell its format
 
+// The mass number a nuclide's name ends in ("Fe-55", "Tc-99m", "I 125"),
+// with what follows it; empty where the name ends in none.
+std::string MassOfName(const std::string& name)
+{
+  std::size_t end = name.find_last_not_of(" \t");
+  if (end == std::string::npos)
+    return "";
+  if (name[end] == 'm' || name[end] == 'M')
+    --end;  // an isomer: the daughter has the mass, not the level
+  std::size_t start = end + 1;
+  while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9')
+    --start;
+  return start <= end ? name.substr(start, end + 1 - start) : "";
+}
+
+// A nuclide file names its nuclide and the daughter's Z, and holds an
+// electron capture: the name is parent and title, the daughter its
+// element with the name's mass number.
+void NameNuclideFileCase(Case& c)
+{
+  c.parent = c.name;
+  c.title = c.name;
+  c.mode = "EC";
+  const std::string symbol = EnsdfElementSymbol(c.q->Z);
+  const std::string mass = MassOfName(c.name);
+  c.daughter = symbol.empty() || mass.empty() ? symbol : symbol + "-" + mass;
+}
+
+// The decay mode of an ENSDF title: its words before DECAY after the
+// parent's NUCID ("EC" of "55FE EC DECAY (2.747 Y)", "B+" of "45CR B+
+// DECAY: PARTIAL"); empty where there are none.
+std::string DecayModeOfTitle(const std::string& title)
+{
+  std::string upper = title;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  std::size_t decay = upper.find("DECAY");
+  std::string words = upper.substr(0, decay);
+  std::size_t start = words.find_first_not_of(' ');
+  if (start != std::string::npos && words[start] >= '0' && words[start] <= '9')
+    start = words.find(' ', start);  // the NUCID
+  start = start == std::string::npos ? std::string::npos : words.find_first_not_of(' ', start);
+  if (start == std::string::npos)
+    return "";
+  return words.substr(start, words.find_last_not_of(' ') + 1 - start);
+}
+
 // The classic radionuclide data file: one nuclide.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
@@ -44,6 +92,7 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
     return false;
   }
   one.name = one.q->Nuklid;
+  NameNuclideFileCase(one);
   cases.push_back(std::move(one));
   return true;
 }
@@ -85,6 +134,10 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     Case c;
     c.source = path;
     c.name = set.title;
+    c.title = set.title;
+    c.parent = set.parent;
+    c.daughter = set.daughter;
+    c.mode = DecayModeOfTitle(set.title);
     const EnsdfDataSet* data = &set;
     c.fill = [file, data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     c.notes.push_back("ENSDF data set of line " + std::to_string(set.line) + "; parent " +

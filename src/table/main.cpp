@@ -159,6 +159,7 @@ int main(int argc, char** argv)
   batch.shellData = shellSearch.path;
   batch.budget = options.budget;
   batch.monteCarlo = monteCarlo;
+  batch.quantities = options.quantities;
   if (Search_Companion(shellSearch.path, kLineEnergiesName, &linesSearch)) {
     batch.lineEnergies = linesSearch.path;
   } else {

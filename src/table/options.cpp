@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "quantity_list.h"
+
 namespace table {
 
 namespace {
@@ -33,7 +35,8 @@ enum : int {
   kSeed,
   kThreads,
   kEnsdf,
-  kToNuclide
+  kToNuclide,
+  kQuantities
 };
 
 // --threads: a bound far above the cores of the machines this runs on,
@@ -51,6 +54,29 @@ bool Number(const char* text, std::uint64_t low, std::uint64_t high, std::uint64
   if (errno != 0 || *end != '\0' || read < low || read > high)
     return false;
   value = read;
+  return true;
+}
+
+// --quantities: the comma-separated names as --list-quantities gives them,
+// each a result to write; any other name is refused.
+bool SelectQuantities(Options& options, const char* list, std::string& error)
+{
+  std::vector<bool> selected(Results().size(), false);
+  const std::string text = list;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string name = text.substr(start, comma - start);
+    const int index = ResultIndex(name);
+    if (index < 0) {
+      error = "unknown quantity '" + name + "' in --quantities (see --list-quantities)";
+      return false;
+    }
+    selected[static_cast<std::size_t>(index)] = true;
+    if (comma == std::string::npos)
+      break;
+    start = comma + 1;
+  }
+  options.quantities = selected;
   return true;
 }
 
@@ -99,6 +125,8 @@ const OptionEntry kOptions[] = {
        o.listQuantities = true;
        return true;
      }},
+    {"quantities", kQuantities, "LIST", "write only the results named (comma-separated)",
+     SelectQuantities},
     {"budget", kBudget, nullptr, "uncertainty budget of every result (first order)",
      [](Options& o, const char*, std::string&) {
        o.budget = true;

@@ -48,7 +48,7 @@ std::string Spaces(int count) { return std::string(static_cast<std::size_t>(coun
 
 }  // namespace
 
-void AppendBudgetText(std::string& out, const Budget& budget)
+void AppendBudgetText(std::string& out, const Budget& budget, const Batch& batch)
 {
   out +=
       "\nUncertainty budget (first order, every input independent), per 100 decays:\n"
@@ -56,6 +56,8 @@ void AppendBudgetText(std::string& out, const Budget& budget)
       "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
   std::string none;
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const ResultBudget& result = budget.results[r];
     if (result.terms.empty() && result.uncertainty == 0.0) {
       none += none.empty() ? "" : ", ";
@@ -89,7 +91,8 @@ void AppendBudgetText(std::string& out, const Budget& budget)
     out += "\nNo uncertainty from any input: " + none + "\n";
 }
 
-void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCarlo& mc)
+void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCarlo& mc,
+                          const Batch& batch)
 {
   char line[256];
   std::snprintf(
@@ -116,6 +119,8 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
   out +=
       "quantity  mean        sd          95 % interval             sd/closed  sd/budget  flags\n";
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const McResult& result = mc.results[r];
     out += ::kResults[r].name;
     Pad(out, 10);
@@ -150,9 +155,12 @@ const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
 
-void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget)
+void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget& budget,
+                     const Batch& batch)
 {
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const ResultBudget& result = budget.results[r];
     const std::string tail = "," + FullNumber(result.uncertainty) + "," +
                              FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
@@ -168,11 +176,13 @@ void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget&
 }
 
 void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Budget& budget,
-                         const MonteCarlo& mc)
+                         const MonteCarlo& mc, const Batch& batch)
 {
   const std::string run = "," + std::to_string(mc.trials) + "," + std::to_string(mc.seed) + "," +
                           std::to_string(mc.trialsOutside) + "\n";
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const ResultBudget& first = budget.results[r];
     const McResult& result = mc.results[r];
     auto optional = [](double value) {
@@ -187,13 +197,18 @@ void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Bud
   }
 }
 
-std::string BudgetJson(const Budget& budget, int indent)
+std::string BudgetJson(const Budget& budget, int indent, const Batch& batch)
 {
   const std::string in = Spaces(indent);
   std::string out = "{";
+  const char* separator = "\n";
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const ResultBudget& result = budget.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "  \"" + ::kResults[r].name +
+    out += separator;
+    separator = ",\n";
+    out += in + "  \"" + ::kResults[r].name +
            "\": {\"uncertainty\": " + JsonNumber(result.uncertainty) +
            ", \"budget_uncertainty\": " + JsonNumber(result.budgetUncertainty) +
            ", \"differs\": " + (result.differs ? "true" : "false") + ", \"terms\": [";
@@ -210,7 +225,8 @@ std::string BudgetJson(const Budget& budget, int indent)
   return out + "\n" + in + "}";
 }
 
-std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int indent)
+std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int indent,
+                           const Batch& batch)
 {
   const std::string in = Spaces(indent);
   std::string out = "{\n" + in + "  \"trials\": " + std::to_string(mc.trials) + ",\n" + in +
@@ -227,11 +243,16 @@ std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int inden
       first = false;
     }
   out += "},\n" + in + "  \"results\": {";
+  const char* separator = "\n";
   for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
     const McResult& result = mc.results[r];
-    out += (r > 0 ? ",\n" : "\n") + in + "    \"" + ::kResults[r].name +
-           "\": {\"mean\": " + JsonNumber(result.mean) + ", \"sd\": " + JsonNumber(result.sd) +
-           ", \"low95\": " + JsonNumber(result.low) + ", \"high95\": " + JsonNumber(result.high) +
+    out += separator;
+    separator = ",\n";
+    out += in + "    \"" + ::kResults[r].name + "\": {\"mean\": " + JsonNumber(result.mean) +
+           ", \"sd\": " + JsonNumber(result.sd) + ", \"low95\": " + JsonNumber(result.low) +
+           ", \"high95\": " + JsonNumber(result.high) +
            ", \"sd_ratio\": " + JsonNumber(result.sdRatio) +
            ", \"sd_ratio_budget\": " + JsonNumber(result.sdRatioBudget) +
            ", \"sd_flag\": " + (result.sdFlag ? "true" : "false") +

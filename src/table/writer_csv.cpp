@@ -1,6 +1,8 @@
-// The CSV writer: a header row, then one row per nuclide and quantity,
-// columns nuclide,quantity,value,uncertainty,unit,shell_data, every number
-// in full precision; nothing else, so that any CSV reader takes it as it is.
+// The CSV writer: a header row, then one row per case and result, keyed by
+// (file, index, quantity), with the case's identity, the value and its
+// uncertainties per decay and the energy of the result in keV, every
+// number in full precision; nothing else, so that any CSV reader takes it
+// as it is. The columns are an interface (kCsvHeader, tarvelin-table(1)).
 #include <vector>
 
 #include "quantity_list.h"
@@ -11,6 +13,10 @@
 namespace table {
 
 namespace {
+
+const char kCsvHeader[] =
+    "file,index,quantity,parent,daughter,Z,mode,title,value,uncertainty,uncertainty_classic,unit,"
+    "energy,energy_low,energy_high,shell_data,line_energies\n";
 
 class CsvWriter : public Writer {
  public:
@@ -24,45 +30,46 @@ class CsvWriter : public Writer {
     else if (batch.monteCarlo)
       std::fputs(kMonteCarloCsvHeader, out_);
     else
-      std::fputs("nuclide,quantity,value,uncertainty,unit,shell_data\n", out_);
+      std::fputs(kCsvHeader, out_);
   }
 
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    const std::string name = CsvField(c.name);
     if (batch_.budget || batch_.monteCarlo) {  // that table instead of the results
+      const std::string name = CsvField(c.name);
       std::string rows;
       if (batch_.budget && c.budget)
-        AppendBudgetCsv(rows, name, *c.budget);
+        AppendBudgetCsv(rows, name, *c.budget, batch_);
       else if (c.monteCarlo)
-        AppendMonteCarloCsv(rows, name, *c.budget, *c.monteCarlo);
+        AppendMonteCarloCsv(rows, name, *c.budget, *c.monteCarlo, batch_);
       std::fwrite(rows.data(), 1, rows.size(), out_);
       return;
     }
-    const std::string shell = CsvField(batch_.shellData);
-    const std::string lines = CsvField(batch_.lineEnergies);
+    // The fields around the quantity and after the numbers are the case's
+    // and the batch's: made once.
+    const std::string key = CsvField(c.source) + "," + std::to_string(c.index) + ",";
+    const std::string identity = "," + CsvField(c.parent) + "," + CsvField(c.daughter) + "," +
+                                 std::to_string(q.Z) + "," + CsvField(c.mode) + "," +
+                                 CsvField(c.title) + ",";
+    const std::string files =
+        "," + CsvField(batch_.shellData) + "," + CsvField(batch_.lineEnergies) + "\n";
     const std::vector<Result>& results = Results();
-    std::string rows;  // the nuclide's rows, written at once
-    for (const Result& r : results) {
-      rows.append(name).append(1, ',').append(r.pair.name).append(1, ',');
+    std::string rows;  // the case's rows, written at once
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!batch_.Selected(i))
+        continue;
+      const Result& r = results[i];
+      const double uncertainty = q.*r.pair.uncertainty;
+      rows.append(key).append(r.pair.name).append(identity);
       AppendNumber(rows, q.*r.pair.value);
       rows.append(1, ',');
-      AppendNumber(rows, q.*r.pair.uncertainty);
-      rows.append(1, ',').append(kResultUnit).append(1, ',').append(shell).append(1, '\n');
-    }
-    // The energies after the results, as rows of their own in keV; no
-    // uncertainty is given for them.
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      const Energy& e = c.energies[i];
-      if (!e.known)
-        continue;
-      if (e.hasMean)
-        EnergyRow(rows, name, results[i].pair.name, ".energy", e.mean, lines);
-      if (e.low != e.high) {
-        EnergyRow(rows, name, results[i].pair.name, ".energy_low", e.low, lines);
-        EnergyRow(rows, name, results[i].pair.name, ".energy_high", e.high, lines);
-      }
+      AppendNumber(rows, uncertainty);  // with the correlations, once they are known
+      rows.append(1, ',');
+      AppendNumber(rows, uncertainty);  // the classic report's closed form
+      rows.append(1, ',').append(kResultUnit).append(1, ',');
+      Energies(rows, c.energies[i]);
+      rows.append(files);
     }
     std::fwrite(rows.data(), 1, rows.size(), out_);
   }
@@ -71,12 +78,19 @@ class CsvWriter : public Writer {
   void End() override {}
 
  private:
-  static void EnergyRow(std::string& rows, const std::string& name, const char* quantity,
-                        const char* suffix, double keV, const std::string& file)
+  // energy,energy_low,energy_high: the mean where there is one, the range
+  // wherever the energy is known (a single line: all three the same);
+  // empty fields for a result without an energy.
+  static void Energies(std::string& rows, const Energy& e)
   {
-    rows.append(name).append(1, ',').append(quantity).append(suffix).append(1, ',');
-    AppendNumber(rows, keV);
-    rows.append(",,keV,").append(file).append(1, '\n');
+    if (e.known && e.hasMean)
+      AppendNumber(rows, e.mean);
+    rows.append(1, ',');
+    if (e.known)
+      AppendNumber(rows, e.low);
+    rows.append(1, ',');
+    if (e.known)
+      AppendNumber(rows, e.high);
   }
 
   FILE* out_;

@@ -37,7 +37,11 @@ class JsonWriter : public Writer {
     o += "      \"nuclide\": " + JsonString(c.name) + ",\n";
     o += "      \"file\": " + JsonString(c.source) + ",\n";
     o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
+    o += "      \"parent\": " + JsonString(c.parent) + ",\n";
+    o += "      \"daughter\": " + JsonString(c.daughter) + ",\n";
     o += "      \"Z\": " + std::to_string(q.Z) + ",\n";
+    o += "      \"mode\": " + JsonString(c.mode) + ",\n";
+    o += "      \"title\": " + JsonString(c.title) + ",\n";
     o += "      \"inputs\": {\n";
     Table(o, "branches", BranchColumns(), q.NumEC, q);
     o += ",\n";
@@ -52,31 +56,35 @@ class JsonWriter : public Writer {
     }
     o += "\n        }\n      },\n      \"results\": {";
     const std::vector<Result>& results = Results();
+    const char* nextResult = "\n        \"";
     for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!batch_.Selected(i))
+        continue;
       const Result& r = results[i];
-      o.append(i > 0 ? ",\n        \"" : "\n        \"").append(r.pair.name).append("\": ");
+      o.append(nextResult).append(r.pair.name).append("\": ");
+      nextResult = ",\n        \"";
       Value(o, q.*r.pair.value, q.*r.pair.uncertainty);
+      o += ", \"uncertainty_classic\": ";  // the closed form; "uncertainty" will add correlations
+      Number(o, true, q.*r.pair.uncertainty);
       const Energy& e = c.energies[i];
       if (e.known) {
         o += ", \"energy\": ";
         Number(o, e.hasMean, e.mean);
-        if (e.low != e.high) {
-          o += ", \"energy_low\": ";
-          Number(o, true, e.low);
-          o += ", \"energy_high\": ";
-          Number(o, true, e.high);
-        }
+        o += ", \"energy_low\": ";  // as the CSV: a single line's range is its energy
+        Number(o, true, e.low);
+        o += ", \"energy_high\": ";
+        Number(o, true, e.high);
       }
       o += '}';
     }
-    o += "\n      },\n";
+    o += std::string(nextResult[0] == ',' ? "\n      },\n" : "},\n");
     Strings(o, "warnings", c.warnings);
     o += ",\n";
     Strings(o, "notes", c.notes);
     if (c.budget && batch_.budget)
-      o += ",\n      \"budget\": " + BudgetJson(*c.budget, 6);
+      o += ",\n      \"budget\": " + BudgetJson(*c.budget, 6, batch_);
     if (c.monteCarlo)
-      o += ",\n      \"monte_carlo\": " + MonteCarloJson(*c.budget, *c.monteCarlo, 6);
+      o += ",\n      \"monte_carlo\": " + MonteCarloJson(*c.budget, *c.monteCarlo, 6, batch_);
     o += "\n    }";
     std::fwrite(o.data(), 1, o.size(), out_);
   }

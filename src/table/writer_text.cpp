@@ -28,6 +28,12 @@ std::string Printable(const std::string& text)
   return out;
 }
 
+// An identity the file does not give is shown as "(unknown)", not blank.
+std::string Shown(const std::string& text)
+{
+  return text.empty() ? std::string("(unknown)") : Printable(text);
+}
+
 class TextWriter : public Writer {
  public:
   explicit TextWriter(FILE* out) : out_(out) {}
@@ -40,8 +46,13 @@ class TextWriter : public Writer {
       std::fputs("\n\n", out_);
     const Quantities& q = *c.q;
     std::fprintf(out_, "Nuclide        %s\n", Printable(c.name).c_str());
+    std::fprintf(out_, "Parent         %s\n", Shown(c.parent).c_str());
+    std::fprintf(out_, "Daughter       %s\n", Shown(c.daughter).c_str());
     std::fprintf(out_, "Z (daughter)   %d\n", q.Z);
+    std::fprintf(out_, "Decay mode     %s\n", Shown(c.mode).c_str());
+    std::fprintf(out_, "Title          %s\n", Shown(c.title).c_str());
     std::fprintf(out_, "Nuclide data   %s\n", Printable(c.source).c_str());
+    std::fprintf(out_, "Index in file  %d\n", c.index);
     std::fprintf(out_, "Shell data     %s\n", Printable(batch_.shellData).c_str());
     std::fprintf(
         out_, "Line energies  %s\n",
@@ -56,10 +67,14 @@ class TextWriter : public Writer {
     std::vector<Row> rows = {{"quantity", "per 100 decays", "energy", "range", "report row"}};
     const std::vector<Result>& results = Results();
     std::vector<std::size_t> stageStarts;
+    int stage = -1;
     for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!batch_.Selected(i))
+        continue;
       const Result& r = results[i];
-      if (i == 0 || r.stage != results[i - 1].stage)
+      if (r.stage != stage)
         stageStarts.push_back(rows.size());
+      stage = r.stage;
       const Energy& e = c.energies[i];
       std::string range;
       if (e.known && e.low != e.high)
@@ -87,9 +102,9 @@ class TextWriter : public Writer {
       table += '\n';
     }
     if (c.budget && batch_.budget)
-      AppendBudgetText(table, *c.budget);
+      AppendBudgetText(table, *c.budget, batch_);
     if (c.monteCarlo)
-      AppendMonteCarloText(table, *c.budget, *c.monteCarlo);
+      AppendMonteCarloText(table, *c.budget, *c.monteCarlo, batch_);
     std::fwrite(table.data(), 1, table.size(), out_);
   }
 

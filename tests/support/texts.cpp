@@ -15,6 +15,54 @@ const std::string kDateMask = "dd.mm.yyyy hh:mm";
 
 }  // namespace
 
+std::vector<std::map<std::string, std::string>> CsvRecords(const std::string& text)
+{
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false, any = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += text[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
+    } else if (c == '"') {
+      quoted = any = true;
+    } else if (c == ',') {
+      record.push_back(field);
+      field.clear();
+      any = true;
+    } else if (c == '\n') {
+      record.push_back(field);
+      records.push_back(record);
+      record.clear();
+      field.clear();
+      any = false;
+    } else {
+      field += c;
+      any = true;
+    }
+  }
+  if (any) {
+    record.push_back(field);
+    records.push_back(record);
+  }
+  std::vector<std::map<std::string, std::string>> named;
+  for (std::size_t r = 1; r < records.size(); ++r) {
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < records[r].size() && k < records[0].size(); ++k)
+      row[records[0][k]] = records[r][k];
+    if (records[r].size() != records[0].size())
+      row["#fields"] = std::to_string(records[r].size());
+    named.push_back(row);
+  }
+  return named;
+}
+
 std::string MaskDate(std::string report)
 {
   size_t at = report.find(kDateLabel);

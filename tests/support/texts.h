@@ -34,6 +34,12 @@ std::string ReportLabel(const std::string& dotted);
 // The classic report's results by label, as written (decimal comma).
 std::map<std::string, std::string> ClassicResults(const std::string& report);
 
+// The records of a CSV text (RFC 4180: quoted fields, doubled quotes, line
+// breaks inside quotes) as maps from the header's names to the fields. A
+// record with more or fewer fields than the header gets the name "#fields"
+// with its count, so that a check of the columns sees it.
+std::vector<std::map<std::string, std::string>> CsvRecords(const std::string& text);
+
 // The bits of a double, and the double in C's exact hexadecimal notation.
 std::uint64_t Bits(double d);
 std::string Hex(double d);

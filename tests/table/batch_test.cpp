@@ -75,7 +75,7 @@ TEST(Batch, EveryGoodFileIsDoneTheMissingOneNamedAndNothingChanged)
               std::string::npos)
         << format << ": " << r.err;
     for (const std::string& nuclide : data.nuclides) {
-      std::string mark = std::string(format) == "csv"    ? "\n" + nuclide + ",pXK,"
+      std::string mark = std::string(format) == "csv"    ? "\n" + nuclide + ".dat,0,pXK,"
                          : std::string(format) == "json" ? "\"nuclide\": \"" + nuclide + "\""
                                                          : "Nuclide        " + nuclide + "\n";
       EXPECT_NE(r.out.find(mark), std::string::npos) << format << ": " << nuclide;

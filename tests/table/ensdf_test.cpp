@@ -44,18 +44,12 @@ struct Cell {
   std::string value, uncertainty;  // as written, full precision
 };
 
-// CSV rows by nuclide and quantity.
+// CSV rows by title and quantity.
 std::map<std::string, std::map<std::string, Cell>> Csv(const std::string& csv)
 {
   std::map<std::string, std::map<std::string, Cell>> rows;
-  for (const std::string& line : Lines(csv)) {
-    std::vector<std::string> f;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');)
-      f.push_back(cell);
-    if (f.size() == 6 && f[0] != "nuclide")
-      rows[f[0]][f[1]] = {f[2], f[3]};
-  }
+  for (auto& row : CsvRecords(csv))
+    rows[row["title"]][row["quantity"]] = {row["value"], row["uncertainty"]};
   return rows;
 }
 

@@ -62,29 +62,35 @@ std::vector<std::string> ClassicEcho(const std::string& report, const std::strin
   return values;
 }
 
+// The CSV results by quantity; both uncertainty columns are the closed form
+// of the classic report, so they must be equal.
 std::map<std::string, Number> CsvResults(const std::string& csv)
 {
   std::map<std::string, Number> rows;
-  for (const std::string& line : Lines(csv)) {
-    std::vector<std::string> f;
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');)
-      f.push_back(cell);
-    if (f.size() == 6 && f[4] == kResultUnit)
-      rows[f[1]] = {std::strtod(f[2].c_str(), nullptr), std::strtod(f[3].c_str(), nullptr)};
+  for (auto& row : CsvRecords(csv)) {
+    EXPECT_EQ(row["uncertainty_classic"], row["uncertainty"]) << row["quantity"];
+    EXPECT_EQ(row["unit"], kResultUnit) << row["quantity"];
+    rows[row["quantity"]] = {std::strtod(row["value"].c_str(), nullptr),
+                             std::strtod(row["uncertainty"].c_str(), nullptr)};
   }
   return rows;
 }
 
-// The JSON value objects {"value": V, "uncertainty": U} named `key` in order.
+// The JSON result objects {"value": V, "uncertainty": U,
+// "uncertainty_classic": C named `key` in order; U and C are the same
+// closed form, for now.
 std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
 {
   std::vector<Number> pairs;
-  std::regex pair("\"" + key + "\": \\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)");
+  std::regex pair("\"" + key +
+                  "\": \\{\"value\": ([^,]+), \"uncertainty\": ([^,}]+)"
+                  ", \"uncertainty_classic\": ([^,}]+)");
   for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator();
-       ++m)
+       ++m) {
+    EXPECT_EQ((*m)[3].str(), (*m)[2].str()) << key;
     pairs.push_back(
         {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+  }
   return pairs;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "options.h"
+#include "quantity_list.h"
 
 using namespace table;
 
@@ -50,6 +51,16 @@ TEST(Options, EachOptionSetsItsField)
   EXPECT_TRUE(Parse({"-h"}).options.help);
   EXPECT_TRUE(Parse({"--version"}).options.version);
   EXPECT_TRUE(Parse({"--list-quantities"}).options.listQuantities);
+
+  // --quantities: the names given, in any order and repeated, select those
+  // results; the last --quantities holds.
+  p = Parse({"--quantities", "pEAK", "--quantities", "pXL,NK,pXL,pKAlpha1", "a.dat"});
+  ASSERT_TRUE(p.ok) << p.error;
+  std::vector<bool> expected(Results().size(), false);
+  for (const char* name : {"NK", "pKAlpha1", "pXL"})
+    expected[static_cast<std::size_t>(ResultIndex(name))] = true;
+  EXPECT_EQ(p.options.quantities, expected);
+  EXPECT_TRUE(Parse({"a.dat"}).options.quantities.empty());  // none given: every result
 }
 
 TEST(Options, UsageErrorsSayWhatIsWrong)
@@ -63,6 +74,13 @@ TEST(Options, UsageErrorsSayWhatIsWrong)
       {{"a.dat", "-s"}, "option -s needs an argument"},
       {{"a.dat", "--svg"}, "option --svg needs an argument"},
       {{"--format", "xml", "a.dat"}, "unknown format 'xml' (text, csv or json)"},
+      {{"--quantities", "NK,pKalpha1", "a.dat"},
+       "unknown quantity 'pKalpha1' in --quantities (see --list-quantities)"},
+      {{"--quantities", "NK,,pXK", "a.dat"},
+       "unknown quantity '' in --quantities (see --list-quantities)"},
+      {{"--quantities", "NK,", "a.dat"},
+       "unknown quantity '' in --quantities (see --list-quantities)"},
+      {{"--quantities=", "a.dat"}, "unknown quantity '' in --quantities (see --list-quantities)"},
   };
   for (const auto& c : cases) {
     Parsed p = Parse(c.args);

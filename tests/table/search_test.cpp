@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,15 @@
 using namespace testsupport;
 
 namespace {
+
+// The CSV row of `quantity` of the one case of a run.
+std::map<std::string, std::string> CsvRow(const std::string& csv, const std::string& quantity)
+{
+  for (auto& row : CsvRecords(csv))
+    if (row["quantity"] == quantity)
+      return row;
+  return {};
+}
 
 const char kNuclide[] = "Test\n26\nEND\n1 0.8 0.1 0.05 0.05\nEND\nEND\n";
 
@@ -110,12 +120,12 @@ TEST(Search, EachPlaceInItsTurn)
           << c.name;
     } else {
       EXPECT_EQ(table.status, 0) << c.name << table.err;
-      double pXK = 0.8 * std::atof(c.used);
-      char expected[64];
-      std::snprintf(expected, sizeof expected, "Test,pXK,%.17g,0,per decay,%s\n", pXK,
-                    expectedPath.c_str());
-      EXPECT_NE(table.out.find(expected), std::string::npos) << c.name << "\n"
-                                                             << expected << table.out;
+      char pXK[64];
+      std::snprintf(pXK, sizeof pXK, "%.17g", 0.8 * std::atof(c.used));
+      std::map<std::string, std::string> row = CsvRow(table.out, "pXK");
+      EXPECT_EQ(row["value"], pXK) << c.name << "\n" << table.out;
+      EXPECT_EQ(row["uncertainty"], "0") << c.name;
+      EXPECT_EQ(row["shell_data"], expectedPath) << c.name;
     }
     if (c.given)
       continue;  // the classic program has no -s
@@ -213,22 +223,24 @@ TEST(Search, LineEnergiesBesideTheShellDataUsed)
   RunResult beside =
       RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(beside.status, 0) << beside.err;
-  EXPECT_NE(beside.out.find("Test,pKAlpha1.energy,6.4039000000000001,,keV," +
-                            l.root.file("mine/TARVELIN.LIN")),
-            std::string::npos)
-      << beside.out;
+  std::map<std::string, std::string> line = CsvRow(beside.out, "pKAlpha1");
+  EXPECT_EQ(line["energy"], "6.4039000000000001") << beside.out;
+  EXPECT_EQ(line["line_energies"], l.root.file("mine/TARVELIN.LIN")) << beside.out;
   std::remove(l.root.file("mine/TARVELIN.LIN").c_str());
   RunResult installed =
       RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(installed.status, 0) << installed.err;
-  EXPECT_NE(installed.out.find("Test,pKAlpha1.energy,1,,keV," + l.installedData + "/TARVELIN.LIN"),
-            std::string::npos)
-      << installed.out;
+  line = CsvRow(installed.out, "pKAlpha1");
+  EXPECT_EQ(line["energy"], "1") << installed.out;
+  EXPECT_EQ(line["line_energies"], l.installedData + "/TARVELIN.LIN") << installed.out;
   std::remove((l.installedData + "/TARVELIN.LIN").c_str());
   RunResult none =
       RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "-f", "csv", "n.dat"}, l.work);
   EXPECT_EQ(none.status, 0) << none.err;
-  EXPECT_EQ(none.out.find(".energy"), std::string::npos);
+  for (auto& row : CsvRecords(none.out)) {
+    EXPECT_EQ(row["energy"] + row["energy_low"] + row["energy_high"], "") << row["quantity"];
+    EXPECT_EQ(row["line_energies"], "") << row["quantity"];
+  }
   EXPECT_NE(none.err.find("tarvelin-table: line energies TARVELIN.LIN not found; places tried:\n"
                           "  beside the shell data: " +
                           l.root.file("mine/TARVELIN.LIN")),
@@ -279,10 +291,11 @@ TEST(Search, InstalledProgramsFindTheirData)
       RunProgramWithEnv(prefix + "/bin/tarvelin-table", {"-f", "csv", "Fe-55.dat"},
                         root.file("elsewhere"), noVariable);
   std::string expected = shipped.out;
-  for (const std::string name : {"TARVELIN.101", "TARVELIN.LIN"})
-    for (std::size_t at = 0; (at = expected.find("," + name + "\n", at)) != std::string::npos;
-         at += data.size())
-      expected.replace(at + 1, 0, data + "/");
+  const std::string shippedFiles = ",TARVELIN.101,TARVELIN.LIN\n";
+  const std::string installedFiles = "," + data + "/TARVELIN.101," + data + "/TARVELIN.LIN\n";
+  for (std::size_t at = 0; (at = expected.find(shippedFiles, at)) != std::string::npos;
+       at += installedFiles.size())
+    expected.replace(at, shippedFiles.size(), installedFiles);
   EXPECT_EQ(fromInstalled.out, expected);
 }
 

@@ -18,6 +18,7 @@
 #include "options.h"
 #include "phases.h"
 #include "run.h"
+#include "texts.h"
 #include "uncertainty_sections.h"
 
 using namespace testsupport;
@@ -140,9 +141,8 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::kBudgetCsvHeader);
     std::map<std::string, double> closed;
-    for (const auto& row : CsvRows(plain.out))
-      if (row.size() > 3)
-        closed[row[1]] = Number(row[3]);
+    for (auto& row : CsvRecords(plain.out))
+      closed[row["quantity"]] = Number(row["uncertainty_classic"]);
 
     const auto budget = LibraryBudget(example);
     std::map<std::string, std::vector<std::vector<std::string>>> byResult;
