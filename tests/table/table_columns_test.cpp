@@ -5,6 +5,7 @@
 // them; --quantities selecting the results of every format and section.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -21,15 +22,23 @@ using namespace testsupport;
 
 namespace {
 
-// Fe-55.dat, and two.ens: the shipped Fe-55 data set twice, the second of
-// a parent level at 100 keV (its P record's level), so the parent of that
-// one is Fe-55m.
+// Fe-55.dat; the same under other names, "Ag-108m" (an isomer: the
+// daughter has the mass number) and "iron" (no mass number: the daughter
+// is the element alone); and two.ens: the shipped Fe-55 data set twice, the
+// second of a parent level at 100 keV (its P record's level), so the
+// parent of that one is Fe-55m.
 struct Work {
   TempDir dir;
   Work()
   {
     for (const char* name : {"TARVELIN.101", "TARVELIN.LIN", "Fe-55.dat"})
       WriteFile(dir.file(name), ReadFile(std::string(TARVELIN_DATA "/") + name));
+    const std::string iron = ReadFile(dir.file("Fe-55.dat"));
+    for (const char* name : {"Ag-108m", "iron"}) {
+      std::string renamed = iron;
+      renamed.replace(renamed.find("\nFe-55\n"), 7, std::string("\n") + name + "\n");
+      WriteFile(dir.file(std::string(name) + ".dat"), renamed);
+    }
     const std::string ground = ReadFile(TARVELIN_DATA "/ensdf/Fe-55.ens");
     std::string level = ground;
     const std::string record = " 55FE  P 0.0       ";
@@ -38,8 +47,8 @@ struct Work {
   }
   RunResult Table(std::vector<std::string> args) const
   {
-    args.push_back("Fe-55.dat");
-    args.push_back("two.ens");
+    for (const char* file : {"Fe-55.dat", "Ag-108m.dat", "iron.dat", "two.ens"})
+      args.push_back(file);
     return RunProgram(TARVELIN_TABLE_BIN, args, dir.path());
   }
 };
@@ -56,6 +65,8 @@ struct Identity {
 
 const Identity kIdentities[] = {
     {"Fe-55.dat", 0, "Fe-55", "Mn-55", 25, "EC", "Fe-55"},
+    {"Ag-108m.dat", 0, "Ag-108m", "Mn-108", 25, "EC", "Ag-108m"},
+    {"iron.dat", 0, "iron", "Mn", 25, "EC", "iron"},
     {"two.ens", 0, "Fe-55", "Mn-55", 25, "EC", "55FE EC DECAY (2.747 Y)"},
     {"two.ens", 1, "Fe-55m", "Mn-55", 25, "EC", "55FE EC DECAY (2.747 Y)"},
 };
@@ -72,7 +83,7 @@ TEST(TableColumns, EveryFormatCarriesTheSameIdentities)
   std::map<std::pair<std::string, std::string>, std::set<std::string>> identitiesOfKey;
   std::set<std::tuple<std::string, std::string, std::string>> keys;
   auto rows = CsvRecords(csv.out);
-  ASSERT_EQ(rows.size(), 3 * table::Results().size());
+  ASSERT_EQ(rows.size(), std::size(kIdentities) * table::Results().size());
   for (auto& row : rows) {
     ASSERT_EQ(row.count("#fields"), 0u) << "a row of " << row["#fields"] << " fields";
     EXPECT_TRUE(keys.insert({row["file"], row["index"], row["quantity"]}).second)
@@ -81,7 +92,7 @@ TEST(TableColumns, EveryFormatCarriesTheSameIdentities)
                                                         "|" + row["Z"] + "|" + row["mode"] + "|" +
                                                         row["title"]);
   }
-  ASSERT_EQ(identitiesOfKey.size(), 3u);
+  ASSERT_EQ(identitiesOfKey.size(), std::size(kIdentities));
   for (const Identity& id : kIdentities) {
     const std::string where = std::string(id.file) + " " + std::to_string(id.index);
     const std::string z = std::to_string(id.z), index = std::to_string(id.index);
