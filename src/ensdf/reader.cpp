@@ -225,7 +225,9 @@ void EndDataSet(Reader& r)
   std::string upper;
   for (char c : set.title)
     upper += Upper(c);
-  size_t decay = (" " + upper + " ").find(" DECAY ");
+  // "DECAY" as a word's start, whatever follows: "45CR B+ DECAY: PARTIAL",
+  // "129ND EC DECAY:MIXED" are decay data sets as much as "55FE EC DECAY".
+  size_t decay = (" " + upper).find(" DECAY");
   r.open = false;
   if (decay == std::string::npos) {
     r.out.warnings.push_back(
@@ -274,13 +276,18 @@ void EndDataSet(Reader& r)
 }
 
 // The continuation quantities the calculation uses, by name: "CK" ... "CP",
-// "CL1" ... "CL3" on E records; "KC" ... "QC", "L1C" ... "L3C", "CC" and
-// "MR" on G records. Any letter case.
+// "CL1" ... "CL3", "CM+" ... "CO+" on E records; "KC" ... "QC", "L1C" ...
+// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case.
 int CaptureIndex(const char* name, int length)
 {
   if (length < 2 || length > 3 || Upper(name[0]) != 'C')
     return -1;
   char shell = Upper(name[1]);
+  if (length == 3 && name[2] == '+') {   // "CM+": the M shell and every shell beyond
+    static const char kOuter[] = "MNO";  // CapMPlus ... CapOPlus
+    const char* at = std::strchr(kOuter, shell);
+    return at != nullptr && shell != '\0' ? CapMPlus + static_cast<int>(at - kOuter) : -1;
+  }
   if (length == 3)
     return shell == 'L' && name[2] >= '1' && name[2] <= '3' ? CapL1 + (name[2] - '1') : -1;
   static const char kShells[] = "KLMNOP";  // CapK ... CapP
@@ -290,6 +297,10 @@ int CaptureIndex(const char* name, int length)
 
 int ConversionIndex(const char* name, int length)
 {
+  if (length == 3 && name[1] == '/' && Upper(name[2]) == 'T') {  // "K/T", "L/T"
+    char shell = Upper(name[0]);
+    return shell == 'K' ? ConvKT : shell == 'L' ? ConvLT : -1;
+  }
   if (length == 2) {
     char a = Upper(name[0]), b = Upper(name[1]);
     if (a == 'M' && b == 'R')
@@ -348,10 +359,9 @@ void Continuation(Reader& r, const char* card, int (*index)(const char*, int), E
 
 void PRecord(Reader& r, const char* card)
 {
-  if (r.haveP) {
-    Warn(r, "second P record: the first parent is used");
-    return;
-  }
+  ++r.raw.parents;
+  if (r.haveP)
+    return;  // the first parent is used; the data set's notes say it has several
   r.haveP = true;
   if (!ReadNucid(card, &r.parent) || r.parent.z == 0)
     r.parent.z = 0;
@@ -382,6 +392,7 @@ void PNRecord(Reader& r, const char* card)
   }
   s.havePN = true;
   s.pnLine = r.line;
+  s.pnOption = card[77];
   Field(r, "NR x BR", card, 10, 10, 20, 2, &s.nrbr);
   Field(r, "NT x BR", card, 22, 8, 30, 2, &s.ntbr);
   Field(r, "NB x BR", card, 42, 8, 50, 6, &s.nbbr);

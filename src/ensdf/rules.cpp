@@ -4,6 +4,7 @@
 // given, and a warning wherever data are missing or had to be taken on a
 // rule. Every uncertainty is carried to first order, the inputs taken as
 // independent, as in the calculation itself.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -83,6 +84,8 @@ struct Context {
   EnsdfRawSet& raw;
   Scales scales;
   std::vector<std::string> captureSplitLevels;  // branches whose CL was split by the rule
+  std::string capturePerBranch;                 // branches whose complete set was per EC+beta+
+  std::string capturePartialPerBranch;          // the same of partial sets
   std::string conversionSplits;                 // the gammas whose LC was split, "; " between
   std::vector<std::string> others;              // further rules used, one text each
 };
@@ -134,42 +137,112 @@ const EnsdfNumber* Given(const EnsdfNumber* all, int index)
   return all[index].present ? &all[index] : nullptr;
 }
 
-// The capture fractions of an EC+beta+ branch are fractions of the capture
-// alone (CK + CL + ... = 1), and pEC is the capture intensity IE alone.
-// A data set that gave them per EC+beta+ shows it by their sum, IE/(IE+IB)
-// instead of 1: then they are rescaled by (IE+IB)/IE.
-void CheckCaptureSum(Context& c, const EnsdfRawE& e, EnsdfNumber* capture)
+// A value's uncertainty for the sums below: as stated, or half a unit of
+// its last digit where none is stated (the value is rounded).
+double Rounded(const EnsdfNumber& n) { return n.uncertainty > 0 ? n.uncertainty : 0.5 * n.digit; }
+
+// The sum S of the capture fractions given, with its uncertainty: CK, the
+// L shell (CL, or else its subshells), and the outer shells, where a key
+// with "+" ("CM+") stands for its shell and every one beyond it. Sets
+// `complete` when a key with "+" closes the set.
+struct CaptureSum {
+  double value = 0, uncertainty = 0;
+  int terms = 0;
+  bool complete = false;
+};
+
+CaptureSum SumOfCaptures(const EnsdfNumber* capture)
 {
-  if (!capture[CapK].present || !capture[CapL].present || !capture[CapM].present)
-    return;  // without the outer shells the sum says nothing
-  double sum = 0, squares = 0;
-  for (int i = CapK; i <= CapP; ++i) {
-    if (capture[i].present) {
-      sum += capture[i].value;
-      squares += capture[i].uncertainty * capture[i].uncertainty;
-    }
+  CaptureSum sum;
+  double squares = 0;
+  auto Add = [&](const EnsdfNumber& n) {
+    if (!n.present)
+      return;
+    sum.value += n.value;
+    squares += Rounded(n) * Rounded(n);
+    ++sum.terms;
+  };
+  Add(capture[CapK]);
+  if (capture[CapL].present) {
+    Add(capture[CapL]);
+  } else {
+    for (int i = CapL1; i <= CapL3; ++i)
+      Add(capture[i]);
   }
-  double tolerance = 3 * std::sqrt(squares) + 0.001;
-  if (std::fabs(sum - 1) <= tolerance)
+  // The plain keys of the shells before the first "+" key, then that key.
+  const int plain[] = {CapM, CapN, CapO, CapP};
+  const int plus[] = {CapMPlus, CapNPlus, CapOPlus};
+  for (int shell = 0; shell < 4; ++shell) {
+    if (shell < 3 && capture[plus[shell]].present) {
+      Add(capture[plus[shell]]);
+      sum.complete = true;
+      break;
+    }
+    Add(capture[plain[shell]]);
+  }
+  sum.uncertainty = std::sqrt(squares);
+  return sum;
+}
+
+// r = IE/(IE+IB), the capture's share of an EC+beta+ branch, with IE = TI -
+// IB where IE is blank; its uncertainty from those of IE and IB (or TI and
+// IB). False for a branch without beta+ or without the numbers.
+bool CaptureShare(const EnsdfRawE& e, double* r, double* ur)
+{
+  if (!e.ib.present || !(e.ib.value > 0))
+    return false;
+  double ib = e.ib.value, uib = Rounded(e.ib);
+  if (e.ie.present) {
+    double total = e.ie.value + ib;
+    *r = e.ie.value / total;
+    *ur = Quadrature({Rounded(e.ie) * ib / (total * total), uib * e.ie.value / (total * total)});
+  } else if (e.ti.present) {
+    double ti = e.ti.value;
+    *r = (ti - ib) / ti;
+    *ur = Quadrature({uib / ti, Rounded(e.ti) * ib / (ti * ti)});
+  } else {
+    return false;
+  }
+  return std::isfinite(*r) && *r > 0 && *r <= 1;
+}
+
+// Whether the capture fractions of a branch with beta+ are fractions of the
+// capture alone (CK + CL + CM+ = 1) or of the whole EC+beta+ branch (their
+// sum is r = IE/(IE+IB)), as data sets give them both ways; the latter are
+// divided by r, pEC being IE alone. A complete set (a key with "+") shows it
+// by its sum, per EC+beta+ where both readings fit; a partial set (CK
+// alone, CK and CL) is per EC+beta+ where its sum does not pass r. Anything
+// else is used as given, with a warning.
+void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
+{
+  double r = 1, ur = 0;
+  if (!CaptureShare(e, &r, &ur))
+    return;
+  CaptureSum sum = SumOfCaptures(capture);
+  if (sum.terms == 0)
+    return;
+  double toBranch = std::max(3 * std::hypot(sum.uncertainty, ur), 0.001 * r);
+  double toCapture = std::max(3 * sum.uncertainty, 0.001);
+  bool perBranch = std::fabs(sum.value - r) <= toBranch;
+  bool perCapture = std::fabs(sum.value - 1) <= toCapture;
+  if (!sum.complete)
+    perBranch = sum.value <= r + toBranch;
+  if (perBranch) {
+    for (int i = 0; i < CaptureNames; ++i) {
+      capture[i].value /= r;
+      capture[i].uncertainty /= r;
+    }
+    std::string& levels = sum.complete ? c.capturePerBranch : c.capturePartialPerBranch;
+    Add(levels, levels.empty() ? "" : ", ", level, " keV (r ", EnsdfConcise(r, ur), ")");
+    return;
+  }
+  if (perCapture || !sum.complete)
     return;
   char text[240];
-  if (e.ie.present && e.ib.present && e.ie.value > 0 && e.ib.value > 0) {
-    double perCapture = e.ie.value / (e.ie.value + e.ib.value);
-    if (std::fabs(sum - perCapture) <= tolerance) {
-      double factor = 1 / perCapture;
-      for (int i = 0; i < CaptureNames; ++i) {
-        capture[i].value *= factor;
-        capture[i].uncertainty *= factor;
-      }
-      std::snprintf(text, sizeof text,
-                    "capture fractions sum to %.5g = IE/(IE+IB): taken as per EC+beta+ and "
-                    "rescaled by (IE+IB)/IE = %.6g to per EC",
-                    sum, factor);
-      Warn(c, e.line, text);
-      return;
-    }
-  }
-  std::snprintf(text, sizeof text, "capture fractions sum to %.5g, not 1: used as given", sum);
+  std::snprintf(text, sizeof text,
+                "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
+                "(per EC+beta+): used as given",
+                EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
   Warn(c, e.line, text);
 }
 
@@ -223,10 +296,8 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     Warn(c, e.line, "E record with neither IE nor TI: no EC branch");
     return;
   }
-  if (e.ie.present && e.ib.present)
-    Other(c,
-          "EC+beta+ branches: pEC is IE alone; the capture fractions are per EC and beta+ "
-          "makes no vacancy");
+  if (e.ib.present && e.ib.value > 0)
+    Other(c, "EC+beta+ branches: pEC is the capture intensity alone (beta+ makes no vacancy)");
   EnsdfBranch b;
   b.line = e.line;
   b.level = e.level;
@@ -235,7 +306,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
     capture[i] = e.capture[i];
-  CheckCaptureSum(c, e, capture);
+  CaptureRule(c, e, capture, level);
 
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
@@ -426,7 +497,7 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}};
+  Context c{raw, {}, {}, {}, {}, {}, {}};
   c.scales = MakeScales(c);
   std::string& n = raw.set.normalisation;
   n.reserve(200);
@@ -463,6 +534,16 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         "given, not its subshells; the shares and the rules for mixtures as in "
         "TARVELIN.TXT): for the gammas of " +
         c.conversionSplits);
+  if (!c.capturePerBranch.empty())
+    notes.push_back(
+        "capture fractions per EC+beta+ (CK + CL + ... + CM+ = r = IE/(IE+IB)): divided by r for "
+        "the EC branches to " +
+        c.capturePerBranch);
+  if (!c.capturePartialPerBranch.empty())
+    notes.push_back(
+        "partial capture fractions (no key with +) not above r = IE/(IE+IB): taken as per "
+        "EC+beta+ and divided by r for the EC branches to " +
+        c.capturePartialPerBranch);
   for (const std::string& other : c.others)
     notes.push_back(other);
 }
