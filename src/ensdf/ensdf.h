@@ -77,8 +77,23 @@ struct EnsdfDataSet {
   std::vector<std::string> warnings;  // "file, line n: text"
   std::vector<std::string> notes;     // every rule used, one sentence each
   std::string normalisation;          // how the intensities became per decay
-  std::string texts;                  // the rows' texts, one after another
+  // Intensities relative with no normalisation (NR blank, the PN record's
+  // option saying so): the results are in the data set's own units.
+  bool relative = false;
+  std::string refusal;  // why no result is computed of this data set; empty: none
+  std::string texts;    // the rows' texts, one after another
 };
+
+// The notes that say what a data set's results cover, the same texts each
+// time (TARVELIN.TXT lists them).
+extern const char* const kEnsdfNoteSeveralParents;
+extern const char* const kEnsdfNoteTotalOnly;
+extern const char* const kEnsdfNoteE0;
+
+// The daughters the shipped shell data have a K-shell row for (table 1 of
+// TARVELIN.101); a data set of another daughter is refused.
+constexpr int kEnsdfFirstShellZ = 6;
+constexpr int kEnsdfLastShellZ = 98;
 
 // A text of the data set's rows.
 inline std::string EnsdfTextOf(const EnsdfDataSet& set, EnsdfText text)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ensdf_local.h"
@@ -103,40 +104,6 @@ void Other(Context& c, const char* text)
   c.others.push_back(text);
 }
 
-Scales MakeScales(Context& c)
-{
-  EnsdfRawSet& raw = c.raw;
-  Scales s;
-  Factor br = BlankIsOne(raw.br);
-  s.photons = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, ""};
-  s.captures = {BlankIsOne(raw.nb), br, "NB", &raw.nb, "BR", &raw.br, ""};
-  if (raw.nt.present || !raw.nr.present) {
-    s.transitions = {BlankIsOne(raw.nt), br, "NT", &raw.nt, "BR", &raw.br, ""};
-  } else {
-    // TI and RI are relative to one scale unless NT says otherwise.
-    s.transitions = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, " (NT blank)"};
-  }
-  const Factor one = {1, 0};
-  if (raw.nrbr.present)
-    s.photons = {BlankIsOne(raw.nrbr), one, "NR x BR", &raw.nrbr, nullptr, nullptr, " (PN record)"};
-  if (raw.ntbr.present)
-    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR", &raw.ntbr, nullptr, nullptr,
-                     " (PN record)"};
-  if (raw.nbbr.present)
-    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr,
-                  " (PN record)"};
-  if (!raw.haveN && !raw.havePN)
-    Warn(c, raw.set.line,
-         "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
-         "100 decays");
-  return s;
-}
-
-const EnsdfNumber* Given(const EnsdfNumber* all, int index)
-{
-  return all[index].present ? &all[index] : nullptr;
-}
-
 // A value's uncertainty for the sums below: as stated, or half a unit of
 // its last digit where none is stated (the value is rounded).
 double Rounded(const EnsdfNumber& n) { return n.uncertainty > 0 ? n.uncertainty : 0.5 * n.digit; }
@@ -182,6 +149,102 @@ CaptureSum SumOfCaptures(const EnsdfNumber* capture)
   }
   sum.uncertainty = std::sqrt(squares);
   return sum;
+}
+
+const EnsdfNumber kUnit = [] {
+  EnsdfNumber n;
+  n.present = true;
+  n.value = 1;
+  n.length = 1;
+  n.text[0] = '1';
+  return n;
+}();
+
+// The intensity of a branch, EC and beta+: TI, or else IE + IB.
+void AddBranchIntensity(const EnsdfRawE& e, double* sum, double* squares)
+{
+  if (e.ti.present) {
+    *sum += e.ti.value;
+    *squares += Rounded(e.ti) * Rounded(e.ti);
+    return;
+  }
+  for (const EnsdfNumber* n : {&e.ie, &e.ib}) {
+    if (n->present) {
+      *sum += n->value;
+      *squares += Rounded(*n) * Rounded(*n);
+    }
+  }
+}
+
+// A blank NB with BR given: data sets give their branch intensities per
+// 100 decays of the parent (they add up to 100 BR, NB is 1/BR) or per 100
+// decays of the mode (they add up to 100, NB is 1), both. Their sum
+// decides, and the notes say which it was.
+bool BranchesPerParentDecay(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  double sum = 0, squares = 0;
+  for (const EnsdfRawE& e : raw.es)
+    AddBranchIntensity(e, &sum, &squares);
+  if (!(sum > 0))
+    return false;
+  double u = std::sqrt(squares), parent = 100 * raw.br.value;
+  bool perParent = std::fabs(sum - parent) < std::fabs(sum - 100);
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "NB blank with BR %s: the branch intensities add up to %s, nearer %s than %s: NB "
+                "taken as %s (intensities per 100 decays of the %s)",
+                Text(raw.br), EnsdfConcise(sum, u).c_str(),
+                perParent ? ("100 BR = " + EnsdfConcise(parent, 0)).c_str() : "100",
+                perParent ? "100" : ("100 BR = " + EnsdfConcise(parent, 0)).c_str(),
+                perParent ? "1/BR" : "1", perParent ? "parent" : "decay mode");
+  c.raw.set.notes.push_back(text);
+  if (std::fabs(sum - parent) > 2 * u && std::fabs(sum - 100) > 2 * u) {
+    std::snprintf(text, sizeof text,
+                  "NB blank with BR %s: the branch intensities add up to %s, within twice its "
+                  "uncertainty of neither 100 BR = %s nor 100: NB taken as %s",
+                  Text(raw.br), EnsdfConcise(sum, u).c_str(), EnsdfConcise(parent, 0).c_str(),
+                  perParent ? "1/BR" : "1");
+    Warn(c, raw.nLine, text);
+  }
+  return perParent;
+}
+
+Scales MakeScales(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  Scales s;
+  Factor br = BlankIsOne(raw.br);
+  s.photons = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, ""};
+  s.captures = {BlankIsOne(raw.nb), br, "NB", &raw.nb, "BR", &raw.br, ""};
+  if (raw.nt.present || !raw.nr.present) {
+    s.transitions = {BlankIsOne(raw.nt), br, "NT", &raw.nt, "BR", &raw.br, ""};
+  } else {
+    // TI and RI are relative to one scale unless NT says otherwise.
+    s.transitions = {BlankIsOne(raw.nr), br, "NR", &raw.nr, "BR", &raw.br, " (NT blank)"};
+  }
+  const Factor one = {1, 0};
+  if (raw.nrbr.present)
+    s.photons = {BlankIsOne(raw.nrbr), one, "NR x BR", &raw.nrbr, nullptr, nullptr, " (PN record)"};
+  if (raw.ntbr.present)
+    s.transitions = {BlankIsOne(raw.ntbr), one, "NT x BR", &raw.ntbr, nullptr, nullptr,
+                     " (PN record)"};
+  if (raw.nbbr.present)
+    s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr,
+                  " (PN record)"};
+  else if (!raw.nb.present && raw.br.present && raw.br.value > 0 && raw.br.value != 1 &&
+           BranchesPerParentDecay(c))
+    s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
+  if (!raw.haveN && !raw.havePN)
+    Warn(c, raw.set.line,
+         "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
+         "100 decays");
+  return s;
+}
+
+const EnsdfNumber* Given(const EnsdfNumber* all, int index)
+{
+  return all[index].present ? &all[index] : nullptr;
 }
 
 // r = IE/(IE+IB), the capture's share of an EC+beta+ branch, with IE = TI -
@@ -424,8 +487,33 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     origin += "no RI or TI";
   }
 
+  // K/T and L/T are the shares of the total CC: alpha_K = (K/T) CC. Where
+  // KC or LC is given as well it holds. Without CC a share has no total to
+  // be a share of: it gives no coefficient, and the warning says so.
+  EnsdfNumber fromShare[2];
   const EnsdfNumber* kc = Given(conv, ConvK);
   const EnsdfNumber* lc = Given(conv, ConvL);
+  const EnsdfNumber** byShell[2] = {&kc, &lc};
+  const int shares[2] = {ConvKT, ConvLT};
+  for (int i = 0; i < 2; ++i) {
+    const EnsdfNumber& share = conv[shares[i]];
+    if (*byShell[i] != nullptr || !share.present)
+      continue;
+    const char* name = i == 0 ? "K/T" : "L/T";
+    if (!conv[ConvCC].present) {
+      Warn(c, g.line, std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
+      continue;
+    }
+    const EnsdfNumber& cc = conv[ConvCC];
+    fromShare[i] = share;
+    fromShare[i].value = share.value * cc.value;
+    fromShare[i].uncertainty =
+        Quadrature({share.uncertainty * cc.value, share.value * cc.uncertainty});
+    std::snprintf(fromShare[i].text, sizeof fromShare[i].text, "%s x CC", name);
+    fromShare[i].length = static_cast<unsigned char>(std::strlen(fromShare[i].text));
+    *byShell[i] = &fromShare[i];
+    Other(c, "K/T and L/T given with CC: alpha_K = (K/T) CC, alpha_L = (L/T) CC");
+  }
   const EnsdfNumber* const sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
@@ -493,7 +581,57 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
+// Whether the title's half-life holds two, "(58.0 M+39.6 M)".
+bool SeveralHalfLives(const std::string& title)
+{
+  std::size_t open = title.rfind('(');
+  return open != std::string::npos && title.find('+', open) != std::string::npos;
+}
+
+// What a data set's results cover, and why none are computed of it.
+void CoverageNotes(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  EnsdfDataSet& set = raw.set;
+  if (raw.parents > 1 || SeveralHalfLives(set.title))
+    set.notes.push_back(kEnsdfNoteSeveralParents);
+  bool totalOnly = false, e0 = false;
+  for (const EnsdfRawG& g : raw.gs) {
+    const EnsdfNumber* conv = g.conversion;
+    e0 = e0 || IsPureE0(g.multipolarity);
+    totalOnly =
+        totalOnly || (conv[ConvCC].present && !conv[ConvK].present && !conv[ConvL].present &&
+                      !conv[ConvKT].present && !conv[ConvLT].present && !conv[ConvL1].present &&
+                      !conv[ConvL2].present && !conv[ConvL3].present);
+  }
+  if (totalOnly)
+    set.notes.push_back(kEnsdfNoteTotalOnly);
+  if (e0)
+    set.notes.push_back(kEnsdfNoteE0);
+  set.relative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
+                 (raw.pnOption == '5' || raw.pnOption == '6');
+  if (set.relative)
+    set.refusal = std::string(
+                      "relative intensities without normalisation (NR blank, PN record "
+                      "option ") +
+                  raw.pnOption + "): --relative gives its results in its own units";
+  if (set.Z < kEnsdfFirstShellZ || set.Z > kEnsdfLastShellZ)
+    set.refusal = "daughter Z " + std::to_string(set.Z) + " outside the shell data (Z " +
+                  std::to_string(kEnsdfFirstShellZ) + " to " + std::to_string(kEnsdfLastShellZ) +
+                  "): every result would be 0";
+}
+
 }  // namespace
+
+const char* const kEnsdfNoteSeveralParents =
+    "several parents (P records or half-lives): the results are per decay of them all "
+    "together as the data set gives them; the first P record names the parent";
+const char* const kEnsdfNoteTotalOnly =
+    "a gamma with a total conversion coefficient CC only (no KC, LC, K/T or L/T): its "
+    "conversion makes no K or L vacancy in the results";
+const char* const kEnsdfNoteE0 =
+    "an E0 transition: its conversion electrons are not split into shells, so the results "
+    "count no vacancy from it";
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
@@ -511,8 +649,11 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   raw.set.branches.reserve(raw.es.size());
   raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
   raw.set.gammas.reserve(raw.gs.size());
-  for (const EnsdfRawE& e : raw.es)
-    MakeBranch(c, e);
+  // A beta- data set is read for its gamma transitions: its E records, if
+  // any, are no EC branches.
+  if (raw.ecDecay)
+    for (const EnsdfRawE& e : raw.es)
+      MakeBranch(c, e);
   for (const EnsdfRawG& g : raw.gs)
     MakeGamma(c, g);
 
@@ -546,4 +687,5 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         c.capturePartialPerBranch);
   for (const std::string& other : c.others)
     notes.push_back(other);
+  CoverageNotes(c);
 }

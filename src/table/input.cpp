@@ -48,8 +48,9 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   return true;
 }
 
-bool allEnsdf = false;      // --ensdf
-bool nuclideFiles = false;  // --to-nuclide
+bool allEnsdf = false;         // --ensdf
+bool nuclideFiles = false;     // --to-nuclide
+bool relativeAllowed = false;  // --relative
 
 // ENSDF: recognised by its first cards (an identification record, then a
 // card of the same nuclide), or taken so on --ensdf.
@@ -81,8 +82,18 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     return false;
   }
   std::string warnings;
+  bool first = true;
   for (const EnsdfDataSet& set : file->dataSets) {
+    bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
+    if (!set.refusal.empty() && !relative) {
+      // A data set whose results would not be what they say: named and left out.
+      EnsdfWarning(path + ", line " + std::to_string(set.line) + ": data set \"" + set.title +
+                       "\" refused: " + set.refusal,
+                   nullptr, warnings);
+      continue;
+    }
     Case c;
+    c.relative = relative;
     c.source = path;
     c.name = set.title;
     const EnsdfDataSet* data = &set;
@@ -92,7 +103,11 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
                       (set.daughter.empty() ? std::string("unknown") : set.daughter));
     c.notes.push_back("normalisation: " + set.normalisation);
     c.notes.insert(c.notes.end(), set.notes.begin(), set.notes.end());
-    if (&set == &file->dataSets.front())
+    if (relative)
+      c.notes.push_back(
+          "relative intensities without normalisation: the results are in the data set's own "
+          "units (as if its intensities were per 100 decays)");
+    if (first)
       for (const std::string& w : file->warnings)
         EnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
     for (const std::string& w : set.warnings)
@@ -101,8 +116,9 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
     cases.push_back(std::move(c));
+    first = false;
   }
-  if (file->dataSets.empty())
+  if (first)
     for (const std::string& w : file->warnings)
       EnsdfWarning(w, nullptr, warnings);
   std::fputs(warnings.c_str(), stderr);
@@ -141,6 +157,8 @@ void Release(Case& c)
   if (c.fill)
     c.q.reset();
 }
+
+void SetEnsdfRelative(bool computeRelative) { relativeAllowed = computeRelative; }
 
 void SetEnsdf(bool readAll, bool writeNuclideFiles)
 {

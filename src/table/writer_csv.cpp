@@ -49,7 +49,11 @@ class CsvWriter : public Writer {
       AppendNumber(rows, q.*r.pair.value);
       rows.append(1, ',');
       AppendNumber(rows, q.*r.pair.uncertainty);
-      rows.append(1, ',').append(kResultUnit).append(1, ',').append(shell).append(1, '\n');
+      rows.append(1, ',')
+          .append(c.relative ? "relative" : kResultUnit)
+          .append(1, ',')
+          .append(shell)
+          .append(1, '\n');
     }
     // The energies after the results, as rows of their own in keV; no
     // uncertainty is given for them.

@@ -37,6 +37,8 @@ class JsonWriter : public Writer {
     o += "      \"nuclide\": " + JsonString(c.name) + ",\n";
     o += "      \"file\": " + JsonString(c.source) + ",\n";
     o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
+    if (c.relative)  // the batch's unit does not hold for this one
+      o += "      \"unit\": \"relative\",\n";
     o += "      \"Z\": " + std::to_string(q.Z) + ",\n";
     o += "      \"inputs\": {\n";
     Table(o, "branches", BranchColumns(), q.NumEC, q);
