@@ -61,9 +61,9 @@ bool KnowsEnsdf(const std::string& head)
 // A warning of the ENSDF reader as the classic readers give theirs: on
 // standard error (gathered in `out`, written at once: a file of many data
 // sets has many), and kept with the case.
-void EnsdfWarning(const std::string& text, std::vector<std::string>* keep, std::string& out)
+void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* keep, std::string& out)
 {
-  std::string line = "Warning: " + text;
+  std::string line = "Warning: " + warning.text;
   out += line + "\n";
   if (keep != nullptr)
     keep->push_back(line);
@@ -93,18 +93,18 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     c.notes.push_back("normalisation: " + set.normalisation);
     c.notes.insert(c.notes.end(), set.notes.begin(), set.notes.end());
     if (&set == &file->dataSets.front())
-      for (const std::string& w : file->warnings)
-        EnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
-    for (const std::string& w : set.warnings)
-      EnsdfWarning(w, &c.warnings, warnings);
+      for (const EnsdfWarning& w : file->warnings)
+        KeepEnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
+    for (const EnsdfWarning& w : set.warnings)
+      KeepEnsdfWarning(w, &c.warnings, warnings);
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
     cases.push_back(std::move(c));
   }
   if (file->dataSets.empty())
-    for (const std::string& w : file->warnings)
-      EnsdfWarning(w, nullptr, warnings);
+    for (const EnsdfWarning& w : file->warnings)
+      KeepEnsdfWarning(w, nullptr, warnings);
   std::fputs(warnings.c_str(), stderr);
   if (file->dataSets.empty()) {
     error = "no decay data set in this ENSDF file";
