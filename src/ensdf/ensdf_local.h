@@ -163,8 +163,10 @@ struct EnsdfRawSet {
 // set.gammas and the notes, adding warnings to set.warnings.
 void EnsdfMakeRows(EnsdfRawSet& raw);
 
-// "file, line n: text", the form of every warning.
-std::string EnsdfWarningText(const std::string& file, long line, const std::string& text);
+// The warning of `kind` with the text "file, line n: text", the form of
+// every warning.
+EnsdfWarning EnsdfMakeWarning(const char* kind, const std::string& file, long line,
+                              const std::string& text);
 
 // A field as written for a message: "6.63(6)", "blank".
 std::string EnsdfShown(const EnsdfNumber& number);

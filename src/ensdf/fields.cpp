@@ -427,9 +427,10 @@ int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, 
 
 int EnsdfEveryQuantity(const char*, int) { return 0; }
 
-std::string EnsdfWarningText(const std::string& file, long line, const std::string& text)
+EnsdfWarning EnsdfMakeWarning(const char* kind, const std::string& file, long line,
+                              const std::string& text)
 {
-  return file + ", line " + std::to_string(line) + ": " + text;
+  return {kind, file + ", line " + std::to_string(line) + ": " + text};
 }
 
 std::string EnsdfShown(const EnsdfNumber& number)

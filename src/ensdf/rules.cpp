@@ -91,9 +91,9 @@ struct Context {
   std::vector<std::string> others;              // further rules used, one text each
 };
 
-void Warn(Context& c, long line, const std::string& text)
+void Warn(const char* kind, Context& c, long line, const std::string& text)
 {
-  c.raw.set.warnings.push_back(EnsdfWarningText(c.raw.set.file, line, text));
+  c.raw.set.warnings.push_back(EnsdfMakeWarning(kind, c.raw.set.file, line, text));
 }
 
 void Other(Context& c, const char* text)
@@ -205,7 +205,7 @@ bool BranchesPerParentDecay(Context& c)
                   "uncertainty of neither 100 BR = %s nor 100: NB taken as %s",
                   Text(raw.br), EnsdfConcise(sum, u).c_str(), EnsdfConcise(parent, 0).c_str(),
                   perParent ? "1/BR" : "1");
-    Warn(c, raw.nLine, text);
+    Warn("ensdf-nb-undecided", c, raw.nLine, text);
   }
   return perParent;
 }
@@ -236,7 +236,7 @@ Scales MakeScales(Context& c)
            BranchesPerParentDecay(c))
     s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
   if (!raw.haveN && !raw.havePN)
-    Warn(c, raw.set.line,
+    Warn("ensdf-no-n-record", c, raw.set.line,
          "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
          "100 decays");
   return s;
@@ -306,7 +306,7 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
                 "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
                 "(per EC+beta+): used as given",
                 EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
-  Warn(c, e.line, text);
+  Warn("ensdf-capture-fractions", c, e.line, text);
 }
 
 bool Finite(double x) { return std::isfinite(x); }
@@ -356,7 +356,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     return;
   } else {
     origin.resize(originAt);
-    Warn(c, e.line, "E record with neither IE nor TI: no EC branch");
+    Warn("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
     return;
   }
   if (e.ib.present && e.ib.value > 0)
@@ -376,7 +376,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     b.upK = ck->uncertainty;
     Add(origin, "; CK ", Text(*ck));
   } else {
-    Warn(c, e.line, "no CK: K capture counted as 0");
+    Warn("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
     origin += "; no CK";
   }
 
@@ -389,10 +389,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
     origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
-      Warn(c, e.line, "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
+      Warn("ensdf-partial-subshells", c, e.line,
+           "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
   } else if (cl != nullptr) {
     if (subshells > 0)
-      Warn(c, e.line, "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
+      Warn("ensdf-partial-subshells", c, e.line,
+           "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
     double q = EnsdfCaptureRatio(raw.set.parentZ);
     b.pL1 = cl->value / (1 + q);
     b.upL1 = cl->uncertainty / (1 + q);
@@ -401,12 +403,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     Add(origin, "; CL ", Text(*cl), " split by the capture rule");
     c.captureSplitLevels.push_back(level);
     if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
-      Warn(c, e.line,
+      Warn("ensdf-forbidden-split", c, e.line,
            std::string("branch of forbiddenness \"") + e.forbiddenness +
                "\": the L capture split of allowed transitions used, though L3 capture is not "
                "negligible there");
   } else {
-    Warn(c, e.line, "no CL: L capture counted as 0");
+    Warn("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
     origin += "; no CL";
   }
   b.origin = {originAt, origin.size() - originAt};
@@ -414,7 +416,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
                    &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
   for (double* x : all) {
     if (!Finite(*x)) {
-      Warn(c, e.line, "a number of this branch is out of range: set to 0");
+      Warn("ensdf-out-of-range", c, e.line, "a number of this branch is out of range: set to 0");
       *x = 0;
     }
   }
@@ -445,7 +447,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
   } else {
-    Warn(c, g.line, "G record without its energy: 0 written");
+    Warn("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
   const EnsdfNumber* conv = g.conversion;
   // The total conversion coefficient: CC, or else the sum of the shells given.
@@ -466,7 +468,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
     Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
-    Warn(c, g.line,
+    Warn("ensdf-e0", c, g.line,
          "E0 transition: its conversion electrons (TI) are not split into shells here; "
          "no vacancies counted from it");
     origin += "E0, no photons";
@@ -481,9 +483,11 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
           "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
           "coefficients given");
     if (!total.present)
-      Warn(c, g.line, "RI blank and no conversion coefficient: all of TI taken as gamma rays");
+      Warn("ensdf-ti-as-gamma", c, g.line,
+           "RI blank and no conversion coefficient: all of TI taken as gamma rays");
   } else {
-    Warn(c, g.line, "G record with neither RI nor TI: the transition counts for nothing");
+    Warn("ensdf-no-intensity", c, g.line,
+         "G record with neither RI nor TI: the transition counts for nothing");
     origin += "no RI or TI";
   }
 
@@ -501,7 +505,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       continue;
     const char* name = i == 0 ? "K/T" : "L/T";
     if (!conv[ConvCC].present) {
-      Warn(c, g.line, std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
+      Warn("ensdf-share-without-cc", c, g.line,
+           std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
       continue;
     }
     const EnsdfNumber& cc = conv[ConvCC];
@@ -518,11 +523,12 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
     if (conv[ConvCC].present)
-      Warn(c, g.line,
+      Warn("ensdf-no-shell-split", c, g.line,
            "CC " + EnsdfShown(conv[ConvCC]) +
                " without KC and LC (no shell split): K and L conversion counted as 0");
     else
-      Warn(c, g.line, "no conversion coefficients: K and L conversion counted as 0");
+      Warn("ensdf-no-conversion", c, g.line,
+           "no conversion coefficients: K and L conversion counted as 0");
     origin += "; no KC or LC";
   } else {
     if (kc != nullptr) {
@@ -530,7 +536,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       t.uAlphaK = kc->uncertainty;
       Add(origin, "; KC ", Text(*kc));
     } else {
-      Warn(c, g.line, "no KC: K conversion counted as 0");
+      Warn("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
       origin += "; no KC";
     }
     double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
@@ -538,16 +544,18 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
       origin += "; L1C, L2C, L3C as given";
       if (subshells < 3)
-        Warn(c, g.line, "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
+        Warn("ensdf-partial-subshells", c, g.line,
+             "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
     } else if (lc != nullptr) {
       if (subshells > 0)
-        Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
+        Warn("ensdf-partial-subshells", c, g.line,
+             "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
       Add(origin, "; LC ", Text(*lc), " split as ");
       std::string warning;
       EnsdfShares shares =
           EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin, &warning);
       if (!warning.empty())
-        Warn(c, g.line, warning);
+        Warn("ensdf-multipolarity", c, g.line, warning);
       for (int i = 0; i < 3; ++i) {
         *values[i] = lc->value * shares.s[i];
         *uncertainties[i] = Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
@@ -557,7 +565,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       if (conv[ConvMR].present)
         Add(c.conversionSplits, " MR ", Text(conv[ConvMR]));
     } else {
-      Warn(c, g.line, "no LC: L conversion counted as 0");
+      Warn("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
       origin += "; no LC";
     }
   }
@@ -566,7 +574,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
                    &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
   for (double* x : all) {
     if (!Finite(*x)) {
-      Warn(c, g.line, "a number of this transition is out of range: set to 0");
+      Warn("ensdf-out-of-range", c, g.line,
+           "a number of this transition is out of range: set to 0");
       *x = 0;
     }
   }

@@ -62,9 +62,9 @@ bool KnowsEnsdf(const std::string& head)
 // A warning of the ENSDF reader as the classic readers give theirs: on
 // standard error (gathered in `out`, written at once: a file of many data
 // sets has many), and kept with the case.
-void EnsdfWarning(const std::string& text, std::vector<std::string>* keep, std::string& out)
+void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* keep, std::string& out)
 {
-  std::string line = "Warning: " + text;
+  std::string line = "Warning: " + warning.text;
   out += line + "\n";
   if (keep != nullptr)
     keep->push_back(line);
@@ -87,9 +87,10 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
     if (!set.refusal.empty() && !relative) {
       // A data set whose results would not be what they say: named and left out.
-      EnsdfWarning(path + ", line " + std::to_string(set.line) + ": data set \"" + set.title +
-                       "\" refused: " + set.refusal,
-                   nullptr, warnings);
+      KeepEnsdfWarning(
+          {"ensdf-refused", path + ", line " + std::to_string(set.line) + ": data set \"" +
+                                set.title + "\" refused: " + set.refusal},
+          nullptr, warnings);
       continue;
     }
     Case c;
@@ -108,10 +109,10 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
           "relative intensities without normalisation: the results are in the data set's own "
           "units (as if its intensities were per 100 decays)");
     if (first)
-      for (const std::string& w : file->warnings)
-        EnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
-    for (const std::string& w : set.warnings)
-      EnsdfWarning(w, &c.warnings, warnings);
+      for (const EnsdfWarning& w : file->warnings)
+        KeepEnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
+    for (const EnsdfWarning& w : set.warnings)
+      KeepEnsdfWarning(w, &c.warnings, warnings);
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
@@ -119,8 +120,8 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     first = false;
   }
   if (first)
-    for (const std::string& w : file->warnings)
-      EnsdfWarning(w, nullptr, warnings);
+    for (const EnsdfWarning& w : file->warnings)
+      KeepEnsdfWarning(w, nullptr, warnings);
   std::fputs(warnings.c_str(), stderr);
   if (file->dataSets.empty()) {
     error = "no decay data set in this ENSDF file";

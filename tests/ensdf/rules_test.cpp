@@ -119,16 +119,18 @@ TEST(EnsdfCapture, SubshellsAsGivenAndMissingFractionsCountAsZero)
   const struct {
     std::string continuation;
     const char* warning;
+    const char* kind;
   } missing[] = {
-      {"", "line 5: no CK: K capture counted as 0"},
-      {"", "line 5: no CL: L capture counted as 0"},
-      {"CL=0.1 1", "no CK"},
-      {"CK=0.9 1", "no CL"},
-      {"CK=0.9 1$CL=0.1 1$CL1=0.09 1", "only some of CL1, CL2, CL3 given: not used"},
+      {"", "line 5: no CK: K capture counted as 0", "ensdf-no-ck"},
+      {"", "line 5: no CL: L capture counted as 0", "ensdf-no-cl"},
+      {"CL=0.1 1", "no CK", "ensdf-no-ck"},
+      {"CK=0.9 1", "no CL", "ensdf-no-cl"},
+      {"CK=0.9 1$CL=0.1 1$CL1=0.09 1", "only some of CL1, CL2, CL3 given: not used",
+       "ensdf-partial-subshells"},
   };
   for (const auto& m : missing) {
     EnsdfDataSet s = One(E("100") + (m.continuation.empty() ? "" : ECont(m.continuation)));
-    EXPECT_TRUE(Warned(s.warnings, m.warning)) << m.continuation << "\n" << All(s.warnings);
+    EXPECT_TRUE(Warned(s.warnings, m.warning, m.kind)) << m.continuation << "\n" << All(s.warnings);
   }
   EnsdfDataSet noCk = One(E("100") + ECont("CL=0.1 1"));
   EXPECT_EQ(noCk.branches[0].pK, 0.0);
@@ -398,18 +400,21 @@ TEST(EnsdfConversion, MissingCoefficientsTotalOnlyAndTransitionIntensityOnly)
   const struct {
     std::string cards;
     const char* warning;  // empty: none expected
+    const char* kind;
     double alphaK;
   } cases[] = {
-      {G("10", "M1", "", "", "0.5"), "CC 0.5 without KC and LC (no shell split)", 0},
-      {G("10"), "no conversion coefficients: K and L conversion counted as 0", 0},
-      {G("10") + GCont("KC=0.4 1"), "no LC: L conversion counted as 0", 0.4},
-      {G("10") + GCont("LC=0.4 1"), "no KC: K conversion counted as 0", 0},
-      {G(""), "neither RI nor TI", 0},
+      {G("10", "M1", "", "", "0.5"), "CC 0.5 without KC and LC (no shell split)",
+       "ensdf-no-shell-split", 0},
+      {G("10"), "no conversion coefficients: K and L conversion counted as 0",
+       "ensdf-no-conversion", 0},
+      {G("10") + GCont("KC=0.4 1"), "no LC: L conversion counted as 0", "ensdf-no-lc", 0.4},
+      {G("10") + GCont("LC=0.4 1"), "no KC: K conversion counted as 0", "ensdf-no-kc", 0},
+      {G(""), "neither RI nor TI", "ensdf-no-intensity", 0},
   };
   for (const auto& c : cases) {
     EnsdfDataSet s = One(c.cards);
     ASSERT_EQ(s.gammas.size(), 1u);
-    EXPECT_TRUE(Warned(s.warnings, c.warning)) << c.warning << "\n" << All(s.warnings);
+    EXPECT_TRUE(Warned(s.warnings, c.warning, c.kind)) << c.warning << "\n" << All(s.warnings);
     EXPECT_EQ(s.gammas[0].AlphaK, c.alphaK) << c.warning;
   }
   // RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC, TI scaled
