@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "ensdf_local.h"
+#include "plausibility.h"
 #include "quadrature.h"
+#include "warnings.h"
 
 namespace {
 
@@ -291,9 +294,13 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
   if (!sum.complete)
     perBranch = sum.value <= r + toBranch;
   if (perBranch) {
+    // A complete set is divided by its own sum, the evaluator's r from the
+    // unrounded IE and IB: r from the printed ones, often of one digit
+    // ("1.E-6"), would make fractions above 1. A partial set has only r.
+    double by = sum.complete ? sum.value : r;
     for (int i = 0; i < CaptureNames; ++i) {
-      capture[i].value /= r;
-      capture[i].uncertainty /= r;
+      capture[i].value /= by;
+      capture[i].uncertainty /= by;
     }
     std::string& levels = sum.complete ? c.capturePerBranch : c.capturePartialPerBranch;
     Add(levels, levels.empty() ? "" : ", ", level, " keV (r ", EnsdfConcise(r, ur), ")");
@@ -630,6 +637,92 @@ void CoverageNotes(Context& c)
                   "): every result would be 0";
 }
 
+// The texts the plausibility checks of the calculation's inputs give,
+// gathered instead of written.
+void Gather(void* into, long, const char* text)
+{
+  static_cast<std::vector<std::string>*>(into)->push_back(text);
+}
+
+// The ENSDF field a checked quantity came from: "pEC = -0.5 ..." is IE's.
+const char* FieldOf(const std::string& text)
+{
+  static const struct {
+    const char* quantity;
+    const char* field;
+  } kFields[] = {
+      {"pEC ", "E record, IE"},   {"pK + ", "E record, CK, CL"}, {"pK ", "E record, CK"},
+      {"pL", "E record, CL"},     {"pGamma ", "G record, RI"},   {"AlphaK ", "G record, KC"},
+      {"AlphaL", "G record, LC"},
+  };
+  for (const auto& f : kFields)
+    if (text.compare(0, std::strlen(f.quantity), f.quantity) == 0)
+      return f.field;
+  return "";
+}
+
+// The checks the classic reader makes of a nuclide file, on the rows made
+// here, each said of the card and the field it came from; and the branch
+// intensities, which add up to at most 100 BR.
+void Plausibility(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  EnsdfDataSet& set = raw.set;
+  static std::unique_ptr<Quantities> q(new Quantities);  // some 50 KB: one for every data set
+  *q = Quantities{};
+  EnsdfFillQuantities(set, *q);
+  std::vector<std::string> texts;
+  auto Say = [&](long line, const char* record) {
+    for (const std::string& text : texts) {
+      // Relative intensities need not be fractions of one.
+      if (set.relative && (text.compare(0, 4, "pEC ") == 0 || text.compare(0, 7, "pGamma ") == 0))
+        continue;
+      const char* field = record != nullptr ? record : FieldOf(text);
+      std::string where = set.file + ", line " + std::to_string(line);
+      if (field[0] != '\0')
+        where += std::string(" (") + field + ")";
+      set.warnings.push_back({"ensdf-implausible", where + ": " + text});
+    }
+    texts.clear();
+  };
+  Warn_SetRecorder(Gather, &texts);
+  for (int i = 0; i < q->NumEC; ++i) {
+    CheckBranch(*q, i, 0);
+    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr);
+  }
+  for (int j = 0; j < q->NumGamma; ++j) {
+    CheckTransition(*q, j, 0);
+    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr);
+  }
+  if (!set.relative)
+    CheckBranchSum(*q, 0);
+  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
+  if (q->NumEC == 0 && q->NumGamma == 0)
+    CheckSections(*q);
+  Say(set.line, "");
+  Warn_SetRecorder(nullptr, nullptr);
+
+  // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
+  if (set.relative || raw.es.empty() || !raw.ecDecay)
+    return;
+  double sum = 0, squares = 0;
+  for (const EnsdfRawE& e : raw.es)
+    AddBranchIntensity(e, &sum, &squares);
+  const Scale& s = c.scales.captures;
+  double factor = s.a.value * s.b.value;
+  double br = raw.br.present ? raw.br.value : 1;
+  double total = sum * factor, u = std::sqrt(squares) * factor;
+  if (total - 100 * br > std::max(2 * u, 100 * br * kSumRounding)) {
+    std::string text = "the branch intensities add up to " + EnsdfConcise(total, u) +
+                       " per 100 decays (TI or IE + IB times NB x BR), above 100 BR = " +
+                       EnsdfConcise(100 * br, 0);
+    set.warnings.push_back(
+        {"ensdf-branch-sum", set.file + ", line " +
+                                 std::to_string(raw.haveN ? raw.nLine : set.line) +
+                                 (raw.haveN ? " (N record)" : "") + ": " + text});
+  }
+}
+
 }  // namespace
 
 const char* const kEnsdfNoteSeveralParents =
@@ -686,8 +779,8 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         c.conversionSplits);
   if (!c.capturePerBranch.empty())
     notes.push_back(
-        "capture fractions per EC+beta+ (CK + CL + ... + CM+ = r = IE/(IE+IB)): divided by r for "
-        "the EC branches to " +
+        "capture fractions per EC+beta+ (CK + CL + ... + CM+ = r = IE/(IE+IB)): divided by their "
+        "sum for the EC branches to " +
         c.capturePerBranch);
   if (!c.capturePartialPerBranch.empty())
     notes.push_back(
@@ -697,4 +790,5 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   for (const std::string& other : c.others)
     notes.push_back(other);
   CoverageNotes(c);
+  Plausibility(c);
 }

@@ -169,8 +169,8 @@ TEST(EnsdfCapture, EcPlusBetaPlusBranches)
       // 22Na EC decay, the branch to 1274.5 keV (ENSDF 2023, A022): the set
       // closes with CM+, and its sum is IE/(IE+IB) = 0.1005.
       {"22Na", "10.04", "9", "89.90", "9", "99.944", "14",
-       "CK=0.0927 1$CL=0.007674 8$CM+=0.0001076 1", 10.04 / (10.04 + 89.90),
-       "divided by r for the EC branches to 0 keV"},
+       "CK=0.0927 1$CL=0.007674 8$CM+=0.0001076 1", 0.0927 + 0.007674 + 0.0001076,
+       "divided by their sum for the EC branches to 0 keV"},
       // 19Ne B+ decay, its ground-state branch (A019): IE blank, so IE = TI -
       // IB; CK and CL alone, a partial set below r.
       {"19Ne", "", "", "99.888", "2", "99.988", "2", "CK=0.0009409$CL=5.657E-5",
