@@ -30,10 +30,11 @@ static bool Fine(double value, double uncertainty)
 
 static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-static void CheckWarnings(const std::vector<std::string>& warnings)
+static void CheckWarnings(const std::vector<EnsdfWarning>& warnings)
 {
-  for (const std::string& w : warnings)
-    Check(w.rfind("fuzz.ens, line ", 0) == 0 && w.find('\n') == std::string::npos);
+  for (const EnsdfWarning& w : warnings)
+    Check(w.text.rfind("fuzz.ens, line ", 0) == 0 && w.text.find('\n') == std::string::npos &&
+          w.kind.rfind("ensdf-", 0) == 0);
 }
 
 static void CheckWritten(const EnsdfDataSet& set)

@@ -63,22 +63,51 @@ struct EnsdfGamma {
   EnsdfText origin;
 };
 
+// A warning of the reader: `text` is the line as shown, "file, line n:
+// what", and `kind` a short stable name of what went wrong ("ensdf-no-ck"),
+// the same for every warning of that sort, so that the warnings of a batch
+// can be counted by kind. TARVELIN.TXT lists the kinds.
+struct EnsdfWarning {
+  std::string kind;
+  std::string text;
+};
+
+inline bool operator==(const EnsdfWarning& a, const EnsdfWarning& b)
+{
+  return a.kind == b.kind && a.text == b.text;
+}
+
 // One decay data set.
 struct EnsdfDataSet {
-  std::string file;                   // as named to the reader
-  long line = 0;                      // its identification record
-  std::string title;                  // the identification record's title (columns 10-39)
-  std::string parent;                 // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
-  int parentZ = 0;                    // 0 when unknown
-  std::string daughter;               // "Mn-55"
-  int Z = 0;                          // of the daughter, from the identification record's NUCID
-  std::vector<EnsdfBranch> branches;  // in the order of the E records, at most kMaxEntries
-  std::vector<EnsdfGamma> gammas;     // in the order of the G records, at most kMaxEntries
-  std::vector<std::string> warnings;  // "file, line n: text"
-  std::vector<std::string> notes;     // every rule used, one sentence each
-  std::string normalisation;          // how the intensities became per decay
-  std::string texts;                  // the rows' texts, one after another
+  std::string file;                    // as named to the reader
+  long line = 0;                       // its identification record
+  std::string title;                   // the identification record's title (columns 10-39)
+  std::string parent;                  // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
+  int parentZ = 0;                     // 0 when unknown
+  std::string daughter;                // "Mn-55"
+  int Z = 0;                           // of the daughter, from the identification record's NUCID
+  std::vector<EnsdfBranch> branches;   // in the order of the E records, at most kMaxEntries
+  std::vector<EnsdfGamma> gammas;      // in the order of the G records, at most kMaxEntries
+  std::vector<EnsdfWarning> warnings;  // in the order of the cards
+  std::vector<std::string> notes;      // every rule used, one sentence each
+  std::string normalisation;           // how the intensities became per decay
+  // Intensities relative with no normalisation (NR blank, the PN record's
+  // option saying so): the results are in the data set's own units.
+  bool relative = false;
+  std::string refusal;  // why no result is computed of this data set; empty: none
+  std::string texts;    // the rows' texts, one after another
 };
+
+// The notes that say what a data set's results cover, the same texts each
+// time (TARVELIN.TXT lists them).
+extern const char* const kEnsdfNoteSeveralParents;
+extern const char* const kEnsdfNoteTotalOnly;
+extern const char* const kEnsdfNoteE0;
+
+// The daughters the shipped shell data have a K-shell row for (table 1 of
+// TARVELIN.101); a data set of another daughter is refused.
+constexpr int kEnsdfFirstShellZ = 6;
+constexpr int kEnsdfLastShellZ = 98;
 
 // A text of the data set's rows.
 inline std::string EnsdfTextOf(const EnsdfDataSet& set, EnsdfText text)
@@ -90,7 +119,7 @@ inline std::string EnsdfTextOf(const EnsdfDataSet& set, EnsdfText text)
 // none of them (cards outside every data set, data sets passed over).
 struct EnsdfFile {
   std::vector<EnsdfDataSet> dataSets;
-  std::vector<std::string> warnings;
+  std::vector<EnsdfWarning> warnings;
 };
 
 // Reads every data set of the ENSDF text in `stream`; `name` is how the

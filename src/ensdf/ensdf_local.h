@@ -30,6 +30,7 @@ struct EnsdfNumber {
   bool present = false;  // a value was read; blank or unreadable fields are not present
   double value = 0;
   double uncertainty = 0;
+  double digit = 0;  // one unit of the value's last written digit (0.01 for "6.63")
   int kind = UncertaintyStated;
   unsigned char length = 0;        // of text
   char text[kFieldTextSize] = {};  // "6.63(6)", "0.2 LT": the value and uncertainty as written
@@ -94,7 +95,22 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
 double EnsdfCaptureRatio(int zParent);
 
 // The records of one data set as read, before the rules make rows of them.
-enum EnsdfCaptureName { CapK, CapL, CapM, CapN, CapO, CapP, CapL1, CapL2, CapL3, CaptureNames };
+// CapMPlus ... CapOPlus are "CM+" ... "CO+": the shell and every shell beyond it.
+enum EnsdfCaptureName {
+  CapK,
+  CapL,
+  CapM,
+  CapN,
+  CapO,
+  CapP,
+  CapL1,
+  CapL2,
+  CapL3,
+  CapMPlus,
+  CapNPlus,
+  CapOPlus,
+  CaptureNames
+};
 enum EnsdfConversionName {
   ConvK,
   ConvL,
@@ -108,6 +124,8 @@ enum EnsdfConversionName {
   ConvL3,
   ConvCC,
   ConvMR,
+  ConvKT,  // "K/T": the K share of the total conversion coefficient CC
+  ConvLT,  // "L/T"
   ConversionNames
 };
 
@@ -131,6 +149,8 @@ struct EnsdfRawSet {
   EnsdfDataSet set;  // file, line, title, parent and daughter filled in
   bool ecDecay = true;
   bool haveN = false, havePN = false;
+  char pnOption = ' ';           // column 78 of the PN record: how the intensities are to be shown
+  int parents = 0;               // P records
   EnsdfNumber nr, nt, br, nb;    // N record
   EnsdfNumber nrbr, ntbr, nbbr;  // PN record
   long nLine = 0, pnLine = 0;
@@ -143,8 +163,10 @@ struct EnsdfRawSet {
 // set.gammas and the notes, adding warnings to set.warnings.
 void EnsdfMakeRows(EnsdfRawSet& raw);
 
-// "file, line n: text", the form of every warning.
-std::string EnsdfWarningText(const std::string& file, long line, const std::string& text);
+// The warning of `kind` with the text "file, line n: text", the form of
+// every warning.
+EnsdfWarning EnsdfMakeWarning(const char* kind, const std::string& file, long line,
+                              const std::string& text);
 
 // A field as written for a message: "6.63(6)", "blank".
 std::string EnsdfShown(const EnsdfNumber& number);

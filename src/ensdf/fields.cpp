@@ -109,7 +109,7 @@ bool ReadAsymmetric(const char* text, int length, int place, double* uncertainty
 void Clear(EnsdfNumber* n)
 {
   n->present = false;
-  n->value = n->uncertainty = 0;
+  n->value = n->uncertainty = n->digit = 0;
   n->kind = UncertaintyStated;
   n->length = 0;
   n->text[0] = '\0';
@@ -142,6 +142,9 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
   if (!EnsdfParseNumber(v, valueLength, &number->value, &place))
     return FieldNotANumber;
   number->present = true;
+  number->digit = place >= -kMaxExactPower && place <= kMaxExactPower
+                      ? (place >= 0 ? kExactPowers[place] : 1 / kExactPowers[-place])
+                      : std::pow(10.0, place);
   int length = static_cast<int>(uEnd - u);
   if (length == 0)
     return FieldRead;
@@ -424,9 +427,10 @@ int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, 
 
 int EnsdfEveryQuantity(const char*, int) { return 0; }
 
-std::string EnsdfWarningText(const std::string& file, long line, const std::string& text)
+EnsdfWarning EnsdfMakeWarning(const char* kind, const std::string& file, long line,
+                              const std::string& text)
 {
-  return file + ", line " + std::to_string(line) + ": " + text;
+  return {kind, file + ", line " + std::to_string(line) + ": " + text};
 }
 
 std::string EnsdfShown(const EnsdfNumber& number)

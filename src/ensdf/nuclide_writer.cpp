@@ -191,8 +191,8 @@ bool EnsdfNuclideFileText(const EnsdfDataSet& set, std::string* text, std::strin
   }
   if (!set.warnings.empty()) {
     Comment(out, "Warnings of the reader:");
-    for (const std::string& warning : set.warnings)
-      Comment(out, warning, ";   - ", ";     ");
+    for (const EnsdfWarning& warning : set.warnings)
+      Comment(out, warning.text, ";   - ", ";     ");
   }
   out += QuotedName(set.title) + "\n";
   out += std::to_string(set.Z) + "\n";

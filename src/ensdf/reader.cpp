@@ -88,9 +88,9 @@ struct Reader {
   EnsdfQuantity quantities[kMaxQuantities];  // of the continuation card at hand
 };
 
-void Warn(Reader& r, const std::string& text)
+void Warn(const char* kind, Reader& r, const std::string& text)
 {
-  std::string full = EnsdfWarningText(r.name, r.line, text);
+  EnsdfWarning full = EnsdfMakeWarning(kind, r.name, r.line, text);
   if (r.open)
     r.raw.set.warnings.push_back(full);
   else
@@ -137,13 +137,16 @@ void Field(Reader& r, const char* what, const char* card, int column, int width,
                               uWidth, number);
   switch (status) {
     case FieldNotANumber:
-      Warn(r, std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
+      Warn("ensdf-not-a-number", r,
+           std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
       break;
     case FieldBadUncertainty:
-      Warn(r, std::string("uncertainty of ") + what + " \"" + number->text + "\" not read: 0 used");
+      Warn("ensdf-uncertainty", r,
+           std::string("uncertainty of ") + what + " \"" + number->text + "\" not read: 0 used");
       break;
     case FieldKeyword:
-      Warn(r, std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
+      Warn("ensdf-keyword", r,
+           std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
       break;
     default:
       break;
@@ -178,7 +181,7 @@ void StartDataSet(Reader& r, const char* card)
   r.parentLevel.clear();
   r.droppedE = r.droppedG = 0;
   if (r.nucid.z == 0)
-    Warn(r, std::string("NUCID \"") + r.nucidText + "\" names no element: Z 0");
+    Warn("ensdf-no-element", r, std::string("NUCID \"") + r.nucidText + "\" names no element: Z 0");
 }
 
 bool IsGroundLevel(const std::string& level)
@@ -219,17 +222,19 @@ void EndDataSet(Reader& r)
   long identification = set.line;
   if (set.title.empty()) {
     set.title = "data set at line " + std::to_string(identification);
-    set.warnings.push_back(
-        EnsdfWarningText(r.name, identification, "identification record without a title"));
+    set.warnings.push_back(EnsdfMakeWarning("ensdf-no-title", r.name, identification,
+                                            "identification record without a title"));
   }
   std::string upper;
   for (char c : set.title)
     upper += Upper(c);
-  size_t decay = (" " + upper + " ").find(" DECAY ");
+  // "DECAY" as a word's start, whatever follows: "45CR B+ DECAY: PARTIAL",
+  // "129ND EC DECAY:MIXED" are decay data sets as much as "55FE EC DECAY".
+  size_t decay = (" " + upper).find(" DECAY");
   r.open = false;
   if (decay == std::string::npos) {
     r.out.warnings.push_back(
-        EnsdfWarningText(r.name, identification,
+        EnsdfMakeWarning("ensdf-not-decay", r.name, identification,
                          "data set \"" + set.title + "\" is no decay data set: passed over"));
     return;
   }
@@ -240,8 +245,8 @@ void EndDataSet(Reader& r)
                                    : std::string();
   r.raw.ecDecay = mode.find("EC") != std::string::npos || mode.find("B+") != std::string::npos;
   if (!r.raw.ecDecay)
-    set.warnings.push_back(EnsdfWarningText(
-        r.name, identification,
+    set.warnings.push_back(EnsdfMakeWarning(
+        "ensdf-no-capture", r.name, identification,
         "\"" + mode + "\" decay, no electron capture: read for its gamma transitions only"));
 
   Nucid parent = r.parent;
@@ -254,18 +259,18 @@ void EndDataSet(Reader& r)
       parent.mass = r.nucid.mass;
       text += parent.z > 0 ? ": the parent is taken as Z + 1 of the daughter" : ": parent unknown";
     }
-    set.warnings.push_back(EnsdfWarningText(r.name, identification, text));
+    set.warnings.push_back(EnsdfMakeWarning("ensdf-parent", r.name, identification, text));
   }
   set.parentZ = parent.z;
   if (parent.z > 0)
     set.parent = NuclideName(parent.z, parent.mass) + (IsGroundLevel(r.parentLevel) ? "" : "m");
   if (r.droppedE > 0)
-    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedE,
+    set.warnings.push_back(EnsdfMakeWarning("ensdf-too-many-records", r.name, r.firstDroppedE,
                                             std::to_string(r.droppedE) + " E records beyond the " +
                                                 std::to_string(kMaxEntries) +
                                                 "th dropped, from this line on"));
   if (r.droppedG > 0)
-    set.warnings.push_back(EnsdfWarningText(r.name, r.firstDroppedG,
+    set.warnings.push_back(EnsdfMakeWarning("ensdf-too-many-records", r.name, r.firstDroppedG,
                                             std::to_string(r.droppedG) + " G records beyond the " +
                                                 std::to_string(kMaxEntries) +
                                                 "th dropped, from this line on"));
@@ -274,13 +279,18 @@ void EndDataSet(Reader& r)
 }
 
 // The continuation quantities the calculation uses, by name: "CK" ... "CP",
-// "CL1" ... "CL3" on E records; "KC" ... "QC", "L1C" ... "L3C", "CC" and
-// "MR" on G records. Any letter case.
+// "CL1" ... "CL3", "CM+" ... "CO+" on E records; "KC" ... "QC", "L1C" ...
+// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case.
 int CaptureIndex(const char* name, int length)
 {
   if (length < 2 || length > 3 || Upper(name[0]) != 'C')
     return -1;
   char shell = Upper(name[1]);
+  if (length == 3 && name[2] == '+') {   // "CM+": the M shell and every shell beyond
+    static const char kOuter[] = "MNO";  // CapMPlus ... CapOPlus
+    const char* at = std::strchr(kOuter, shell);
+    return at != nullptr && shell != '\0' ? CapMPlus + static_cast<int>(at - kOuter) : -1;
+  }
   if (length == 3)
     return shell == 'L' && name[2] >= '1' && name[2] <= '3' ? CapL1 + (name[2] - '1') : -1;
   static const char kShells[] = "KLMNOP";  // CapK ... CapP
@@ -290,6 +300,10 @@ int CaptureIndex(const char* name, int length)
 
 int ConversionIndex(const char* name, int length)
 {
+  if (length == 3 && name[1] == '/' && Upper(name[2]) == 'T') {  // "K/T", "L/T"
+    char shell = Upper(name[0]);
+    return shell == 'K' ? ConvKT : shell == 'L' ? ConvLT : -1;
+  }
   if (length == 2) {
     char a = Upper(name[0]), b = Upper(name[1]);
     if (a == 'M' && b == 'R')
@@ -316,42 +330,44 @@ void Continuation(Reader& r, const char* card, int (*index)(const char*, int), E
   int count =
       EnsdfReadQuantities(card + 9, kCardColumns - 9, index, quantities, kMaxQuantities, &more);
   if (more)
-    Warn(r, "more than " + std::to_string(kMaxQuantities) +
-                " quantities on one card: the rest not read");
+    Warn("ensdf-too-many-quantities", r,
+         "more than " + std::to_string(kMaxQuantities) +
+             " quantities on one card: the rest not read");
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
     int at = q.index;
     std::string name = q.name;
     switch (q.status) {
       case FieldBlank:
-        Warn(r, name + " without a value: not used");
+        Warn("ensdf-no-value", r, name + " without a value: not used");
         continue;
       case FieldNotANumber:
-        Warn(r, name + " \"" + q.number.text + "\" is not a number: not used");
+        Warn("ensdf-not-a-number", r,
+             name + " \"" + q.number.text + "\" is not a number: not used");
         continue;
       case FieldBadUncertainty:
-        Warn(r, "uncertainty of " + name + " \"" + q.number.text + "\" not read: " +
-                    (q.number.uncertainty == 0 ? std::string("0") : "that of its keyword") +
-                    " used");
+        Warn("ensdf-uncertainty", r,
+             "uncertainty of " + name + " \"" + q.number.text + "\" not read: " +
+                 (q.number.uncertainty == 0 ? std::string("0") : "that of its keyword") + " used");
         break;
       case FieldKeyword:
-        Warn(r, name + " " + q.number.text + " is " + EnsdfKindText(q.number.kind));
+        Warn("ensdf-keyword", r,
+             name + " " + q.number.text + " is " + EnsdfKindText(q.number.kind));
         break;
       default:
         break;
     }
     if (numbers[at].present)
-      Warn(r, name + " given twice: the later one used");
+      Warn("ensdf-given-twice", r, name + " given twice: the later one used");
     numbers[at] = q.number;
   }
 }
 
 void PRecord(Reader& r, const char* card)
 {
-  if (r.haveP) {
-    Warn(r, "second P record: the first parent is used");
-    return;
-  }
+  ++r.raw.parents;
+  if (r.haveP)
+    return;  // the first parent is used; the data set's notes say it has several
   r.haveP = true;
   if (!ReadNucid(card, &r.parent) || r.parent.z == 0)
     r.parent.z = 0;
@@ -362,7 +378,7 @@ void NRecord(Reader& r, const char* card)
 {
   EnsdfRawSet& s = r.raw;
   if (s.haveN) {
-    Warn(r, "second N record: the first is used");
+    Warn("ensdf-second-record", r, "second N record: the first is used");
     return;
   }
   s.haveN = true;
@@ -377,11 +393,12 @@ void PNRecord(Reader& r, const char* card)
 {
   EnsdfRawSet& s = r.raw;
   if (s.havePN) {
-    Warn(r, "second PN record: the first is used");
+    Warn("ensdf-second-record", r, "second PN record: the first is used");
     return;
   }
   s.havePN = true;
   s.pnLine = r.line;
+  s.pnOption = card[77];
   Field(r, "NR x BR", card, 10, 10, 20, 2, &s.nrbr);
   Field(r, "NT x BR", card, 22, 8, 30, 2, &s.ntbr);
   Field(r, "NB x BR", card, 42, 8, 50, 6, &s.nbbr);
@@ -485,7 +502,7 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
       StartDataSet(r, card);
       level.energy.clear();
     } else if (!r.skipping) {
-      Warn(r,
+      Warn("ensdf-outside-data-set", r,
            "card outside a data set (no identification record before it): skipped up to the "
            "next blank card");
       r.skipping = true;
@@ -495,31 +512,37 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     }
   } else if (identification && validNucid) {
     long previous = r.raw.set.line;
-    Warn(r, "a new data set begins without the blank card that ends the one of line " +
-                std::to_string(previous));
+    Warn("ensdf-no-blank-card", r,
+         "a new data set begins without the blank card that ends the one of line " +
+             std::to_string(previous));
     EndDataSet(r);
     StartDataSet(r, card);
     level.energy.clear();
   }
   if (n > static_cast<std::size_t>(kCardColumns))
-    Warn(r, "card of " + std::to_string(n) + " columns: the columns after " +
-                std::to_string(kCardColumns) + " not read");
+    Warn("ensdf-long-card", r,
+         "card of " + std::to_string(n) + " columns: the columns after " +
+             std::to_string(kCardColumns) + " not read");
   if (raw < static_cast<std::size_t>(kMinimumCard)) {
-    Warn(r, "card of " + std::to_string(raw) + " columns holds no record type: skipped");
+    Warn("ensdf-no-record-type", r,
+         "card of " + std::to_string(raw) + " columns holds no record type: skipped");
     return;
   }
   if (raw < static_cast<std::size_t>(kCardColumns) && !r.shortWarned) {
-    Warn(r, "card of " + std::to_string(raw) +
-                " columns (80 expected): read as filled with "
-                "blanks; later short cards of this data set are not named");
+    Warn("ensdf-short-card", r,
+         "card of " + std::to_string(raw) +
+             " columns (80 expected): read as filled with "
+             "blanks; later short cards of this data set are not named");
     r.shortWarned = true;
   }
   if (tab)
-    Warn(r, "tab in the card: read as one blank, so the columns after it may be shifted");
+    Warn("ensdf-tab", r,
+         "tab in the card: read as one blank, so the columns after it may be shifted");
   if (r.lastType == ' ' && r.raw.set.line == r.line)
     return;  // the identification record itself
   if (!validNucid) {
-    Warn(r, "columns 1-5 \"" + std::string(card, 5) + "\" are no NUCID: card skipped");
+    Warn("ensdf-no-nucid", r,
+         "columns 1-5 \"" + std::string(card, 5) + "\" are no NUCID: card skipped");
     return;
   }
   char c6 = card[5], c7 = card[6], c8 = card[7];
@@ -529,15 +552,16 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
   if (c7 == 'P' && c8 == 'N') {
     type = 'p';
   } else if (c7 != ' ') {
-    Warn(r,
+    Warn("ensdf-column-7", r,
          std::string("column 7 holds \"") + c7 + "\" (blank, C, D, T or P expected): card skipped");
     return;
   }
   bool primary = c6 == ' ' || c6 == '1';
   if (!primary) {
     if (type != r.lastType) {
-      Warn(r, "continuation of " + RecordName(type) + " record without " + RecordName(type) +
-                  " record before it: skipped");
+      Warn("ensdf-lone-continuation", r,
+           "continuation of " + RecordName(type) + " record without " + RecordName(type) +
+               " record before it: skipped");
       return;
     }
     if (!r.lastKept)
@@ -551,8 +575,9 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     return;
   }
   if (type != 'P' && std::memcmp(card, r.nucidText, 5) != 0)
-    Warn(r, "NUCID \"" + std::string(card, 5) + "\" is not the data set's \"" + r.nucidText +
-                "\": read as the data set's");
+    Warn("ensdf-other-nucid", r,
+         "NUCID \"" + std::string(card, 5) + "\" is not the data set's \"" + r.nucidText +
+             "\": read as the data set's");
   r.lastType = type;
   r.lastKept = true;
   switch (type) {
@@ -583,10 +608,12 @@ void Card(Reader& r, Level& level, const char* text, std::size_t length, std::si
     case 'R':  // references
       break;
     case ' ':
-      Warn(r, "identification record without a title inside a data set: skipped");
+      Warn("ensdf-stray-identification", r,
+           "identification record without a title inside a data set: skipped");
       break;
     default:
-      Warn(r, std::string("unknown record type \"") + type + "\": card skipped");
+      Warn("ensdf-unknown-record", r,
+           std::string("unknown record type \"") + type + "\": card skipped");
       break;
   }
 }
@@ -680,7 +707,7 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
     have = end - start;
   }
   if (std::ferror(stream))
-    Warn(r, "read error: the file is read only up to here");
+    Warn("ensdf-read-error", r, "read error: the file is read only up to here");
   EndDataSet(r);
   return std::move(r.out);
 }

@@ -4,12 +4,17 @@
 // given, and a warning wherever data are missing or had to be taken on a
 // rule. Every uncertainty is carried to first order, the inputs taken as
 // independent, as in the calculation itself.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "ensdf_local.h"
+#include "plausibility.h"
 #include "quadrature.h"
+#include "warnings.h"
 
 namespace {
 
@@ -83,13 +88,15 @@ struct Context {
   EnsdfRawSet& raw;
   Scales scales;
   std::vector<std::string> captureSplitLevels;  // branches whose CL was split by the rule
+  std::string capturePerBranch;                 // branches whose complete set was per EC+beta+
+  std::string capturePartialPerBranch;          // the same of partial sets
   std::string conversionSplits;                 // the gammas whose LC was split, "; " between
   std::vector<std::string> others;              // further rules used, one text each
 };
 
-void Warn(Context& c, long line, const std::string& text)
+void Warn(const char* kind, Context& c, long line, const std::string& text)
 {
-  c.raw.set.warnings.push_back(EnsdfWarningText(c.raw.set.file, line, text));
+  c.raw.set.warnings.push_back(EnsdfMakeWarning(kind, c.raw.set.file, line, text));
 }
 
 void Other(Context& c, const char* text)
@@ -98,6 +105,112 @@ void Other(Context& c, const char* text)
     if (known == text)
       return;
   c.others.push_back(text);
+}
+
+// A value's uncertainty for the sums below: as stated, or half a unit of
+// its last digit where none is stated (the value is rounded).
+double Rounded(const EnsdfNumber& n) { return n.uncertainty > 0 ? n.uncertainty : 0.5 * n.digit; }
+
+// The sum S of the capture fractions given, with its uncertainty: CK, the
+// L shell (CL, or else its subshells), and the outer shells, where a key
+// with "+" ("CM+") stands for its shell and every one beyond it. Sets
+// `complete` when a key with "+" closes the set.
+struct CaptureSum {
+  double value = 0, uncertainty = 0;
+  int terms = 0;
+  bool complete = false;
+};
+
+CaptureSum SumOfCaptures(const EnsdfNumber* capture)
+{
+  CaptureSum sum;
+  double squares = 0;
+  auto Add = [&](const EnsdfNumber& n) {
+    if (!n.present)
+      return;
+    sum.value += n.value;
+    squares += Rounded(n) * Rounded(n);
+    ++sum.terms;
+  };
+  Add(capture[CapK]);
+  if (capture[CapL].present) {
+    Add(capture[CapL]);
+  } else {
+    for (int i = CapL1; i <= CapL3; ++i)
+      Add(capture[i]);
+  }
+  // The plain keys of the shells before the first "+" key, then that key.
+  const int plain[] = {CapM, CapN, CapO, CapP};
+  const int plus[] = {CapMPlus, CapNPlus, CapOPlus};
+  for (int shell = 0; shell < 4; ++shell) {
+    if (shell < 3 && capture[plus[shell]].present) {
+      Add(capture[plus[shell]]);
+      sum.complete = true;
+      break;
+    }
+    Add(capture[plain[shell]]);
+  }
+  sum.uncertainty = std::sqrt(squares);
+  return sum;
+}
+
+const EnsdfNumber kUnit = [] {
+  EnsdfNumber n;
+  n.present = true;
+  n.value = 1;
+  n.length = 1;
+  n.text[0] = '1';
+  return n;
+}();
+
+// The intensity of a branch, EC and beta+: TI, or else IE + IB.
+void AddBranchIntensity(const EnsdfRawE& e, double* sum, double* squares)
+{
+  if (e.ti.present) {
+    *sum += e.ti.value;
+    *squares += Rounded(e.ti) * Rounded(e.ti);
+    return;
+  }
+  for (const EnsdfNumber* n : {&e.ie, &e.ib}) {
+    if (n->present) {
+      *sum += n->value;
+      *squares += Rounded(*n) * Rounded(*n);
+    }
+  }
+}
+
+// A blank NB with BR given: data sets give their branch intensities per
+// 100 decays of the parent (they add up to 100 BR, NB is 1/BR) or per 100
+// decays of the mode (they add up to 100, NB is 1), both. Their sum
+// decides, and the notes say which it was.
+bool BranchesPerParentDecay(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  double sum = 0, squares = 0;
+  for (const EnsdfRawE& e : raw.es)
+    AddBranchIntensity(e, &sum, &squares);
+  if (!(sum > 0))
+    return false;
+  double u = std::sqrt(squares), parent = 100 * raw.br.value;
+  bool perParent = std::fabs(sum - parent) < std::fabs(sum - 100);
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "NB blank with BR %s: the branch intensities add up to %s, nearer %s than %s: NB "
+                "taken as %s (intensities per 100 decays of the %s)",
+                Text(raw.br), EnsdfConcise(sum, u).c_str(),
+                perParent ? ("100 BR = " + EnsdfConcise(parent, 0)).c_str() : "100",
+                perParent ? "100" : ("100 BR = " + EnsdfConcise(parent, 0)).c_str(),
+                perParent ? "1/BR" : "1", perParent ? "parent" : "decay mode");
+  c.raw.set.notes.push_back(text);
+  if (std::fabs(sum - parent) > 2 * u && std::fabs(sum - 100) > 2 * u) {
+    std::snprintf(text, sizeof text,
+                  "NB blank with BR %s: the branch intensities add up to %s, within twice its "
+                  "uncertainty of neither 100 BR = %s nor 100: NB taken as %s",
+                  Text(raw.br), EnsdfConcise(sum, u).c_str(), EnsdfConcise(parent, 0).c_str(),
+                  perParent ? "1/BR" : "1");
+    Warn("ensdf-nb-undecided", c, raw.nLine, text);
+  }
+  return perParent;
 }
 
 Scales MakeScales(Context& c)
@@ -122,8 +235,11 @@ Scales MakeScales(Context& c)
   if (raw.nbbr.present)
     s.captures = {BlankIsOne(raw.nbbr), one, "NB x BR", &raw.nbbr, nullptr, nullptr,
                   " (PN record)"};
+  else if (!raw.nb.present && raw.br.present && raw.br.value > 0 && raw.br.value != 1 &&
+           BranchesPerParentDecay(c))
+    s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
   if (!raw.haveN && !raw.havePN)
-    Warn(c, raw.set.line,
+    Warn("ensdf-no-n-record", c, raw.set.line,
          "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
          "100 decays");
   return s;
@@ -134,43 +250,70 @@ const EnsdfNumber* Given(const EnsdfNumber* all, int index)
   return all[index].present ? &all[index] : nullptr;
 }
 
-// The capture fractions of an EC+beta+ branch are fractions of the capture
-// alone (CK + CL + ... = 1), and pEC is the capture intensity IE alone.
-// A data set that gave them per EC+beta+ shows it by their sum, IE/(IE+IB)
-// instead of 1: then they are rescaled by (IE+IB)/IE.
-void CheckCaptureSum(Context& c, const EnsdfRawE& e, EnsdfNumber* capture)
+// r = IE/(IE+IB), the capture's share of an EC+beta+ branch, with IE = TI -
+// IB where IE is blank; its uncertainty from those of IE and IB (or TI and
+// IB). False for a branch without beta+ or without the numbers.
+bool CaptureShare(const EnsdfRawE& e, double* r, double* ur)
 {
-  if (!capture[CapK].present || !capture[CapL].present || !capture[CapM].present)
-    return;  // without the outer shells the sum says nothing
-  double sum = 0, squares = 0;
-  for (int i = CapK; i <= CapP; ++i) {
-    if (capture[i].present) {
-      sum += capture[i].value;
-      squares += capture[i].uncertainty * capture[i].uncertainty;
-    }
+  if (!e.ib.present || !(e.ib.value > 0))
+    return false;
+  double ib = e.ib.value, uib = Rounded(e.ib);
+  if (e.ie.present) {
+    double total = e.ie.value + ib;
+    *r = e.ie.value / total;
+    *ur = Quadrature({Rounded(e.ie) * ib / (total * total), uib * e.ie.value / (total * total)});
+  } else if (e.ti.present) {
+    double ti = e.ti.value;
+    *r = (ti - ib) / ti;
+    *ur = Quadrature({uib / ti, Rounded(e.ti) * ib / (ti * ti)});
+  } else {
+    return false;
   }
-  double tolerance = 3 * std::sqrt(squares) + 0.001;
-  if (std::fabs(sum - 1) <= tolerance)
+  return std::isfinite(*r) && *r > 0 && *r <= 1;
+}
+
+// Whether the capture fractions of a branch with beta+ are fractions of the
+// capture alone (CK + CL + CM+ = 1) or of the whole EC+beta+ branch (their
+// sum is r = IE/(IE+IB)), as data sets give them both ways; the latter are
+// divided by r, pEC being IE alone. A complete set (a key with "+") shows it
+// by its sum, per EC+beta+ where both readings fit; a partial set (CK
+// alone, CK and CL) is per EC+beta+ where its sum does not pass r. Anything
+// else is used as given, with a warning.
+void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
+{
+  double r = 1, ur = 0;
+  if (!CaptureShare(e, &r, &ur))
+    return;
+  CaptureSum sum = SumOfCaptures(capture);
+  if (sum.terms == 0)
+    return;
+  double toBranch = std::max(3 * std::hypot(sum.uncertainty, ur), 0.001 * r);
+  double toCapture = std::max(3 * sum.uncertainty, 0.001);
+  bool perBranch = std::fabs(sum.value - r) <= toBranch;
+  bool perCapture = std::fabs(sum.value - 1) <= toCapture;
+  if (!sum.complete)
+    perBranch = sum.value <= r + toBranch;
+  if (perBranch) {
+    // A complete set is divided by its own sum, the evaluator's r from the
+    // unrounded IE and IB: r from the printed ones, often of one digit
+    // ("1.E-6"), would make fractions above 1. A partial set has only r.
+    double by = sum.complete ? sum.value : r;
+    for (int i = 0; i < CaptureNames; ++i) {
+      capture[i].value /= by;
+      capture[i].uncertainty /= by;
+    }
+    std::string& levels = sum.complete ? c.capturePerBranch : c.capturePartialPerBranch;
+    Add(levels, levels.empty() ? "" : ", ", level, " keV (r ", EnsdfConcise(r, ur), ")");
+    return;
+  }
+  if (perCapture || !sum.complete)
     return;
   char text[240];
-  if (e.ie.present && e.ib.present && e.ie.value > 0 && e.ib.value > 0) {
-    double perCapture = e.ie.value / (e.ie.value + e.ib.value);
-    if (std::fabs(sum - perCapture) <= tolerance) {
-      double factor = 1 / perCapture;
-      for (int i = 0; i < CaptureNames; ++i) {
-        capture[i].value *= factor;
-        capture[i].uncertainty *= factor;
-      }
-      std::snprintf(text, sizeof text,
-                    "capture fractions sum to %.5g = IE/(IE+IB): taken as per EC+beta+ and "
-                    "rescaled by (IE+IB)/IE = %.6g to per EC",
-                    sum, factor);
-      Warn(c, e.line, text);
-      return;
-    }
-  }
-  std::snprintf(text, sizeof text, "capture fractions sum to %.5g, not 1: used as given", sum);
-  Warn(c, e.line, text);
+  std::snprintf(text, sizeof text,
+                "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
+                "(per EC+beta+): used as given",
+                EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
+  Warn("ensdf-capture-fractions", c, e.line, text);
 }
 
 bool Finite(double x) { return std::isfinite(x); }
@@ -220,13 +363,11 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     return;
   } else {
     origin.resize(originAt);
-    Warn(c, e.line, "E record with neither IE nor TI: no EC branch");
+    Warn("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
     return;
   }
-  if (e.ie.present && e.ib.present)
-    Other(c,
-          "EC+beta+ branches: pEC is IE alone; the capture fractions are per EC and beta+ "
-          "makes no vacancy");
+  if (e.ib.present && e.ib.value > 0)
+    Other(c, "EC+beta+ branches: pEC is the capture intensity alone (beta+ makes no vacancy)");
   EnsdfBranch b;
   b.line = e.line;
   b.level = e.level;
@@ -235,14 +376,14 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
     capture[i] = e.capture[i];
-  CheckCaptureSum(c, e, capture);
+  CaptureRule(c, e, capture, level);
 
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
     b.upK = ck->uncertainty;
     Add(origin, "; CK ", Text(*ck));
   } else {
-    Warn(c, e.line, "no CK: K capture counted as 0");
+    Warn("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
     origin += "; no CK";
   }
 
@@ -255,10 +396,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
     origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
-      Warn(c, e.line, "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
+      Warn("ensdf-partial-subshells", c, e.line,
+           "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
   } else if (cl != nullptr) {
     if (subshells > 0)
-      Warn(c, e.line, "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
+      Warn("ensdf-partial-subshells", c, e.line,
+           "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
     double q = EnsdfCaptureRatio(raw.set.parentZ);
     b.pL1 = cl->value / (1 + q);
     b.upL1 = cl->uncertainty / (1 + q);
@@ -267,12 +410,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     Add(origin, "; CL ", Text(*cl), " split by the capture rule");
     c.captureSplitLevels.push_back(level);
     if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
-      Warn(c, e.line,
+      Warn("ensdf-forbidden-split", c, e.line,
            std::string("branch of forbiddenness \"") + e.forbiddenness +
                "\": the L capture split of allowed transitions used, though L3 capture is not "
                "negligible there");
   } else {
-    Warn(c, e.line, "no CL: L capture counted as 0");
+    Warn("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
     origin += "; no CL";
   }
   b.origin = {originAt, origin.size() - originAt};
@@ -280,7 +423,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
                    &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
   for (double* x : all) {
     if (!Finite(*x)) {
-      Warn(c, e.line, "a number of this branch is out of range: set to 0");
+      Warn("ensdf-out-of-range", c, e.line, "a number of this branch is out of range: set to 0");
       *x = 0;
     }
   }
@@ -311,7 +454,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
   } else {
-    Warn(c, g.line, "G record without its energy: 0 written");
+    Warn("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
   const EnsdfNumber* conv = g.conversion;
   // The total conversion coefficient: CC, or else the sum of the shells given.
@@ -332,7 +475,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
     Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
-    Warn(c, g.line,
+    Warn("ensdf-e0", c, g.line,
          "E0 transition: its conversion electrons (TI) are not split into shells here; "
          "no vacancies counted from it");
     origin += "E0, no photons";
@@ -347,23 +490,52 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
           "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
           "coefficients given");
     if (!total.present)
-      Warn(c, g.line, "RI blank and no conversion coefficient: all of TI taken as gamma rays");
+      Warn("ensdf-ti-as-gamma", c, g.line,
+           "RI blank and no conversion coefficient: all of TI taken as gamma rays");
   } else {
-    Warn(c, g.line, "G record with neither RI nor TI: the transition counts for nothing");
+    Warn("ensdf-no-intensity", c, g.line,
+         "G record with neither RI nor TI: the transition counts for nothing");
     origin += "no RI or TI";
   }
 
+  // K/T and L/T are the shares of the total CC: alpha_K = (K/T) CC. Where
+  // KC or LC is given as well it holds. Without CC a share has no total to
+  // be a share of: it gives no coefficient, and the warning says so.
+  EnsdfNumber fromShare[2];
   const EnsdfNumber* kc = Given(conv, ConvK);
   const EnsdfNumber* lc = Given(conv, ConvL);
+  const EnsdfNumber** byShell[2] = {&kc, &lc};
+  const int shares[2] = {ConvKT, ConvLT};
+  for (int i = 0; i < 2; ++i) {
+    const EnsdfNumber& share = conv[shares[i]];
+    if (*byShell[i] != nullptr || !share.present)
+      continue;
+    const char* name = i == 0 ? "K/T" : "L/T";
+    if (!conv[ConvCC].present) {
+      Warn("ensdf-share-without-cc", c, g.line,
+           std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
+      continue;
+    }
+    const EnsdfNumber& cc = conv[ConvCC];
+    fromShare[i] = share;
+    fromShare[i].value = share.value * cc.value;
+    fromShare[i].uncertainty =
+        Quadrature({share.uncertainty * cc.value, share.value * cc.uncertainty});
+    std::snprintf(fromShare[i].text, sizeof fromShare[i].text, "%s x CC", name);
+    fromShare[i].length = static_cast<unsigned char>(std::strlen(fromShare[i].text));
+    *byShell[i] = &fromShare[i];
+    Other(c, "K/T and L/T given with CC: alpha_K = (K/T) CC, alpha_L = (L/T) CC");
+  }
   const EnsdfNumber* const sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
     if (conv[ConvCC].present)
-      Warn(c, g.line,
+      Warn("ensdf-no-shell-split", c, g.line,
            "CC " + EnsdfShown(conv[ConvCC]) +
                " without KC and LC (no shell split): K and L conversion counted as 0");
     else
-      Warn(c, g.line, "no conversion coefficients: K and L conversion counted as 0");
+      Warn("ensdf-no-conversion", c, g.line,
+           "no conversion coefficients: K and L conversion counted as 0");
     origin += "; no KC or LC";
   } else {
     if (kc != nullptr) {
@@ -371,7 +543,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       t.uAlphaK = kc->uncertainty;
       Add(origin, "; KC ", Text(*kc));
     } else {
-      Warn(c, g.line, "no KC: K conversion counted as 0");
+      Warn("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
       origin += "; no KC";
     }
     double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
@@ -379,16 +551,18 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
       origin += "; L1C, L2C, L3C as given";
       if (subshells < 3)
-        Warn(c, g.line, "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
+        Warn("ensdf-partial-subshells", c, g.line,
+             "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
     } else if (lc != nullptr) {
       if (subshells > 0)
-        Warn(c, g.line, "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
+        Warn("ensdf-partial-subshells", c, g.line,
+             "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
       Add(origin, "; LC ", Text(*lc), " split as ");
       std::string warning;
       EnsdfShares shares =
           EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin, &warning);
       if (!warning.empty())
-        Warn(c, g.line, warning);
+        Warn("ensdf-multipolarity", c, g.line, warning);
       for (int i = 0; i < 3; ++i) {
         *values[i] = lc->value * shares.s[i];
         *uncertainties[i] = Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
@@ -398,7 +572,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       if (conv[ConvMR].present)
         Add(c.conversionSplits, " MR ", Text(conv[ConvMR]));
     } else {
-      Warn(c, g.line, "no LC: L conversion counted as 0");
+      Warn("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
       origin += "; no LC";
     }
   }
@@ -407,7 +581,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
                    &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
   for (double* x : all) {
     if (!Finite(*x)) {
-      Warn(c, g.line, "a number of this transition is out of range: set to 0");
+      Warn("ensdf-out-of-range", c, g.line,
+           "a number of this transition is out of range: set to 0");
       *x = 0;
     }
   }
@@ -422,11 +597,147 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
   return text;
 }
 
+// Whether the title's half-life holds two, "(58.0 M+39.6 M)".
+bool SeveralHalfLives(const std::string& title)
+{
+  std::size_t open = title.rfind('(');
+  return open != std::string::npos && title.find('+', open) != std::string::npos;
+}
+
+// What a data set's results cover, and why none are computed of it.
+void CoverageNotes(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  EnsdfDataSet& set = raw.set;
+  if (raw.parents > 1 || SeveralHalfLives(set.title))
+    set.notes.push_back(kEnsdfNoteSeveralParents);
+  bool totalOnly = false, e0 = false;
+  for (const EnsdfRawG& g : raw.gs) {
+    const EnsdfNumber* conv = g.conversion;
+    e0 = e0 || IsPureE0(g.multipolarity);
+    totalOnly =
+        totalOnly || (conv[ConvCC].present && !conv[ConvK].present && !conv[ConvL].present &&
+                      !conv[ConvKT].present && !conv[ConvLT].present && !conv[ConvL1].present &&
+                      !conv[ConvL2].present && !conv[ConvL3].present);
+  }
+  if (totalOnly)
+    set.notes.push_back(kEnsdfNoteTotalOnly);
+  if (e0)
+    set.notes.push_back(kEnsdfNoteE0);
+  set.relative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
+                 (raw.pnOption == '5' || raw.pnOption == '6');
+  if (set.relative)
+    set.refusal = std::string(
+                      "relative intensities without normalisation (NR blank, PN record "
+                      "option ") +
+                  raw.pnOption + "): --relative gives its results in its own units";
+  if (set.Z < kEnsdfFirstShellZ || set.Z > kEnsdfLastShellZ)
+    set.refusal = "daughter Z " + std::to_string(set.Z) + " outside the shell data (Z " +
+                  std::to_string(kEnsdfFirstShellZ) + " to " + std::to_string(kEnsdfLastShellZ) +
+                  "): every result would be 0";
+}
+
+// The texts the plausibility checks of the calculation's inputs give,
+// gathered instead of written.
+void Gather(void* into, long, const char* text)
+{
+  static_cast<std::vector<std::string>*>(into)->push_back(text);
+}
+
+// The ENSDF field a checked quantity came from: "pEC = -0.5 ..." is IE's.
+const char* FieldOf(const std::string& text)
+{
+  static const struct {
+    const char* quantity;
+    const char* field;
+  } kFields[] = {
+      {"pEC ", "E record, IE"},   {"pK + ", "E record, CK, CL"}, {"pK ", "E record, CK"},
+      {"pL", "E record, CL"},     {"pGamma ", "G record, RI"},   {"AlphaK ", "G record, KC"},
+      {"AlphaL", "G record, LC"},
+  };
+  for (const auto& f : kFields)
+    if (text.compare(0, std::strlen(f.quantity), f.quantity) == 0)
+      return f.field;
+  return "";
+}
+
+// The checks the classic reader makes of a nuclide file, on the rows made
+// here, each said of the card and the field it came from; and the branch
+// intensities, which add up to at most 100 BR.
+void Plausibility(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  EnsdfDataSet& set = raw.set;
+  static std::unique_ptr<Quantities> q(new Quantities);  // some 50 KB: one for every data set
+  *q = Quantities{};
+  EnsdfFillQuantities(set, *q);
+  std::vector<std::string> texts;
+  auto Say = [&](long line, const char* record) {
+    for (const std::string& text : texts) {
+      // Relative intensities need not be fractions of one.
+      if (set.relative && (text.compare(0, 4, "pEC ") == 0 || text.compare(0, 7, "pGamma ") == 0))
+        continue;
+      const char* field = record != nullptr ? record : FieldOf(text);
+      std::string where = set.file + ", line " + std::to_string(line);
+      if (field[0] != '\0')
+        where += std::string(" (") + field + ")";
+      set.warnings.push_back({"ensdf-implausible", where + ": " + text});
+    }
+    texts.clear();
+  };
+  Warn_SetRecorder(Gather, &texts);
+  for (int i = 0; i < q->NumEC; ++i) {
+    CheckBranch(*q, i, 0);
+    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr);
+  }
+  for (int j = 0; j < q->NumGamma; ++j) {
+    CheckTransition(*q, j, 0);
+    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr);
+  }
+  if (!set.relative)
+    CheckBranchSum(*q, 0);
+  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
+  if (q->NumEC == 0 && q->NumGamma == 0)
+    CheckSections(*q);
+  Say(set.line, "");
+  Warn_SetRecorder(nullptr, nullptr);
+
+  // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
+  if (set.relative || raw.es.empty() || !raw.ecDecay)
+    return;
+  double sum = 0, squares = 0;
+  for (const EnsdfRawE& e : raw.es)
+    AddBranchIntensity(e, &sum, &squares);
+  const Scale& s = c.scales.captures;
+  double factor = s.a.value * s.b.value;
+  double br = raw.br.present ? raw.br.value : 1;
+  double total = sum * factor, u = std::sqrt(squares) * factor;
+  if (total - 100 * br > std::max(2 * u, 100 * br * kSumRounding)) {
+    std::string text = "the branch intensities add up to " + EnsdfConcise(total, u) +
+                       " per 100 decays (TI or IE + IB times NB x BR), above 100 BR = " +
+                       EnsdfConcise(100 * br, 0);
+    set.warnings.push_back(
+        {"ensdf-branch-sum", set.file + ", line " +
+                                 std::to_string(raw.haveN ? raw.nLine : set.line) +
+                                 (raw.haveN ? " (N record)" : "") + ": " + text});
+  }
+}
+
 }  // namespace
+
+const char* const kEnsdfNoteSeveralParents =
+    "several parents (P records or half-lives): the results are per decay of them all "
+    "together as the data set gives them; the first P record names the parent";
+const char* const kEnsdfNoteTotalOnly =
+    "a gamma with a total conversion coefficient CC only (no KC, LC, K/T or L/T): its "
+    "conversion makes no K or L vacancy in the results";
+const char* const kEnsdfNoteE0 =
+    "an E0 transition: its conversion electrons are not split into shells, so the results "
+    "count no vacancy from it";
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}};
+  Context c{raw, {}, {}, {}, {}, {}, {}};
   c.scales = MakeScales(c);
   std::string& n = raw.set.normalisation;
   n.reserve(200);
@@ -440,8 +751,11 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   raw.set.branches.reserve(raw.es.size());
   raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
   raw.set.gammas.reserve(raw.gs.size());
-  for (const EnsdfRawE& e : raw.es)
-    MakeBranch(c, e);
+  // A beta- data set is read for its gamma transitions: its E records, if
+  // any, are no EC branches.
+  if (raw.ecDecay)
+    for (const EnsdfRawE& e : raw.es)
+      MakeBranch(c, e);
   for (const EnsdfRawG& g : raw.gs)
     MakeGamma(c, g);
 
@@ -463,6 +777,18 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         "given, not its subshells; the shares and the rules for mixtures as in "
         "TARVELIN.TXT): for the gammas of " +
         c.conversionSplits);
+  if (!c.capturePerBranch.empty())
+    notes.push_back(
+        "capture fractions per EC+beta+ (CK + CL + ... + CM+ = r = IE/(IE+IB)): divided by their "
+        "sum for the EC branches to " +
+        c.capturePerBranch);
+  if (!c.capturePartialPerBranch.empty())
+    notes.push_back(
+        "partial capture fractions (no key with +) not above r = IE/(IE+IB): taken as per "
+        "EC+beta+ and divided by r for the EC branches to " +
+        c.capturePartialPerBranch);
   for (const std::string& other : c.others)
     notes.push_back(other);
+  CoverageNotes(c);
+  Plausibility(c);
 }

@@ -41,6 +41,7 @@ struct Case {
   std::function<void(Quantities&)> fill;
   std::vector<std::string> warnings;  // the readers' warnings, as on standard error
   std::vector<std::string> notes;     // how the file was made into these inputs
+  bool relative = false;              // results in the data set's own relative units, not per decay
   std::vector<Energy> energies;       // of each result (Results() order), once run
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
   std::unique_ptr<Budget> budget;

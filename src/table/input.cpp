@@ -97,8 +97,9 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   return true;
 }
 
-bool allEnsdf = false;      // --ensdf
-bool nuclideFiles = false;  // --to-nuclide
+bool allEnsdf = false;         // --ensdf
+bool nuclideFiles = false;     // --to-nuclide
+bool relativeAllowed = false;  // --relative
 
 // ENSDF: recognised by its first cards (an identification record, then a
 // card of the same nuclide), or taken so on --ensdf.
@@ -110,9 +111,9 @@ bool KnowsEnsdf(const std::string& head)
 // A warning of the ENSDF reader as the classic readers give theirs: on
 // standard error (gathered in `out`, written at once: a file of many data
 // sets has many), and kept with the case.
-void EnsdfWarning(const std::string& text, std::vector<std::string>* keep, std::string& out)
+void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* keep, std::string& out)
 {
-  std::string line = "Warning: " + text;
+  std::string line = "Warning: " + warning.text;
   out += line + "\n";
   if (keep != nullptr)
     keep->push_back(line);
@@ -130,8 +131,19 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     return false;
   }
   std::string warnings;
+  bool first = true;
   for (const EnsdfDataSet& set : file->dataSets) {
+    bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
+    if (!set.refusal.empty() && !relative) {
+      // A data set whose results would not be what they say: named and left out.
+      KeepEnsdfWarning(
+          {"ensdf-refused", path + ", line " + std::to_string(set.line) + ": data set \"" +
+                                set.title + "\" refused: " + set.refusal},
+          nullptr, warnings);
+      continue;
+    }
     Case c;
+    c.relative = relative;
     c.source = path;
     c.name = set.title;
     c.title = set.title;
@@ -145,19 +157,24 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
                       (set.daughter.empty() ? std::string("unknown") : set.daughter));
     c.notes.push_back("normalisation: " + set.normalisation);
     c.notes.insert(c.notes.end(), set.notes.begin(), set.notes.end());
-    if (&set == &file->dataSets.front())
-      for (const std::string& w : file->warnings)
-        EnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
-    for (const std::string& w : set.warnings)
-      EnsdfWarning(w, &c.warnings, warnings);
+    if (relative)
+      c.notes.push_back(
+          "relative intensities without normalisation: the results are in the data set's own "
+          "units (as if its intensities were per 100 decays)");
+    if (first)
+      for (const EnsdfWarning& w : file->warnings)
+        KeepEnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
+    for (const EnsdfWarning& w : set.warnings)
+      KeepEnsdfWarning(w, &c.warnings, warnings);
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
     cases.push_back(std::move(c));
+    first = false;
   }
-  if (file->dataSets.empty())
-    for (const std::string& w : file->warnings)
-      EnsdfWarning(w, nullptr, warnings);
+  if (first)
+    for (const EnsdfWarning& w : file->warnings)
+      KeepEnsdfWarning(w, nullptr, warnings);
   std::fputs(warnings.c_str(), stderr);
   if (file->dataSets.empty()) {
     error = "no decay data set in this ENSDF file";
@@ -194,6 +211,8 @@ void Release(Case& c)
   if (c.fill)
     c.q.reset();
 }
+
+void SetEnsdfRelative(bool computeRelative) { relativeAllowed = computeRelative; }
 
 void SetEnsdf(bool readAll, bool writeNuclideFiles)
 {

@@ -30,6 +30,10 @@ void CollectWarnings(std::vector<std::string>* into);
 // How ENSDF files are read from now on: every file as ENSDF, whatever its
 // content (--ensdf); with the classic nuclide file of each data set made
 // for the case (--to-nuclide).
+// --relative: ENSDF data sets of relative intensities without a
+// normalisation are computed in their own units instead of refused.
+void SetEnsdfRelative(bool computeRelative);
+
 void SetEnsdf(bool readAll, bool nuclideFiles);
 
 }  // namespace table

@@ -145,6 +145,7 @@ int main(int argc, char** argv)
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
     return Usage("--to-nuclide " + options.toNuclide + " is no directory");
   table::SetEnsdf(options.ensdf, !options.toNuclide.empty());
+  table::SetEnsdfRelative(options.relative);
 
   // The data files, found once for the batch.
   static DataSearch shellSearch, linesSearch;

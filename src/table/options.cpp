@@ -35,6 +35,7 @@ enum : int {
   kSeed,
   kThreads,
   kEnsdf,
+  kRelative,
   kToNuclide,
   kQuantities
 };
@@ -113,6 +114,12 @@ const OptionEntry kOptions[] = {
     {"ensdf", kEnsdf, nullptr, "read every file as ENSDF (default: told by its content)",
      [](Options& o, const char*, std::string&) {
        o.ensdf = true;
+       return true;
+     }},
+    {"relative", kRelative, nullptr,
+     "compute ENSDF data sets of relative intensities in their own units (default: refused)",
+     [](Options& o, const char*, std::string&) {
+       o.relative = true;
        return true;
      }},
     {"to-nuclide", kToNuclide, "DIR", "also write each ENSDF data set as a nuclide file in DIR",

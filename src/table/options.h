@@ -28,6 +28,7 @@ struct Options {
   std::uint64_t seed = kDefaultSeed;  // --seed S
   int threads = 0;                    // --threads N; 0 for every core
   bool ensdf = false;                 // --ensdf: every file is ENSDF
+  bool relative = false;              // --relative: unnormalised ENSDF data sets in their units
   std::string toNuclide;              // --to-nuclide: where the ENSDF data sets go as nuclide files
   std::vector<bool> quantities;       // --quantities, by index of Results(); empty for all
   std::vector<std::string> files;     // the nuclide files, in order

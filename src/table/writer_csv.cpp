@@ -67,7 +67,7 @@ class CsvWriter : public Writer {
       AppendNumber(rows, uncertainty);  // with the correlations, once they are known
       rows.append(1, ',');
       AppendNumber(rows, uncertainty);  // the classic report's closed form
-      rows.append(1, ',').append(kResultUnit).append(1, ',');
+      rows.append(1, ',').append(c.relative ? "relative" : kResultUnit).append(1, ',');
       Energies(rows, c.energies[i]);
       rows.append(files);
     }

@@ -39,6 +39,8 @@ class JsonWriter : public Writer {
     o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
     o += "      \"parent\": " + JsonString(c.parent) + ",\n";
     o += "      \"daughter\": " + JsonString(c.daughter) + ",\n";
+    if (c.relative)  // the batch's unit does not hold for this one
+      o += "      \"unit\": \"relative\",\n";
     o += "      \"Z\": " + std::to_string(q.Z) + ",\n";
     o += "      \"mode\": " + JsonString(c.mode) + ",\n";
     o += "      \"title\": " + JsonString(c.title) + ",\n";

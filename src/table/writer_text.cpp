@@ -57,7 +57,10 @@ class TextWriter : public Writer {
     std::fprintf(
         out_, "Line energies  %s\n",
         batch_.lineEnergies.empty() ? "(none found)" : Printable(batch_.lineEnergies).c_str());
-    std::fputs("Units          vacancies and emissions per 100 decays, energies in keV\n", out_);
+    std::fputs(c.relative
+                   ? "Units          relative: the data set's own units, energies in keV\n"
+                   : "Units          vacancies and emissions per 100 decays, energies in keV\n",
+               out_);
     for (const std::string& note : c.notes)
       std::fprintf(out_, "Note           %s\n", Printable(note).c_str());
     for (const std::string& warning : c.warnings)

@@ -36,11 +36,11 @@ inline EnsdfFile Read(const std::string& text, const std::string& name = "t.ens"
   return ReadEnsdfText(text.data(), text.size(), name);
 }
 
-// Whether some warning contains `text`.
-inline bool Warned(const std::vector<std::string>& warnings, const std::string& text)
+// Whether some note contains `text`.
+inline bool Warned(const std::vector<std::string>& notes, const std::string& text)
 {
-  for (const std::string& w : warnings)
-    if (w.find(text) != std::string::npos)
+  for (const std::string& n : notes)
+    if (n.find(text) != std::string::npos)
       return true;
   return false;
 }
@@ -50,6 +50,25 @@ inline std::string All(const std::vector<std::string>& lines)
   std::string text;
   for (const std::string& l : lines)
     text += l + "\n";
+  return text;
+}
+
+// Whether some warning contains `text`, and is of `kind` where one is given.
+inline bool Warned(const std::vector<EnsdfWarning>& warnings, const std::string& text,
+                   const char* kind = nullptr)
+{
+  for (const EnsdfWarning& w : warnings)
+    if (w.text.find(text) != std::string::npos && (kind == nullptr || w.kind == kind))
+      return true;
+  return false;
+}
+
+// The warnings one a line, each after its kind, for a failure message.
+inline std::string All(const std::vector<EnsdfWarning>& warnings)
+{
+  std::string text;
+  for (const EnsdfWarning& w : warnings)
+    text += "[" + w.kind + "] " + w.text + "\n";
   return text;
 }
 

@@ -119,16 +119,18 @@ TEST(EnsdfCapture, SubshellsAsGivenAndMissingFractionsCountAsZero)
   const struct {
     std::string continuation;
     const char* warning;
+    const char* kind;
   } missing[] = {
-      {"", "line 5: no CK: K capture counted as 0"},
-      {"", "line 5: no CL: L capture counted as 0"},
-      {"CL=0.1 1", "no CK"},
-      {"CK=0.9 1", "no CL"},
-      {"CK=0.9 1$CL=0.1 1$CL1=0.09 1", "only some of CL1, CL2, CL3 given: not used"},
+      {"", "line 5: no CK: K capture counted as 0", "ensdf-no-ck"},
+      {"", "line 5: no CL: L capture counted as 0", "ensdf-no-cl"},
+      {"CL=0.1 1", "no CK", "ensdf-no-ck"},
+      {"CK=0.9 1", "no CL", "ensdf-no-cl"},
+      {"CK=0.9 1$CL=0.1 1$CL1=0.09 1", "only some of CL1, CL2, CL3 given: not used",
+       "ensdf-partial-subshells"},
   };
   for (const auto& m : missing) {
     EnsdfDataSet s = One(E("100") + (m.continuation.empty() ? "" : ECont(m.continuation)));
-    EXPECT_TRUE(Warned(s.warnings, m.warning)) << m.continuation << "\n" << All(s.warnings);
+    EXPECT_TRUE(Warned(s.warnings, m.warning, m.kind)) << m.continuation << "\n" << All(s.warnings);
   }
   EnsdfDataSet noCk = One(E("100") + ECont("CL=0.1 1"));
   EXPECT_EQ(noCk.branches[0].pK, 0.0);
@@ -144,8 +146,9 @@ TEST(EnsdfCapture, ForbiddenBranchWarnsThatTheAllowedSplitIsUsed)
   EXPECT_EQ(allowed.branches[0].pL2, s.branches[0].pL2);
 }
 
-// EC+beta+: pEC is the capture intensity IE alone, and the capture
-// fractions are per capture; given per EC+beta+ they are rescaled.
+// EC+beta+: pEC is the capture intensity IE alone. The capture fractions
+// are per capture, or per EC+beta+ where their sum says so (then divided by
+// r = IE/(IE+IB)); an odd sum is used as given, with a warning.
 TEST(EnsdfCapture, EcPlusBetaPlusBranches)
 {
   const std::string perEc = "CK=0.80 1$CL=0.16 1$CM=0.04 1";
@@ -155,15 +158,45 @@ TEST(EnsdfCapture, EcPlusBetaPlusBranches)
   EXPECT_DOUBLE_EQ(s.branches[0].upEC, 0.01);
   EXPECT_EQ(s.branches[0].pK, 0.80);
   EXPECT_TRUE(s.warnings.empty()) << All(s.warnings);
-  EXPECT_TRUE(Warned(s.notes, "pEC is IE alone"));
+  EXPECT_TRUE(Warned(s.notes, "pEC is the capture intensity alone"));
 
-  EnsdfDataSet perBoth = One(E("40", "1", "60", "2") + ECont("CK=0.32 1$CL=0.064 1$CM=0.016 1"));
-  EXPECT_TRUE(Warned(perBoth.warnings, "rescaled by (IE+IB)/IE = 2.5")) << All(perBoth.warnings);
-  EXPECT_DOUBLE_EQ(perBoth.branches[0].pK, 0.32 * 2.5);
-
-  EnsdfDataSet odd = One(E("40", "1", "60", "2") + ECont("CK=0.50 1$CL=0.10 1$CM=0.01 1"));
-  EXPECT_TRUE(Warned(odd.warnings, "capture fractions sum to 0.61, not 1")) << All(odd.warnings);
-  EXPECT_EQ(odd.branches[0].pK, 0.5);
+  const struct {
+    const char* what;
+    std::string ie, die, ib, dib, ti, dti, continuation;
+    double r;          // what CK is divided by; 1: used as given
+    const char* said;  // in the notes or the warnings; empty: nothing
+  } kCases[] = {
+      // 22Na EC decay, the branch to 1274.5 keV (ENSDF 2023, A022): the set
+      // closes with CM+, and its sum is IE/(IE+IB) = 0.1005.
+      {"22Na", "10.04", "9", "89.90", "9", "99.944", "14",
+       "CK=0.0927 1$CL=0.007674 8$CM+=0.0001076 1", 0.0927 + 0.007674 + 0.0001076,
+       "divided by their sum for the EC branches to 0 keV"},
+      // 19Ne B+ decay, its ground-state branch (A019): IE blank, so IE = TI -
+      // IB; CK and CL alone, a partial set below r.
+      {"19Ne", "", "", "99.888", "2", "99.988", "2", "CK=0.0009409$CL=5.657E-5",
+       (99.988 - 99.888) / 99.988, "partial capture fractions"},
+      // A partial set above r: per EC.
+      {"CK alone per EC", "40", "1", "60", "2", "", "", "CK=0.80 1", 1, ""},
+      // Complete and per EC.
+      {"CM+ per EC", "40", "1", "60", "2", "", "", "CK=0.80 1$CL=0.16 1$CM+=0.04 1", 1, ""},
+      // Complete, fitting neither 1 nor r.
+      {"odd", "40", "1", "60", "2", "", "", "CK=0.50 1$CL=0.10 1$CM+=0.01 1", 1,
+       "capture fractions sum to S = 0.610(17), neither 1 (per EC) nor r = IE/(IE+IB) = "
+       "0.400(10)"},
+  };
+  for (const auto& k : kCases) {
+    EnsdfDataSet set = One(E(k.ie, k.die, k.ib, k.dib, k.ti, k.dti) + ECont(k.continuation));
+    ASSERT_EQ(set.branches.size(), 1u) << k.what;
+    std::size_t ck = std::string(k.continuation).find('=') + 1;
+    double given = std::stod(std::string(k.continuation).substr(ck));
+    EXPECT_DOUBLE_EQ(set.branches[0].pK, given / k.r) << k.what;
+    if (k.said[0] != '\0')
+      EXPECT_TRUE(Warned(set.notes, k.said) || Warned(set.warnings, k.said))
+          << k.what << "\n"
+          << All(set.notes) << All(set.warnings);
+    else
+      EXPECT_TRUE(set.warnings.empty() || !Warned(set.warnings, "capture fractions")) << k.what;
+  }
 
   EnsdfDataSet fromTotal = One(E("", "", "60", "2", "100", "3") + ECont(perEc));
   ASSERT_EQ(fromTotal.branches.size(), 1u);
@@ -367,18 +400,21 @@ TEST(EnsdfConversion, MissingCoefficientsTotalOnlyAndTransitionIntensityOnly)
   const struct {
     std::string cards;
     const char* warning;  // empty: none expected
+    const char* kind;
     double alphaK;
   } cases[] = {
-      {G("10", "M1", "", "", "0.5"), "CC 0.5 without KC and LC (no shell split)", 0},
-      {G("10"), "no conversion coefficients: K and L conversion counted as 0", 0},
-      {G("10") + GCont("KC=0.4 1"), "no LC: L conversion counted as 0", 0.4},
-      {G("10") + GCont("LC=0.4 1"), "no KC: K conversion counted as 0", 0},
-      {G(""), "neither RI nor TI", 0},
+      {G("10", "M1", "", "", "0.5"), "CC 0.5 without KC and LC (no shell split)",
+       "ensdf-no-shell-split", 0},
+      {G("10"), "no conversion coefficients: K and L conversion counted as 0",
+       "ensdf-no-conversion", 0},
+      {G("10") + GCont("KC=0.4 1"), "no LC: L conversion counted as 0", "ensdf-no-lc", 0.4},
+      {G("10") + GCont("LC=0.4 1"), "no KC: K conversion counted as 0", "ensdf-no-kc", 0},
+      {G(""), "neither RI nor TI", "ensdf-no-intensity", 0},
   };
   for (const auto& c : cases) {
     EnsdfDataSet s = One(c.cards);
     ASSERT_EQ(s.gammas.size(), 1u);
-    EXPECT_TRUE(Warned(s.warnings, c.warning)) << c.warning << "\n" << All(s.warnings);
+    EXPECT_TRUE(Warned(s.warnings, c.warning, c.kind)) << c.warning << "\n" << All(s.warnings);
     EXPECT_EQ(s.gammas[0].AlphaK, c.alphaK) << c.warning;
   }
   // RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC, TI scaled
