@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <string>
 
 #include "cards.h"
@@ -179,7 +180,9 @@ TEST(EnsdfRefusal, RelativeOptionGivesTheDataSetsUnits)
   const std::string fixture = TARVELIN_FIXTURES "/ensdf_relative_158yb.ens";
   testsupport::RunResult refused =
       testsupport::RunProgram(TARVELIN_TABLE_BIN, {"-f", "csv", fixture}, TARVELIN_DATA);
-  EXPECT_EQ(refused.out, "nuclide,quantity,value,uncertainty,unit,shell_data\n");
+  // The header alone: no row of the refused data set.
+  EXPECT_EQ(refused.out.rfind("file,index,quantity,", 0), 0u) << refused.out;
+  EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 1) << refused.out;
   EXPECT_NE(refused.err.find("data set \"158YB EC DECAY\" refused: relative intensities"),
             std::string::npos)
       << refused.err;
