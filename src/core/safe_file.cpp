@@ -31,9 +31,9 @@ constexpr char kTempName[] = ".tarvelin-XXXXXX";  // mkstemp's pattern; says who
 // handler, which may only look at it and unlink it.
 struct Slot {
   FILE* stream;
-  bool replacing;            // the stream writes `temp`, to be put in place of `target`
-  int flags;                 // kSafeReplace or kSafeNewOnly
-  char target[kPathSize];    // the file the temporary file becomes
+  bool replacing;          // the stream writes `temp`, to be put in place of `target`
+  int flags;               // kSafeReplace or kSafeNewOnly
+  char target[kPathSize];  // the file the temporary file becomes
   char temp[kPathSize];
   volatile sig_atomic_t tempExists;
 };

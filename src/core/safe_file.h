@@ -26,9 +26,9 @@
 const char* Safe_Reason(int error);
 
 // Open flags.
-constexpr int kSafeReplace = 0;    // an existing file is replaced
-constexpr int kSafeNewOnly = 1;    // never over an existing file: fails with EEXIST
-constexpr int kSafeFiles = 4;      // streams open at once, at most
+constexpr int kSafeReplace = 0;     // an existing file is replaced
+constexpr int kSafeNewOnly = 1;     // never over an existing file: fails with EEXIST
+constexpr int kSafeFiles = 4;       // streams open at once, at most
 constexpr int kSafeHeadSize = 512;  // what Safe_MayReplace shows of a file
 
 // Whether an existing regular file holds an earlier output of the caller's

@@ -8,6 +8,7 @@
 
 #include "ensdf.h"
 #include "phases.h"
+#include "safe_file.h"
 #include "warnings.h"
 
 namespace table {
@@ -40,7 +41,7 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.
   if (std::ferror(stream) != 0) {
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = Safe_Reason(errno);
     return false;
   }
   one.name = one.q->Nuklid;
@@ -77,7 +78,7 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
 {
   auto file = std::make_shared<EnsdfFile>(ReadEnsdf(stream, path));
   if (std::ferror(stream) != 0) {
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = Safe_Reason(errno);
     return false;
   }
   std::string warnings;
@@ -158,7 +159,7 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
-    error = std::strerror(errno);
+    error = Safe_Reason(errno);
     return false;
   }
   char bytes[kHeadSize];
@@ -166,7 +167,7 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
   std::string head(bytes, std::fread(bytes, 1, sizeof bytes, stream));
   bool readable = std::ferror(stream) == 0;
   if (!readable)
-    error = std::strerror(errno != 0 ? errno : EIO);  // a directory, an I/O fault
+    error = Safe_Reason(errno);  // a directory, an I/O fault
   else
     std::rewind(stream);
   std::size_t first = cases.size();
