@@ -126,7 +126,7 @@ bool WritePicture(const std::string& path, const std::string& picture, std::stri
 // existing file that is no earlier output of its kind (failure); 0 when it
 // may be written.
 int CheckOutput(const std::string& option, const std::string& path, SafeEarlier earlier,
-                const char* kind, RunFiles& files)
+                const char* kind, const char* note, RunFiles& files)
 {
   const table::FileId id = table::IdOfPath(path);
   const std::string label = option + " " + path;
@@ -135,8 +135,8 @@ int CheckOutput(const std::string& option, const std::string& path, SafeEarlier 
   if (const table::NamedFile* other = table::SameAs(id, files.outputs))
     return Usage(label + " is also " + other->label + "; nothing written");
   if (!files.replace && !Safe_MayReplace(path.c_str(), earlier)) {
-    Message(path + " exists and is not " + kind +
-            " of this program; nothing written (--replace replaces it)");
+    Message(path + " exists and is not " + kind + " of this program" + note +
+            "; nothing written (--replace replaces it)");
     return kFailed;
   }
   files.outputs.push_back({label, id});
@@ -221,14 +221,14 @@ int main(int argc, char** argv)
     }
     files.outputs.push_back({"standard output", out});
   } else if (int refused = CheckOutput("-o", options.output, table::EarlierTable(options.format),
-                                       "a table", files)) {
+                                       "a table", "", files)) {
     return refused;
   }
   if (!options.svgFile.empty())
     if (int refused =
-            CheckOutput("--svg", options.svgFile, table::EarlierPicture,
-                        "a picture (pictures written without its mark on their second line, "
-                        "as by releases before it, are refused too)",
+            CheckOutput("--svg", options.svgFile, table::EarlierPicture, "a picture",
+                        " (pictures without its mark on their second line, as earlier releases "
+                        "wrote them, are refused too)",
                         files))
       return refused;
 
