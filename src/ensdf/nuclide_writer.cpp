@@ -261,4 +261,3 @@ std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfData
   }
   return names;
 }
-

@@ -57,6 +57,21 @@ struct RunFiles {
   bool replace = false;  // --replace
 };
 
+// Writes `text` whole to `path` through the safe writer, with `flags` of
+// Safe_Open; 0, or the failing call's errno.
+int WriteText(const std::string& path, const std::string& text, int flags)
+{
+  FILE* out = Safe_Open(path.c_str(), flags);
+  if (out == nullptr)
+    return errno;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    int error = errno;
+    Safe_Discard(out);
+    return error;
+  }
+  return Safe_Close(out) ? 0 : errno;
+}
+
 // --to-nuclide: the classic nuclide file of an ENSDF case in `dir`, named
 // after the parent and numbered where the batch has the parent before;
 // never over an existing file (but with --replace), an input or another
@@ -79,45 +94,14 @@ bool WriteNuclideFile(const std::string& dir, const table::Case& c,
     Message(what + path + " is " + same->label + "; not written");
     return false;
   }
-  FILE* out = Safe_Open(path.c_str(), files.replace ? kSafeReplace : kSafeNewOnly);
-  bool ok = out != nullptr;
-  int error = errno;
-  if (ok && std::fwrite(c.nuclideFileText.data(), 1, c.nuclideFileText.size(), out) !=
-                c.nuclideFileText.size()) {
-    error = errno;
-    Safe_Discard(out);
-    ok = false;
-  } else if (ok && !Safe_Close(out)) {
-    error = errno;
-    ok = false;
-  }
-  if (!ok) {
+  const int error = WriteText(path, c.nuclideFileText, files.replace ? kSafeReplace : kSafeNewOnly);
+  if (error != 0) {
     Message(
         what + path +
         (error == EEXIST ? " exists: not written over" : ": " + std::string(Safe_Reason(error))));
     return false;
   }
   files.outputs.push_back({"the nuclide file " + path, table::IdOfPath(path)});
-  return true;
-}
-
-// The picture, whole: through the safe writer, replaced only when complete.
-bool WritePicture(const std::string& path, const std::string& picture, std::string& error)
-{
-  FILE* out = Safe_Open(path.c_str(), kSafeReplace);
-  if (out == nullptr) {
-    error = Safe_Reason(errno);
-    return false;
-  }
-  if (std::fwrite(picture.data(), 1, picture.size(), out) != picture.size()) {
-    error = Safe_Reason(errno);
-    Safe_Discard(out);
-    return false;
-  }
-  if (!Safe_Close(out)) {
-    error = Safe_Reason(errno);
-    return false;
-  }
   return true;
 }
 
@@ -332,8 +316,10 @@ int main(int argc, char** argv)
     Message("cannot write " + options.output + ": " + Safe_Reason(errno));
     status = kFailed;
   }
-  if (!options.svgFile.empty() && !WritePicture(options.svgFile, picture, error)) {
-    Message("cannot write " + options.svgFile + ": " + error);
+  const int pictureError =
+      options.svgFile.empty() ? 0 : WriteText(options.svgFile, picture, kSafeReplace);
+  if (pictureError != 0) {
+    Message("cannot write " + options.svgFile + ": " + Safe_Reason(pictureError));
     status = kFailed;
   }
   bool written = std::ferror(stdout) == 0;
