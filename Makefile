@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan bench fuzz lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare bench fuzz lint coverage install clean
 
 all: build
 
@@ -40,6 +40,16 @@ test-asan: $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The outputs of this build against older binaries (OLD: a directory with
+# tarvelin, v3.04/tarvelin and tarvelin-table) over every shipped input, and
+# over every file of ENSDF=DIR where given.
+OLD ?=
+ENSDF ?=
+compare: $(BUILD)/CMakeCache.txt
+	@[ -n "$(OLD)" ] || { echo "make compare OLD=DIR [ENSDF=DIR]: OLD names the older binaries" >&2; exit 2; }
+	cmake --build $(BUILD) --target tarvelin tarvelin_v304 tarvelin-table -j $(JOBS)
+	tools/compare_outputs.sh $(OLD) $(BUILD) $(ENSDF)
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON

@@ -9,12 +9,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "datafiles.h"
 #include "phases.h"
 #include "quantities.h"
 #include "result_file.h"
+#include "safe_file.h"
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument
@@ -55,7 +55,7 @@ static int InputFailure(const char* name, bool shellFile, int error)
   if (shellFile)
     std::fprintf(stdout, "\nBe sure that this file is in your working directory.");
   std::fflush(stdout);  // the message first, where both streams meet
-  std::fprintf(stderr, "\n%s: %s", name, std::strerror(error != 0 ? error : EIO));
+  std::fprintf(stderr, "\n%s: %s", name, Safe_Reason(error));
   return 1;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv)
   ReportStream = stdout;
   if (argc > 2) {
     ErgebnisDaten = argv[2];
-    FILE* file = Result_Open(ErgebnisDaten);
+    FILE* file = Safe_Open(ErgebnisDaten, kSafeReplace);
     if (file != nullptr) {
       ReportStream = file;
     } else {
@@ -142,7 +142,7 @@ int main(int argc, char** argv)
 
   // A report that did not reach its stream in full must not pass for one.
   const char* reportName = ReportStream == stdout ? "standard output" : ErgebnisDaten;
-  bool failed = !Result_Close(ReportStream);
+  bool failed = !Safe_Close(ReportStream);
   if (failed) {
     std::fprintf(stderr, "%s", Banner);
     std::fprintf(stderr, "\nError writing %s.", reportName);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "safe_file.h"
 #include "str.h"
 
 const char kShellDataName[] = "TARVELIN.101";
@@ -141,9 +142,9 @@ void Search_WriteTried(FILE* stream, const DataSearch* search)
     else if (place.path[0] == '\0')
       std::fprintf(stream, "  %s: %s\n", Kinds[place.kind],
                    place.kind == kPlaceInstalled ? "the program's directory cannot be told"
-                                                 : std::strerror(place.error));
+                                                 : Safe_Reason(place.error));
     else
       std::fprintf(stream, "  %s: %s (%s)\n", Kinds[place.kind], place.path,
-                   place.error == 0 ? "found" : std::strerror(place.error));
+                   place.error == 0 ? "found" : Safe_Reason(place.error));
   }
 }

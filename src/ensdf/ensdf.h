@@ -180,10 +180,4 @@ std::string EnsdfNumberedFileName(const std::string& first, int ordinal);
 // The names of a batch of data sets in order, numbered where parents repeat.
 std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfDataSet*>& sets);
 
-// Creates `path` and writes `text` to it, never over an existing file (the
-// file is created with O_EXCL). False, with the reason in `error`, when the
-// file exists or cannot be written; a file that could not be written whole
-// is removed.
-bool EnsdfWriteNewFile(const std::string& path, const std::string& text, std::string* error);
-
 #endif

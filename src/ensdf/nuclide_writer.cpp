@@ -3,10 +3,7 @@
 // the source and every rule, then the name line, Z, an empty header and the
 // two sections. Every number is written so that the classic reader gives
 // back the very doubles the ENSDF reader made.
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -263,33 +260,4 @@ std::vector<std::string> EnsdfNuclideFileNames(const std::vector<const EnsdfData
     names.push_back(EnsdfNuclideFileName(*set, ordinal));
   }
   return names;
-}
-
-bool EnsdfWriteNewFile(const std::string& path, const std::string& text, std::string* error)
-{
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) {
-    *error =
-        errno == EEXIST ? path + " exists: not written over" : path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      *error = path + ": " + std::strerror(n < 0 ? errno : EIO);
-      close(fd);
-      unlink(path.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (close(fd) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    unlink(path.c_str());
-    return false;
-  }
-  return true;
 }

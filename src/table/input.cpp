@@ -8,6 +8,7 @@
 
 #include "ensdf.h"
 #include "phases.h"
+#include "safe_file.h"
 #include "warnings.h"
 
 namespace table {
@@ -88,7 +89,7 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.
   if (std::ferror(stream) != 0) {
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = Safe_Reason(errno);
     return false;
   }
   one.name = one.q->Nuklid;
@@ -127,7 +128,7 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
 {
   auto file = std::make_shared<EnsdfFile>(ReadEnsdf(stream, path));
   if (std::ferror(stream) != 0) {
-    error = std::strerror(errno != 0 ? errno : EIO);
+    error = Safe_Reason(errno);
     return false;
   }
   std::string warnings;
@@ -230,7 +231,7 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
-    error = std::strerror(errno);
+    error = Safe_Reason(errno);
     return false;
   }
   char bytes[kHeadSize];
@@ -238,7 +239,7 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
   std::string head(bytes, std::fread(bytes, 1, sizeof bytes, stream));
   bool readable = std::ferror(stream) == 0;
   if (!readable)
-    error = std::strerror(errno != 0 ? errno : EIO);  // a directory, an I/O fault
+    error = Safe_Reason(errno);  // a directory, an I/O fault
   else
     std::rewind(stream);
   std::size_t first = cases.size();

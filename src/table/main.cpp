@@ -21,8 +21,10 @@
 #include "ensdf.h"
 #include "input.h"
 #include "options.h"
+#include "outputs.h"
 #include "quantity_list.h"
 #include "runner.h"
+#include "safe_file.h"
 #include "writers.h"
 
 namespace {
@@ -47,70 +49,82 @@ void ListQuantities()
     std::printf("%-10s %s\n", r.pair.name, r.reportRow);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+// The files a run reads and writes, by the names its messages give them:
+// each output is checked against them before it is written.
+struct RunFiles {
+  std::vector<table::NamedFile> inputs;
+  std::vector<table::NamedFile> outputs;
+  bool replace = false;  // --replace
+};
 
-// True if `path` names one of `inputs` (by name or as the same file).
-bool IsInput(const std::string& path, const std::vector<std::string>& inputs)
+// Writes `text` whole to `path` through the safe writer, with `flags` of
+// Safe_Open; 0, or the failing call's errno.
+int WriteText(const std::string& path, const std::string& text, int flags)
 {
-  struct stat target;
-  bool exists = ::stat(path.c_str(), &target) == 0;
-  for (const std::string& input : inputs) {
-    struct stat st;
-    if (input == path || (exists && ::stat(input.c_str(), &st) == 0 && SameFile(st, target)))
-      return true;
+  FILE* out = Safe_Open(path.c_str(), flags);
+  if (out == nullptr)
+    return errno;
+  if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) {
+    int error = errno;
+    Safe_Discard(out);
+    return error;
   }
-  return false;
-}
-
-// Writes `text` to `path` through a new file beside it, renamed into place
-// once every byte is written, so that an old picture is replaced whole or
-// not at all.
-bool WriteWhole(const std::string& path, const std::string& text, std::string& error)
-{
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  ::fchmod(fd, 0644);
-  FILE* out = ::fdopen(fd, "w");
-  bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (out != nullptr && std::fclose(out) != 0)
-    ok = false;
-  else if (out == nullptr)
-    ::close(fd);
-  if (ok && std::rename(name.data(), path.c_str()) != 0)
-    ok = false;
-  if (!ok) {
-    error = std::strerror(errno != 0 ? errno : EIO);
-    std::remove(name.data());
-  }
-  return ok;
+  return Safe_Close(out) ? 0 : errno;
 }
 
 // --to-nuclide: the classic nuclide file of an ENSDF case in `dir`, named
 // after the parent and numbered where the batch has the parent before;
-// never over an existing file. False when it is not written.
+// never over an existing file (but with --replace), an input or another
+// output of the run. False when it is not written.
 bool WriteNuclideFile(const std::string& dir, const table::Case& c,
-                      std::map<std::string, int>& parents)
+                      std::map<std::string, int>& parents, RunFiles& files)
 {
+  const std::string what = "no nuclide file for " + c.name + " of " + c.source + ": ";
   if (!c.nuclideFileError.empty()) {
-    Message("no nuclide file for " + c.name + " of " + c.source + ": " + c.nuclideFileError);
+    Message(what + c.nuclideFileError);
     return false;
   }
-  std::string name = EnsdfNumberedFileName(c.nuclideFileName, ++parents[c.nuclideFileName]);
-  std::string error;
-  if (!EnsdfWriteNewFile(dir + "/" + name, c.nuclideFileText, &error)) {
-    Message("no nuclide file for " + c.name + " of " + c.source + ": " + error);
+  const std::string path =
+      dir + "/" + EnsdfNumberedFileName(c.nuclideFileName, ++parents[c.nuclideFileName]);
+  const table::FileId id = table::IdOfPath(path);
+  const table::NamedFile* same = table::SameAs(id, files.inputs);
+  if (same == nullptr)
+    same = table::SameAs(id, files.outputs);
+  if (same != nullptr) {
+    Message(what + path + " is " + same->label + "; not written");
     return false;
   }
+  const int error = WriteText(path, c.nuclideFileText, files.replace ? kSafeReplace : kSafeNewOnly);
+  if (error != 0) {
+    Message(
+        what + path +
+        (error == EEXIST ? " exists: not written over" : ": " + std::string(Safe_Reason(error))));
+    return false;
+  }
+  files.outputs.push_back({"the nuclide file " + path, table::IdOfPath(path)});
   return true;
+}
+
+// Why an output named on the command line may not be written: it is an
+// input (usage error), another output of the run (usage error), or an
+// existing file that is no earlier output of its kind (failure); 0 when it
+// may be written.
+int CheckOutput(const std::string& option, const std::string& path, SafeEarlier earlier,
+                const char* kind, const char* note, RunFiles& files)
+{
+  const table::FileId id = table::IdOfPath(path);
+  const std::string label = option + " " + path;
+  if (table::SameAs(id, files.inputs) != nullptr)
+    return Usage(label + " is an input; nothing written");
+  if (const table::NamedFile* other = table::SameAs(id, files.outputs))
+    return Usage(label + " is also " + other->label + "; nothing written");
+  if (!files.replace && !Safe_MayReplace(path.c_str(), earlier)) {
+    Message(path + " exists and is not " + kind + " of this program" + note +
+            "; nothing written (--replace replaces it)");
+    return kFailed;
+  }
+  files.outputs.push_back({label, id});
+  return 0;
 }
 
 }  // namespace
@@ -171,21 +185,38 @@ int main(int argc, char** argv)
     Message("the results are given without energies");
   }
 
-  // Nothing is written over an input: not by the picture, not by standard
-  // output redirected onto one.
+  // Nothing is written over an input, nor one output over another: not by
+  // the table, the picture, or standard output redirected onto one. The
+  // outputs named here are checked before anything is written.
+  RunFiles files;
+  files.replace = options.replace;
   std::vector<std::string> inputs = options.files;
   inputs.push_back(batch.shellData);
   if (!batch.lineEnergies.empty())
     inputs.push_back(batch.lineEnergies);
-  if (!options.svgFile.empty() && IsInput(options.svgFile, inputs))
-    return Usage("--svg " + options.svgFile + " is an input; nothing written");
-  struct stat out;
-  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode))
-    for (const std::string& input : inputs) {
+  for (const std::string& input : inputs)
+    files.inputs.push_back({"the input " + input, table::IdOfPath(input)});
+  if (options.output.empty()) {
+    const table::FileId out = table::IdOfStream(STDOUT_FILENO);
+    if (const table::NamedFile* input = table::SameAs(out, files.inputs)) {
       struct stat st;
-      if (::stat(input.c_str(), &st) == 0 && SameFile(st, out))
-        return Usage("standard output is the input " + input + "; nothing written");
+      const bool emptied = ::fstat(STDOUT_FILENO, &st) == 0 && st.st_size == 0;
+      return Usage("standard output is " + input->label +
+                   (emptied ? ", which the shell emptied before this program started" : "") +
+                   "; nothing written (-o FILE writes the table to a file)");
     }
+    files.outputs.push_back({"standard output", out});
+  } else if (int refused = CheckOutput("-o", options.output, table::EarlierTable(options.format),
+                                       "a table", "", files)) {
+    return refused;
+  }
+  if (!options.svgFile.empty())
+    if (int refused =
+            CheckOutput("--svg", options.svgFile, table::EarlierPicture, "a picture",
+                        " (pictures without its mark on their second line, as earlier releases "
+                        "wrote them, are refused too)",
+                        files))
+      return refused;
 
   table::AtomicData atomic;
   if (!atomic.LoadShellData(batch.shellData, error)) {
@@ -207,8 +238,18 @@ int main(int argc, char** argv)
   // Whole blocks to standard output, not lines: a batch writes much.
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  FILE* tableStream = stdout;
+  if (!options.output.empty()) {
+    tableStream = Safe_Open(options.output.c_str(), kSafeReplace);
+    if (tableStream == nullptr) {
+      Message("cannot write " + options.output + ": " + Safe_Reason(errno));
+      return kFailed;
+    }
+    static char fileBuffer[1 << 16];
+    std::setvbuf(tableStream, fileBuffer, _IOFBF, sizeof fileBuffer);
+  }
   std::vector<std::unique_ptr<table::Writer>> writers;
-  writers.push_back(table::MakeWriter(options.format, stdout));
+  writers.push_back(table::MakeWriter(options.format, tableStream));
   std::string picture;
   if (!options.svgFile.empty())
     writers.push_back(table::MakeSvgWriter(options.svgLog, picture));
@@ -230,7 +271,7 @@ int main(int argc, char** argv)
       Message(file + " is no ENSDF file: no nuclide file written for it");
     for (table::Case& c : cases) {
       if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
-          !WriteNuclideFile(options.toNuclide, c, parents))
+          !WriteNuclideFile(options.toNuclide, c, parents, files))
         status = kFailed;
       // CSV is a table and nothing else: the rules an ENSDF case was made
       // by go to standard error, one line each.
@@ -273,8 +314,14 @@ int main(int argc, char** argv)
   for (auto& writer : writers)
     writer->End();
 
-  if (!options.svgFile.empty() && !WriteWhole(options.svgFile, picture, error)) {
-    Message("cannot write " + options.svgFile + ": " + error);
+  if (!options.output.empty() && !Safe_Close(tableStream)) {
+    Message("cannot write " + options.output + ": " + Safe_Reason(errno));
+    status = kFailed;
+  }
+  const int pictureError =
+      options.svgFile.empty() ? 0 : WriteText(options.svgFile, picture, kSafeReplace);
+  if (pictureError != 0) {
+    Message("cannot write " + options.svgFile + ": " + Safe_Reason(pictureError));
     status = kFailed;
   }
   bool written = std::ferror(stdout) == 0;

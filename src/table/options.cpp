@@ -37,7 +37,8 @@ enum : int {
   kEnsdf,
   kRelative,
   kToNuclide,
-  kQuantities
+  kQuantities,
+  kReplace
 };
 
 // --threads: a bound far above the cores of the machines this runs on,
@@ -99,6 +100,17 @@ const OptionEntry kOptions[] = {
          error = std::string("unknown format '") + a + "' (text, csv or json)";
          return false;
        }
+       return true;
+     }},
+    {"output", 'o', "FILE", "write the table to FILE (default: standard output)",
+     [](Options& o, const char* a, std::string&) {
+       o.output = a;
+       return true;
+     }},
+    {"replace", kReplace, nullptr,
+     "let an output replace any regular file, not only an earlier one",
+     [](Options& o, const char*, std::string&) {
+       o.replace = true;
        return true;
      }},
     {"svg", kSvg, "FILE", "also write the X-ray stick spectrum to FILE",
@@ -255,7 +267,9 @@ void WriteHelp(FILE* out)
       "directory; else the file named by TARVELIN_SHELL_DATA; else the installed\n"
       "copy (../share/tarvelin/data/TARVELIN.101 from the program's directory).\n"
       "The line energies (TARVELIN.LIN) are taken from beside the shell data used,\n"
-      "else from the same places.  No input is ever written over.\n"
+      "else from the same places.  No input is ever written over, nor one output\n"
+      "of a run by another; an existing file is replaced only where it is an\n"
+      "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
       "--budget and --mc add their sections to each nuclide in text and JSON; with\n"
       "--format csv the one asked for is written instead of the results table.\n"

@@ -17,7 +17,9 @@ namespace table {
 struct Options {
   std::string shellData;  // -s: the shell data file, else the search finds it
   Format format = Format::Text;
-  std::string svgFile;  // --svg: the spectrum picture, else none
+  std::string output;    // -o: the table's file, else standard output
+  bool replace = false;  // --replace: any regular file may be replaced
+  std::string svgFile;   // --svg: the spectrum picture, else none
   bool svgLog = false;
   bool help = false;
   bool version = false;

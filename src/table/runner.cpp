@@ -3,11 +3,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "input.h"
 #include "phases.h"
 #include "quantity_list.h"
+#include "safe_file.h"
 
 namespace table {
 
@@ -21,15 +21,16 @@ bool ReadShellInto(Quantities& q, const std::string& path, std::string& error)
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
-    error = std::strerror(errno);
+    error = Safe_Reason(errno);
     return false;
   }
   char line[kLineSize];
+  errno = 0;
   ReadShellFile(q, stream, path.c_str(), line, kLineSize);
   bool failed = std::ferror(stream) != 0;
-  std::fclose(stream);
   if (failed)
-    error = std::strerror(EIO);
+    error = Safe_Reason(errno);  // the failed read's own ("Is a directory" for a directory)
+  std::fclose(stream);
   return !failed;
 }
 
@@ -40,17 +41,18 @@ bool AtomicData::LoadShellData(const std::string& path, std::string& error)
   shellPath_ = path;
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
-    error = std::strerror(errno);
+    error = Safe_Reason(errno);
     return false;
   }
   char line[kLineSize];
+  errno = 0;
   bool loaded = ShellStore_Load(store, stream, path.c_str(), line, kLineSize);
   bool failed = std::ferror(stream) != 0;
+  if (failed)
+    error = Safe_Reason(errno);  // the failed read's own ("Is a directory" for a directory)
   std::fclose(stream);
-  if (failed) {
-    error = std::strerror(EIO);
+  if (failed)
     return false;
-  }
   perCase_ = !loaded;  // it did not fit the store
   return true;
 }

@@ -124,6 +124,7 @@ class SvgWriter : public Writer {
   {
     double height = kPanelHeight * static_cast<double>(std::max<std::size_t>(panels_.size(), 1));
     out_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out_ += std::string(kSvgMark) + " " TARVELIN_VERSION ": X-ray stick spectrum -->\n";
     out_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) +
             "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
             "\" font-family=\"sans-serif\" font-size=\"12\">\n";

@@ -28,6 +28,10 @@ enum class Format { Text, Csv, Json };
 // The writer of `format` onto `out`.
 std::unique_ptr<Writer> MakeWriter(Format format, FILE* out);
 
+// How the second line of every picture of this program begins: the mark
+// by which --svg knows an earlier picture it may replace.
+constexpr char kSvgMark[] = "<!-- written by tarvelin-table";
+
 // The stick spectrum of every case as one SVG document (one panel a case),
 // kept in memory until End and then handed to `done`. `logarithmic` scales
 // the emission axis by powers of ten.

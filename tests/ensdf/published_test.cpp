@@ -83,7 +83,7 @@ TEST(EnsdfPublished, WrittenNuclideFilesGiveTheClassicProgramTheSameReport)
     ASSERT_TRUE(EnsdfNuclideFileText(set, &text, &error)) << error;
     TempDir dir;
     std::string file = EnsdfNuclideFileName(set, 1);
-    ASSERT_TRUE(EnsdfWriteNewFile(dir.file(file), text, &error)) << error;
+    WriteFile(dir.file(file), text);
     WriteFile(dir.file("TARVELIN.101"), ReadFile(TARVELIN_DATA "/TARVELIN.101"));
     RunResult classic = RunProgram(TARVELIN_BIN, {file}, dir.path());
     EXPECT_EQ(classic.status, 0) << name;

@@ -255,17 +255,4 @@ TEST(EnsdfNuclideFile, NamedAfterTheParentNumberedWhereParentsRepeat)
   EXPECT_EQ(names, expected);
 }
 
-TEST(EnsdfNuclideFile, NeverWrittenOverAnExistingFile)
-{
-  TempDir dir;
-  std::string path = dir.file("Fe-55.dat");
-  std::string error;
-  ASSERT_TRUE(EnsdfWriteNewFile(path, "first\n", &error)) << error;
-  EXPECT_FALSE(EnsdfWriteNewFile(path, "second\n", &error));
-  EXPECT_EQ(error, path + " exists: not written over");
-  EXPECT_EQ(ReadFile(path), "first\n");
-  EXPECT_FALSE(EnsdfWriteNewFile(dir.file("no/such/dir.dat"), "x", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-}
-
 }  // namespace
