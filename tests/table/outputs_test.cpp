@@ -213,6 +213,24 @@ TEST(TableOutputs, EarlierOutputsAndNewFilesAreWritten)
   EXPECT_TRUE(S_ISCHR(st.st_mode)) << "a device is written in place, never replaced";
 }
 
+// What this build writes is an earlier output of its kind to the next run,
+// in every format and with every section: a rerun replaces it.
+TEST(TableOutputs, RerunReplacesItsOwnOutput)
+{
+  const std::vector<std::vector<std::string>> runs = {
+      {"-f", "csv"},  {"-f", "csv", "--budget"}, {"-f", "csv", "--mc", "1000"},
+      {"-f", "json"}, {"-f", "text"},            {"-f", "text", "--budget"}};
+  for (const std::vector<std::string>& options : runs) {
+    Work work;
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-o", "again.out", "--svg", "again.svg", "Fe-55.dat", "I-125.ens"});
+    RunResult first = work.Table(args);
+    ASSERT_EQ(first.status, 0) << options[1] << ": " << first.err;
+    RunResult second = work.Table(args);
+    EXPECT_EQ(second.status, 0) << options[1] << ": " << second.err;
+  }
+}
+
 // Nuclide files, whose names come from the data, are checked one by one:
 // one that would be another output of the run is named and left out, the
 // batch goes on, and the exit status says it.
