@@ -30,6 +30,7 @@ struct RefResult {
   std::string line;
   std::string echo;
   int term = 0;
+  bool endOfText = false;  // ended by code 4 on an empty line
 };
 
 inline bool Holds(const char* set, char c)
@@ -161,8 +162,10 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
       }
       r.term = 0;
       if (code == 4) {
-        if (line.empty())
+        if (line.empty()) {
+          r.endOfText = true;
           break;
+        }
         continue;
       }
       if (!edited) {
