@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,24 @@ TEST(Options, FormatNamesInAnyCase)
     EXPECT_EQ(p.options.format, c.format) << c.value;
   }
   EXPECT_FALSE(Parse({"--format=CSVX", "a.dat"}).ok);
+}
+
+// --help gives each format's units, as the writers write them: the text
+// table per 100 decays, CSV and JSON per decay.
+TEST(Options, HelpGivesEachFormatsUnits)
+{
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  WriteHelp(out);
+  std::rewind(out);
+  std::string help;
+  for (int c; (c = std::fgetc(out)) != EOF;)
+    help += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_NE(help.find("  -f, --format FORMAT     text (default), csv or json; units: text per\n"
+                      "                          100 decays, csv and json per decay\n"),
+            std::string::npos)
+      << help;
 }
 
 // The counts take an exponent form where its value is a whole number; a
