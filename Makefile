@@ -83,7 +83,9 @@ coverage:
 	cd build-cov && ctest -j $(JOBS) >/dev/null; true
 	tools/coverage_table.py build-cov
 
-install: build
+# Only what is installed is built: the programs, not the test suites.
+install: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target programs -j $(JOBS)
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:

@@ -3,8 +3,10 @@
 // size (45 more when bit 0 of the second is set, so sizes up to 300 come),
 // the second also chooses the control strings and whether the keys reach
 // GetString through a pipe, as the codes the editor reads, or through a
-// pseudo-terminal, as the bytes a terminal sends (escape sequences and all);
-// the third is the preset's length, then come the preset and the keys.
+// pseudo-terminal, as the bytes a terminal sends (escape sequences and all),
+// and (bit 4) whether the locale's codeset is UTF-8, so that the editor
+// counts characters rather than bytes; the third is the preset's length,
+// then come the preset and the keys.
 //
 // The buffer is a heap block of exactly the size, so that any access beyond
 // it is caught; a preset as long as the buffer fills it with no NUL. The
@@ -20,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,9 +47,10 @@ struct Controls {
 
 // Through a pipe any terminator goes, none at all too (the input's end
 // ends the edit). A terminal never ends, so CR ends every edit there (Enter
-// twice follows the keys: a 0 typed last takes the first); ESC ends none,
-// since what an ESC reads ahead stays for the next edit, which is not this
-// input's to compare. No scan code is a terminator either.
+// twice follows the keys: a 0 typed last takes the first), unless a Ctrl-D
+// on an empty line ends it first; ESC ends none, since what an ESC reads
+// ahead stays for the next edit, which is not this input's to compare. No
+// scan code is a terminator either.
 const Controls kPipeControls[] = {{"\n\n\r\x1b", " \t"}, {"x", ","}, {"\xe4\r", "\xa0"}, {"", " "}};
 const Controls kTerminalControls[] = {
     {"\r\n", " \t"}, {"\r", ","}, {"\rx", "\xa0 "}, {"\r\xe4", ""}};
@@ -161,6 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   const int bufSize = data[0] + ((data[1] & 1) ? kSizeStep : 0);
   const bool onTerminal = (data[1] & 2) != 0;
+  // The keys' control strings take bits 2 and 3.
+  const bool utf8 = (data[1] & 16) != 0 && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   const Controls& c =
       onTerminal ? kTerminalControls[(data[1] >> 2) % 4] : kPipeControls[(data[1] >> 2) % 4];
   size_t presetLen = data[2];
@@ -189,10 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   preset.resize(strnlen(preset.c_str(), preset.size()));
 
   SetStrParam(c.strTerm, nullptr, nullptr, c.separ, nullptr);
-  textin_model::RefResult want = textin_model::RefEdit(
-      preset, onTerminal ? textin_model::TerminalCodes(keys) : keys, bufSize, c.strTerm, c.separ);
-  // On the terminal the edit must end at a terminator: it would wait for ever.
-  Check(!onTerminal || want.term != 0 || bufSize <= 0);
+  textin_model::RefResult want =
+      textin_model::RefEdit(preset, onTerminal ? textin_model::TerminalCodes(keys) : keys, bufSize,
+                            c.strTerm, c.separ, utf8);
+  // On the terminal the edit must end at a terminator or at a Ctrl-D on an
+  // empty line: it would wait for ever.
+  Check(!onTerminal || want.term != 0 || want.endOfText || bufSize <= 0);
 
   std::fflush(stdout);
   Check(ftruncate(STDOUT_FILENO, 0) == 0 && lseek(STDOUT_FILENO, 0, SEEK_SET) == 0);
@@ -219,5 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(Same(before, after));
   std::free(buf);
   SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);
+  std::setlocale(LC_CTYPE, "C");
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <getopt.h>
+#include <strings.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -45,14 +46,63 @@ enum : int {
 // chosen so that a typing slip such as 1000000 is refused rather than tried.
 constexpr int kMaxThreads = 256;
 
-// A whole decimal number from `low` to `high`, nothing else.
+// An exponent beyond this makes no count of ours: 10^1000 overflows any,
+// and 1e-1000 is no whole number unless its digits are all 0.
+constexpr long kMaxExponent = 1000;
+
+// The digits of a count with its decimal point moved by the exponent
+// ("2.5e3" -> "2500"), or "" when that leaves a fraction that is not 0
+// ("1.5e0") or the text is no count at all.
+std::string WholeDigits(const char* text)
+{
+  std::string digits;
+  const char* p = text;
+  while (*p >= '0' && *p <= '9')
+    digits += *p++;
+  const long point = static_cast<long>(digits.size());
+  if (digits.empty() || *p == '\0')
+    return digits;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9')
+      digits += *p++;
+  }
+  if (*p != 'e' && *p != 'E')
+    return "";  // a fraction without an exponent ("100.0") stays refused, as before
+  ++p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-')
+    ++p;
+  if (*p < '0' || *p > '9')
+    return "";
+  long exponent = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (exponent <= kMaxExponent)
+      exponent = exponent * 10 + (*p - '0');
+  }
+  if (*p != '\0' || exponent > kMaxExponent)
+    return "";
+  const long at = point + (negative ? -exponent : exponent);
+  if (at < 0)
+    return digits.find_first_not_of('0') == std::string::npos ? "0" : "";
+  if (at >= static_cast<long>(digits.size()))
+    return digits + std::string(static_cast<std::size_t>(at) - digits.size(), '0');
+  if (digits.find_first_not_of('0', static_cast<std::size_t>(at)) != std::string::npos)
+    return "";
+  return at == 0 ? "0" : digits.substr(0, static_cast<std::size_t>(at));
+}
+
+// A whole decimal number from `low` to `high`, nothing else: digits, or
+// digits with a fraction and an exponent whose value is whole ("1e5",
+// "2.5E3"; not "1.5e0").
 bool Number(const char* text, std::uint64_t low, std::uint64_t high, std::uint64_t& value)
 {
-  if (*text < '0' || *text > '9')
+  const std::string digits = WholeDigits(text);
+  if (digits.empty())
     return false;
   errno = 0;
   char* end = nullptr;
-  const unsigned long long read = std::strtoull(text, &end, 10);
+  const unsigned long long read = std::strtoull(digits.c_str(), &end, 10);
   if (errno != 0 || *end != '\0' || read < low || read > high)
     return false;
   value = read;
@@ -88,13 +138,17 @@ const OptionEntry kOptions[] = {
        o.shellData = a;
        return true;
      }},
-    {"format", 'f', "FORMAT", "text (default), csv or json",
+    // The help column is 26 wide: the units go on a second line of it.
+    {"format", 'f', "FORMAT",
+     "text (default), csv or json; units: text per\n"
+     "                          100 decays, csv and json per decay",
      [](Options& o, const char* a, std::string& error) {
-       if (std::strcmp(a, "text") == 0)
+       // Any case: "CSV" is what a user who has just read the word types.
+       if (strcasecmp(a, "text") == 0)
          o.format = Format::Text;
-       else if (std::strcmp(a, "csv") == 0)
+       else if (strcasecmp(a, "csv") == 0)
          o.format = Format::Csv;
-       else if (std::strcmp(a, "json") == 0)
+       else if (strcasecmp(a, "json") == 0)
          o.format = Format::Json;
        else {
          error = std::string("unknown format '") + a + "' (text, csv or json)";

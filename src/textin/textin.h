@@ -36,9 +36,22 @@
 // - When the input is not a terminal, its bytes are taken as they come, with
 //   no translation (a 0 byte announces an extended key, ESC is Escape), and
 //   no signal's action or mask is touched.
-// - A character that would make the line longer than size - 1 is refused:
-//   nothing changes and nothing is echoed. A preset without a NUL within
-//   the buffer is cut at size - 1.
+// - Characters: where the codeset of the program's locale (LC_CTYPE, as
+//   nl_langinfo(CODESET) names it) is UTF-8, a character is a lead byte with
+//   all its continuation bytes, and Left, Right, Home, Delete, Backspace and
+//   overwriting move over and remove whole characters, each taking one
+//   place on the screen; a byte that makes no such character (a stray
+//   continuation byte, a cut sequence) is a character of its own. A typed
+//   character is its lead byte and the continuation bytes that follow it; a
+//   byte that does not continue it (a terminator among them) is the next
+//   key. In any other codeset (the "C" locale a program starts in) a
+//   character is a byte. The editor never sets the locale itself.
+// - Code 4 (Ctrl-D, which the terminal's raw mode hands on as a byte), when
+//   it is no terminator: on an empty line it ends the edit like the end of
+//   the input (GetStrTerm 0); in a line it is ignored.
+// - A character that would make the line longer than size - 1 bytes is
+//   refused: nothing changes and nothing is echoed. A preset without a NUL
+//   within the buffer is cut at size - 1.
 // - The end of the input ends the edit like Enter (trailing separators go,
 //   the line is returned) but leaves GetStrTerm 0, so a caller can tell.
 char* GetString(FILE* stream, char* line, int size);

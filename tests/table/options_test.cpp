@@ -1,6 +1,8 @@
 // The command line: what each option sets, and the usage errors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,96 @@ TEST(Options, UsageErrorsSayWhatIsWrong)
     Parsed p = Parse(c.args);
     EXPECT_FALSE(p.ok) << c.error;
     EXPECT_EQ(p.error, c.error);
+  }
+}
+
+// --format takes its names in any case.
+TEST(Options, FormatNamesInAnyCase)
+{
+  const struct {
+    const char* value;
+    Format format;
+  } cases[] = {
+      {"CSV", Format::Csv}, {"Json", Format::Json}, {"TEXT", Format::Text}, {"cSv", Format::Csv}};
+  for (const auto& c : cases) {
+    Parsed p = Parse({std::string("--format=") + c.value, "a.dat"});
+    ASSERT_TRUE(p.ok) << c.value << ": " << p.error;
+    EXPECT_EQ(p.options.format, c.format) << c.value;
+  }
+  EXPECT_FALSE(Parse({"--format=CSVX", "a.dat"}).ok);
+}
+
+// --help gives each format's units, as the writers write them: the text
+// table per 100 decays, CSV and JSON per decay.
+TEST(Options, HelpGivesEachFormatsUnits)
+{
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  WriteHelp(out);
+  std::rewind(out);
+  std::string help;
+  for (int c; (c = std::fgetc(out)) != EOF;)
+    help += static_cast<char>(c);
+  std::fclose(out);
+  EXPECT_NE(help.find("  -f, --format FORMAT     text (default), csv or json; units: text per\n"
+                      "                          100 decays, csv and json per decay\n"),
+            std::string::npos)
+      << help;
+}
+
+// The counts take an exponent form where its value is a whole number; a
+// fraction left over, a malformed exponent or a value out of range is
+// refused as before.
+TEST(Options, CountsInExponentForm)
+{
+  const struct {
+    const char* option;
+    const char* value;
+    bool ok;
+    std::uint64_t want;
+  } cases[] = {
+      {"--mc", "1e5", true, 100000},
+      {"--mc", "1E5", true, 100000},
+      {"--mc", "2.5e3", true, 2500},
+      {"--mc", "1e+3", true, 1000},
+      {"--mc", "10000e-2", true, 100},
+      {"--mc", "1e7", true, 10000000},
+      {"--mc", "0.00015e6", true, 150},
+      {"--mc", "1.5e0", false, 0},
+      {"--mc", "1.0001e2", false, 0},
+      {"--mc", "1e8", false, 0},
+      {"--mc", "1e1", false, 0},
+      {"--mc", "1e", false, 0},
+      {"--mc", "1e+", false, 0},
+      {"--mc", "1e5x", false, 0},
+      {"--mc", "e5", false, 0},
+      {"--mc", ".5e3", false, 0},
+      {"--mc", "150.0", false, 0},
+      {"--mc", "1e5 ", false, 0},
+      {"--seed", "1.8446744073709551615e19", true, UINT64_MAX},
+      {"--seed", "18446744073709551615e0", true, UINT64_MAX},
+      {"--seed", "1.8446744073709551616e19", false, 0},
+      {"--seed", "0e5", true, 0},
+      {"--seed", "0e-99", true, 0},
+      {"--seed", "5e-1", false, 0},
+      {"--seed", "1e1000", false, 0},
+      {"--seed", "1e99999999999999999999", false, 0},
+      {"--threads", "2e0", true, 2},
+      {"--threads", "2.56e2", true, 256},
+      {"--threads", "2.57e2", false, 0},
+      {"--threads", "1e-1", false, 0},
+  };
+  for (const auto& c : cases) {
+    Parsed p = Parse({c.option, c.value, "a.dat"});
+    ASSERT_EQ(p.ok, c.ok) << c.option << " " << c.value << ": " << p.error;
+    if (!c.ok) {
+      EXPECT_NE(p.error.find(std::string("'") + c.value + "'"), std::string::npos) << p.error;
+      continue;
+    }
+    const std::uint64_t got = std::string(c.option) == "--mc"     ? p.options.mcTrials
+                              : std::string(c.option) == "--seed" ? p.options.seed
+                                                                  : p.options.threads;
+    EXPECT_EQ(got, c.want) << c.option << " " << c.value;
   }
 }
 

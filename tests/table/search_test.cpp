@@ -255,11 +255,12 @@ TEST(Search, LineEnergiesBesideTheShellDataUsed)
 }
 
 // `cmake --install` into a prefix of its own; both programs, run from
-// another directory without any TARVELIN.101, take the installed copy.
+// another directory without any TARVELIN.101, take the installed copy, and
+// the installed man pages name that prefix (a "-" in it escaped for roff).
 TEST(Search, InstalledProgramsFindTheirData)
 {
   TempDir root;
-  const std::string prefix = root.file("usr");
+  const std::string prefix = root.file("my-usr");
   std::string command = std::string("'") + TARVELIN_CMAKE + "' --install '" + TARVELIN_BUILD_DIR +
                         "' --prefix '" + prefix + "' > '" + root.file("install.log") + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(root.file("install.log"));
@@ -268,6 +269,20 @@ TEST(Search, InstalledProgramsFindTheirData)
                            "share/tarvelin/TARVELIN.TXT", "share/tarvelin/data/TARVELIN.101",
                            "share/tarvelin/data/TARVELIN.LIN", "share/tarvelin/data/Fe-55.dat"})
     EXPECT_TRUE(FileExists(prefix + "/" + file)) << file;
+  std::string roffPrefix;
+  for (char c : prefix)
+    roffPrefix += c == '-' ? std::string("\\-") : std::string(1, c);
+  for (const char* page : {"tarvelin.1", "tarvelin-table.1"}) {
+    const std::string text = ReadFile(prefix + "/share/man/man1/" + page);
+    EXPECT_EQ(text.find("/usr/local"), std::string::npos) << page;
+    EXPECT_NE(text.find(roffPrefix + "/share/tarvelin/data/"), std::string::npos) << page;
+    // The rest of the page is the source's.
+    std::string source = ReadFile(std::string(TARVELIN_SOURCE_DIR) + "/" + page);
+    for (std::size_t at = 0; (at = source.find("/usr/local", at)) != std::string::npos;
+         at += roffPrefix.size())
+      source.replace(at, 10, roffPrefix);
+    EXPECT_EQ(text, source) << page;
+  }
   MakeDirs(root.file("elsewhere"));
   const std::string data = prefix + "/share/tarvelin/data";
   WriteFile(root.file("elsewhere/Fe-55.dat"), ReadFile(data + "/Fe-55.dat"));

@@ -9,7 +9,15 @@
 // choices documented in textin.h: a key that would make the line longer
 // than size - 1 is refused (nothing changes, nothing is echoed), a preset
 // longer than size - 1 is cut there, and the end of the input ends the edit
-// like Enter with the saved terminator 0.
+// like Enter with the saved terminator 0. Code 4 (Ctrl-D) that is no
+// terminator ends the edit so on an empty line and does nothing in a line.
+//
+// With `utf8` (the locale's codeset is UTF-8) the cursor stands between
+// characters: a lead byte with all its continuation bytes is one, every
+// other byte is one of its own; each takes one place on the screen, and a
+// typed character is its lead byte with the continuation bytes that follow
+// it (a byte that does not continue it, or a terminator, is the next key,
+// and what was read is typed byte by byte).
 #ifndef TARVELIN_TEST_EDIT_MODEL_H
 #define TARVELIN_TEST_EDIT_MODEL_H
 
@@ -22,6 +30,7 @@ struct RefResult {
   std::string line;
   std::string echo;
   int term = 0;
+  bool endOfText = false;  // ended by code 4 on an empty line
 };
 
 inline bool Holds(const char* set, char c)
@@ -35,8 +44,47 @@ inline bool Holds(const char* set, char c)
 
 inline std::string Backspaces(size_t n) { return std::string(n, '\b'); }
 
+// The bytes of a UTF-8 character its first byte announces, 1 for any other.
+inline size_t Utf8Length(unsigned char b)
+{
+  return b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 1;
+}
+
+inline bool Continues(unsigned char b) { return b >= 0x80 && b <= 0xbf; }
+
+// The bytes of the character at `at`, of the one that ends at `at`, and
+// the characters (places on the screen) from byte `from` to `to`.
+inline size_t CharAt(const std::string& line, size_t at, bool utf8)
+{
+  size_t n = utf8 ? Utf8Length(static_cast<unsigned char>(line[at])) : 1;
+  if (at + n > line.size())
+    return 1;
+  for (size_t i = 1; i < n; ++i) {
+    if (!Continues(static_cast<unsigned char>(line[at + i])))
+      return 1;
+  }
+  return n;
+}
+
+inline size_t CharBefore(const std::string& line, size_t at, bool utf8)
+{
+  for (size_t n = std::min<size_t>(at, 4); utf8 && n > 1; --n) {
+    if (CharAt(line, at - n, utf8) == n)
+      return n;
+  }
+  return 1;
+}
+
+inline size_t Places(const std::string& line, size_t from, size_t to, bool utf8)
+{
+  size_t count = 0;
+  for (size_t at = from; at < to; at += CharAt(line, at, utf8))
+    ++count;
+  return count;
+}
+
 inline RefResult RefEdit(const std::string& preset, const std::string& keys, int size,
-                         const char* strTerm, const char* separ)
+                         const char* strTerm, const char* separ, bool utf8 = false)
 {
   RefResult r;
   if (size <= 0) {
@@ -48,9 +96,22 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
   size_t cursor = line.size();
   r.echo = line;
   auto removeAtCursor = [&] {
-    line.erase(cursor, 1);
+    line.erase(cursor, CharAt(line, cursor, utf8));
     std::string tail = line.substr(cursor);
-    r.echo += tail + " " + Backspaces(tail.size() + 1);
+    r.echo += tail + " " + Backspaces(Places(line, cursor, line.size(), utf8) + 1);
+  };
+  auto type = [&](const std::string& ch) {
+    size_t replaced = replace && cursor < line.size() ? CharAt(line, cursor, utf8) : 0;
+    if (line.size() - replaced + ch.size() > static_cast<size_t>(size - 1))
+      return;
+    line.replace(cursor, replaced, ch);
+    if (replaced > 0) {
+      r.echo += ch;
+    } else {
+      r.echo += line.substr(cursor);
+      r.echo += Backspaces(Places(line, cursor + ch.size(), line.size(), utf8));
+    }
+    cursor += ch.size();
   };
   size_t k = 0;
   for (;;) {
@@ -100,24 +161,33 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
         break;
       }
       r.term = 0;
+      if (code == 4) {
+        if (line.empty()) {
+          r.endOfText = true;
+          break;
+        }
+        continue;
+      }
       if (!edited) {
-        for (size_t i = 0; i < line.size(); ++i)
+        for (size_t i = Places(line, 0, line.size(), utf8); i > 0; --i)
           r.echo += "\b \b";
         line.clear();
         cursor = 0;
         edited = 1;
       }
-      if (replace && cursor < line.size()) {
-        line[cursor++] = c;
-        r.echo += c;
-      } else if (static_cast<int>(line.size()) < size - 1) {
-        line.insert(cursor, 1, c);
-        r.echo += line.substr(cursor);
-        r.echo += Backspaces(line.size() - cursor - 1);
-        ++cursor;
+      std::string ch(1, c);
+      size_t want = utf8 ? Utf8Length(static_cast<unsigned char>(c)) : 1;
+      while (ch.size() < want && k < keys.size() &&
+             Continues(static_cast<unsigned char>(keys[k])) && !Holds(strTerm, keys[k]))
+        ch += keys[k++];
+      if (ch.size() == want) {
+        type(ch);
+      } else {
+        for (char b : ch)
+          type(std::string(1, b));
       }
     } else if (action == 2) {
-      r.echo += Backspaces(cursor);
+      r.echo += Backspaces(Places(line, 0, cursor, utf8));
       cursor = 0;
     } else if (action == 3) {
       r.echo += line.substr(cursor);
@@ -125,11 +195,14 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
     } else if (action == 4) {
       if (cursor > 0) {
         r.echo += "\b";
-        --cursor;
+        cursor -= CharBefore(line, cursor, utf8);
       }
     } else if (action == 5) {
-      if (cursor < line.size())
-        r.echo += line[cursor++];
+      if (cursor < line.size()) {
+        size_t n = CharAt(line, cursor, utf8);
+        r.echo += line.substr(cursor, n);
+        cursor += n;
+      }
     } else if (action == 6) {
       replace = 1 - replace;
     } else if (action == 7) {
@@ -138,7 +211,7 @@ inline RefResult RefEdit(const std::string& preset, const std::string& keys, int
     } else if (action == 8) {
       if (cursor > 0) {
         r.echo += "\b";
-        --cursor;
+        cursor -= CharBefore(line, cursor, utf8);
         removeAtCursor();
       }
     }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,21 @@
 #include "textin.h"
 
 inline constexpr int kGuard = '#';
+
+// The program's LC_CTYPE in a UTF-8 locale while it lives (ok: one was
+// found), and back to "C" afterwards: the editor counts characters, not
+// bytes, there.
+struct Utf8Locale {
+  bool ok;
+  Utf8Locale()
+      : ok(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr ||
+           std::setlocale(LC_CTYPE, "en_US.UTF-8") != nullptr)
+  {
+  }
+  ~Utf8Locale() { std::setlocale(LC_CTYPE, "C"); }
+  Utf8Locale(const Utf8Locale&) = delete;
+  Utf8Locale& operator=(const Utf8Locale&) = delete;
+};
 
 struct Edited {
   std::string line;

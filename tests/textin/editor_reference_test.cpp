@@ -53,7 +53,7 @@ TEST(EditorReference, RandomKeySequences)
     const char* enders;    // the terminators typed
   };
   static const Controls kControls[] = {
-      {"\n\n\r\x1b", " \t", "ab \t", "\r\n\x1b"},
+      {"\n\n\r\x1b", " \t", "ab \t\x04", "\r\n\x1b"},
       {"x", ",", "ab ,\r", "x"},                  // CR is an ordinary character here
       {"\xe4\r", "\xa0", "a\xa0\xff", "\xe4\r"},  // bytes above 127
   };
@@ -79,6 +79,48 @@ TEST(EditorReference, RandomKeySequences)
       ASSERT_EQ(got.term, want.term) << where;
       ASSERT_TRUE(got.guardsIntact) << where;
     }
+  }
+  SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);
+}
+
+// In a UTF-8 locale: characters of 1 to 4 bytes, cut ones, stray
+// continuation bytes, among the editing keys and Ctrl-D.
+TEST(EditorReference, Utf8Characters)
+{
+  Utf8Locale locale;
+  if (!locale.ok)
+    GTEST_SKIP() << "no UTF-8 locale (C.UTF-8, en_US.UTF-8)";
+  static const char* const kPieces[] = {
+      "a",    " ",    "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc3", "\xa9", "\xe2\x82",
+      "\xf5", "\x04", "\b",       "\x7f",
+  };
+  static const char* const kScans = "GOKMRS";
+  static const int kSizes[] = {1, 2, 3, 4, 5, 8, 256};
+  const char* strTerm = "\r\n";
+  SetStrParam(strTerm, nullptr, nullptr, " ", nullptr);
+  std::mt19937 rng(8);
+  for (int n = 0; n < 400; ++n) {
+    int size = kSizes[rng() % (sizeof kSizes / sizeof kSizes[0])];
+    std::string preset, keys;
+    for (int i = static_cast<int>(rng() % 4); i > 0; --i)
+      preset += kPieces[rng() % 9];
+    for (int i = static_cast<int>(rng() % 14); i > 0; --i) {
+      if (rng() % 3 == 0)
+        keys += std::string(1, '\0') + kScans[rng() % 6];
+      else
+        keys += kPieces[rng() % 12];
+    }
+    if (rng() % 4 != 0)
+      keys += "\r";
+    ClearStrTerm();
+    Edited got = RunEdit(preset, keys, size);
+    RefResult want = RefEdit(preset, keys, size, strTerm, " ", true);
+    std::string where = "size " + std::to_string(size) + " preset [" + Visible(preset) +
+                        "] keys [" + Visible(keys) + "]";
+    ASSERT_EQ(Visible(got.line), Visible(want.line)) << where;
+    ASSERT_EQ(Visible(got.echo), Visible(want.echo)) << where;
+    ASSERT_EQ(got.term, want.term) << where;
+    ASSERT_TRUE(got.guardsIntact) << where;
   }
   SetStrParam("\n\n\r\x1b", nullptr, nullptr, " \t", nullptr);
 }

@@ -75,6 +75,26 @@ TEST(Editor, KeyTable)
       {"end of input", "abc", "x", 256, "x", "abc" + Times(BSB, 3) + "x", 0},
       {"end of input at once", "keep ", "", 256, "keep", "keep ", 0},
       {"end of input after 0", "ab", std::string("\0", 1), 256, "ab", "ab", 0},
+      // Code 4 (Ctrl-D): the end of the input on an empty line, nothing in a line.
+      {"Ctrl-D in the preset does nothing", "ab",
+       "\x04"
+       "c\r",
+       256, "c", "ab" + Times(BSB, 2) + "c", '\r'},
+      {"Ctrl-D in a typed line does nothing", "",
+       "a\x04"
+       "b\r",
+       256, "ab", "ab", '\r'},
+      {"Ctrl-D on an empty line ends the edit", "",
+       "\x04"
+       "x\r",
+       256, "", "", 0},
+      {"Ctrl-D on a line emptied", "ab",
+       "\b\b\x04"
+       "x\r",
+       256, "", "ab" + BSB + BSB, 0},
+      // Outside a UTF-8 locale a character is a byte.
+      {"C locale: Backspace takes one byte", "a\xc3\xa9", "\b\r", 256, "a\xc3", "a\xc3\xa9" + BSB,
+       '\r'},
   };
   for (const auto& c : cases) {
     ClearStrTerm();
@@ -84,6 +104,59 @@ TEST(Editor, KeyTable)
     EXPECT_EQ(Visible(e.echo), Visible(c.echo)) << c.name;
     EXPECT_EQ(e.term, c.term) << c.name;
     EXPECT_TRUE(e.guardsIntact) << c.name << ": wrote past the buffer";
+  }
+}
+
+// In a UTF-8 locale the cursor moves, deletes and overwrites whole
+// characters, each one place on the screen; bytes that make no character
+// count one each. Through a pipe, and as a terminal sends the keys.
+TEST(Editor, Utf8CharactersInAUtf8Locale)
+{
+  Utf8Locale locale;
+  if (!locale.ok)
+    GTEST_SKIP() << "no UTF-8 locale (C.UTF-8, en_US.UTF-8)";
+  const std::string e = "\xc3\xa9";              // é, 2 bytes
+  const std::string euro = "\xe2\x82\xac";       // €, 3 bytes
+  const std::string smile = "\xf0\x9f\x98\x80";  // 4 bytes
+  const std::string tLeft = "\x1b[D", tHome = "\x1b[H", tIns = "\x1b[2~", tDel = "\x1b[3~";
+  struct {
+    const char* name;
+    std::string preset;
+    std::string keys;
+    int size;
+    std::string line;
+    std::string echo;
+    bool onTerminal;
+  } cases[] = {
+      {"Backspace takes the character", "a" + e, "\b\r", 256, "a", "a" + e + BSB, false},
+      {"Left over a character, insert", e + euro, Left + Ins + "x\r", 256, e + "x" + euro,
+       e + euro + BS + "x" + euro + BS, false},
+      {"Home and Delete count characters", euro + euro, Home + Del + "\r", 256, euro,
+       euro + euro + BS + BS + euro + " " + BS + BS, false},
+      {"overwrite a character with a byte", "a" + e + "b", Left + Left + "x\r", 256, "axb",
+       "a" + e + "b" + BS + BS + "x", false},
+      {"overwrite a byte with a character", "abc", Home + euro + "\r", 256, euro + "bc",
+       "abc" + BS + BS + BS + euro, false},
+      {"typing erases the preset by characters", e + euro, "x\r", 256, "x",
+       e + euro + BSB + BSB + "x", false},
+      {"Right echoes the whole character", smile + "a", Home + Right + "b\r", 256, smile + "b",
+       smile + "a" + BS + BS + smile + "b", false},
+      {"a character that does not fit is refused whole", "", e + euro + "\r", 4, e, e, false},
+      {"a lead byte cut off is a byte of its own", "", "\xc3x\r", 256, "\xc3x", "\xc3x", false},
+      {"a stray continuation byte is one character", "a\xa9", "\b\r", 256, "a", "a\xa9" + BSB,
+       false},
+      {"end of input inside a character", "", "a\xe2\x82", 256, "a\xe2\x82", "a\xe2\x82", false},
+      {"terminal: Left, Insert, Delete", e + euro + "z", tLeft + tLeft + tIns + "x" + tDel + "\r",
+       256, e + "xz", e + euro + "z" + BS + BS + "x" + euro + "z" + BS + BS + "z " + BS + BS, true},
+      {"terminal: Home then Backspace does nothing", euro, tHome + "\x7f\r", 256, euro, euro + BS,
+       true},
+  };
+  for (const auto& c : cases) {
+    ClearStrTerm();
+    Edited got = RunEdit(c.preset, c.keys, c.size, c.onTerminal);
+    EXPECT_EQ(Visible(got.line), Visible(c.line)) << c.name;
+    EXPECT_EQ(Visible(got.echo), Visible(c.echo)) << c.name;
+    EXPECT_TRUE(got.guardsIntact) << c.name << ": wrote past the buffer";
   }
 }
 
