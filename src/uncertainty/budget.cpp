@@ -8,6 +8,8 @@
 
 #include "phases.h"
 
+namespace unc {
+
 namespace {
 
 void StoreResults(const Quantities& q, double* values)
@@ -98,3 +100,5 @@ int LeadingTerms(const ResultBudget& result, double coverage)
   }
   return count;
 }
+
+}  // namespace unc

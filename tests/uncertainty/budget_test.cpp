@@ -10,6 +10,8 @@
 #include "budget.h"
 #include "cases.h"
 
+using namespace unc;
+
 namespace {
 
 using cases::ResultIndex;

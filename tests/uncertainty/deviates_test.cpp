@@ -10,6 +10,8 @@
 
 #include "deviates.h"
 
+using namespace unc;
+
 namespace {
 
 // The known-answer vectors of Philox4x32-10 from its authors' Random123

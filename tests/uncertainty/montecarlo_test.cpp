@@ -15,6 +15,8 @@
 #include "montecarlo.h"
 #include "phases.h"
 
+using namespace unc;
+
 namespace {
 
 using cases::ResultIndex;
