@@ -35,7 +35,7 @@ namespace {
 struct Case {
   std::string name;
   std::unique_ptr<Quantities> q;
-  std::unique_ptr<Budget> budget;
+  std::unique_ptr<unc::Budget> budget;
 };
 
 bool ReadInto(Quantities& q, const std::string& nuclide, const std::string& shell)
@@ -62,7 +62,7 @@ std::vector<Case>& Cases()
   const std::string data = TARVELIN_DATA, shell = data + "/TARVELIN.101";
   const char* examples[] = {"Ba-133", "Cd-109", "Co-57", "Cr-51", "Fe-55", "Ge-68", "I-125"};
   auto add = [&](const std::string& name, const std::string& file, bool onePercent) {
-    Case c{name, std::make_unique<Quantities>(), std::make_unique<Budget>()};
+    Case c{name, std::make_unique<Quantities>(), std::make_unique<unc::Budget>()};
     if (!ReadInto(*c.q, file, shell)) {
       std::fprintf(stderr, "cannot read %s\n", file.c_str());
       return;
@@ -75,7 +75,7 @@ std::vector<Case>& Cases()
       TARVELIN_GAMMA_COLUMNS(TARVELIN_ONE_PERCENT)
 #undef TARVELIN_ONE_PERCENT
     }
-    ComputeBudget(*c.q, *c.budget);
+    unc::ComputeBudget(*c.q, *c.budget);
     cases.push_back(std::move(c));
   };
   for (const char* example : examples)
@@ -103,9 +103,9 @@ void BM_Parts(benchmark::State& state, int index)
   Case& c = Cases()[static_cast<std::size_t>(index)];
   const auto trials = static_cast<std::uint64_t>(state.range(0));
   auto work = std::make_unique<Quantities>(*c.q);
-  const std::vector<DrawnInput> draws = PlanDraws(c.budget->inputs, *c.q, *work);
-  auto mc = std::make_unique<MonteCarlo>();
-  McOptions options;
+  const std::vector<unc::DrawnInput> draws = unc::PlanDraws(c.budget->inputs, *c.q, *work);
+  auto mc = std::make_unique<unc::MonteCarlo>();
+  unc::McOptions options;
   options.trials = trials;
   options.threads = 1;
   // Each part the fastest of three rounds: the machine may be shared, and
@@ -119,9 +119,9 @@ void BM_Parts(benchmark::State& state, int index)
         Calculate(*work);
       const double mid = ThreadNs();
       for (std::uint64_t t = 0; t < trials; ++t)
-        DrawTrial(draws, kDefaultSeed, t, nullptr);
+        unc::DrawTrial(draws, unc::kDefaultSeed, t, nullptr);
       const double drawn = ThreadNs();
-      RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
+      unc::RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
       const double end = ThreadNs();
       const double n = static_cast<double>(trials);
       stages = std::min(stages, (mid - start) / n);
@@ -142,11 +142,11 @@ void BM_Run(benchmark::State& state, int index)
 {
   Case& c = Cases()[static_cast<std::size_t>(index)];
   const auto trials = static_cast<std::uint64_t>(state.range(0));
-  auto mc = std::make_unique<MonteCarlo>();
-  McOptions options;
+  auto mc = std::make_unique<unc::MonteCarlo>();
+  unc::McOptions options;
   options.trials = trials;
   for (auto _ : state) {
-    RunMonteCarlo(*c.q, *c.budget, options, *mc);
+    unc::RunMonteCarlo(*c.q, *c.budget, options, *mc);
     benchmark::DoNotOptimize(mc->results[0].mean);
   }
   state.counters["threads"] = mc->threads;
@@ -167,10 +167,10 @@ long ChildMaxRssKb(int index, bool run, std::size_t& kept)
     std::size_t bytes = 0;
     if (run) {
       Case& c = Cases()[static_cast<std::size_t>(index)];
-      auto mc = std::make_unique<MonteCarlo>();
-      McOptions options;
+      auto mc = std::make_unique<unc::MonteCarlo>();
+      unc::McOptions options;
       options.trials = 1000000;
-      RunMonteCarlo(*c.q, *c.budget, options, *mc);
+      unc::RunMonteCarlo(*c.q, *c.budget, options, *mc);
       bytes = mc->bytesKept;
     }
     ssize_t written = write(channel[1], &bytes, sizeof bytes);

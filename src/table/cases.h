@@ -44,8 +44,8 @@ struct Case {
   bool relative = false;              // results in the data set's own relative units, not per decay
   std::vector<Energy> energies;       // of each result (Results() order), once run
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
-  std::unique_ptr<Budget> budget;
-  std::unique_ptr<MonteCarlo> monteCarlo;
+  std::unique_ptr<unc::Budget> budget;
+  std::unique_ptr<unc::MonteCarlo> monteCarlo;
   // A case of an ENSDF data set: its classic nuclide file (for
   // --to-nuclide), named after the parent before any number is added, or
   // why it cannot be written. All empty for a case of a nuclide file.

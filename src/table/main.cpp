@@ -290,17 +290,17 @@ int main(int argc, char** argv)
         continue;
       }
       if (options.budget || monteCarlo) {
-        c.budget = std::make_unique<Budget>();
-        ComputeBudget(*c.q, *c.budget);
+        c.budget = std::make_unique<unc::Budget>();
+        unc::ComputeBudget(*c.q, *c.budget);
       }
       if (monteCarlo) {
-        McOptions mc;
+        unc::McOptions mc;
         mc.trials = options.mcTrials;
         mc.adaptive = options.mcAuto;
         mc.seed = options.seed;
         mc.threads = options.threads;
-        c.monteCarlo = std::make_unique<MonteCarlo>();
-        if (!RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
+        c.monteCarlo = std::make_unique<unc::MonteCarlo>();
+        if (!unc::RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
           Message("not enough memory for the Monte Carlo check of " + file);
           c.monteCarlo.reset();
           status = kFailed;

@@ -213,7 +213,7 @@ const OptionEntry kOptions[] = {
          return true;
        }
        o.mcAuto = false;
-       if (Number(a, kMinTrials, kMaxTrials, o.mcTrials))
+       if (Number(a, unc::kMinTrials, unc::kMaxTrials, o.mcTrials))
          return true;
        error = std::string("--mc takes a number of trials from 100 to 10000000 or auto, not '") +
                a + "'";

@@ -14,6 +14,9 @@
 
 namespace table {
 
+// The default seed of the Monte Carlo library, also --seed's.
+using unc::kDefaultSeed;
+
 struct Options {
   std::string shellData;  // -s: the shell data file, else the search finds it
   Format format = Format::Text;

@@ -9,6 +9,17 @@
 
 namespace table {
 
+// The uncertainty library's names these sections write.
+using unc::Budget;
+using unc::BudgetTerm;
+using unc::InputRef;
+using unc::kBudgetTextCoverage;
+using unc::kNumResults;
+using unc::LeadingTerms;
+using unc::McResult;
+using unc::MonteCarlo;
+using unc::ResultBudget;
+
 namespace {
 
 constexpr double kPer100 = 100.0;
@@ -61,11 +72,11 @@ void AppendBudgetText(std::string& out, const Budget& budget, const Batch& batch
     const ResultBudget& result = budget.results[r];
     if (result.terms.empty() && result.uncertainty == 0.0) {
       none += none.empty() ? "" : ", ";
-      none += ::kResults[r].name;
+      none += unc::kResults[r].name;
       continue;
     }
     out += '\n';
-    out += ::kResults[r].name;
+    out += unc::kResults[r].name;
     Pad(out, 10);
     out += "u " + Short(result.budgetUncertainty * kPer100) + ", closed form " +
            Short(result.uncertainty * kPer100);
@@ -122,7 +133,7 @@ void AppendMonteCarloText(std::string& out, const Budget& budget, const MonteCar
     if (!batch.Selected(static_cast<std::size_t>(r)))
       continue;
     const McResult& result = mc.results[r];
-    out += ::kResults[r].name;
+    out += unc::kResults[r].name;
     Pad(out, 10);
     out += Short(result.mean * kPer100);
     Pad(out, 22);
@@ -165,7 +176,7 @@ void AppendBudgetCsv(std::string& out, const std::string& nuclide, const Budget&
     const std::string tail = "," + FullNumber(result.uncertainty) + "," +
                              FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
                              "\n";
-    const std::string head = nuclide + "," + ::kResults[r].name + ",";
+    const std::string head = nuclide + "," + unc::kResults[r].name + ",";
     if (result.terms.empty())
       out += head + ",,," + tail;  // no input contributes: one row for the sums
     for (const BudgetTerm& term : result.terms)
@@ -188,7 +199,7 @@ void AppendMonteCarloCsv(std::string& out, const std::string& nuclide, const Bud
     auto optional = [](double value) {
       return std::isnan(value) ? std::string() : FullNumber(value);
     };
-    out += nuclide + "," + ::kResults[r].name + "," + FullNumber(first.value) + "," +
+    out += nuclide + "," + unc::kResults[r].name + "," + FullNumber(first.value) + "," +
            FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
            FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
            "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
@@ -208,7 +219,7 @@ std::string BudgetJson(const Budget& budget, int indent, const Batch& batch)
     const ResultBudget& result = budget.results[r];
     out += separator;
     separator = ",\n";
-    out += in + "  \"" + ::kResults[r].name +
+    out += in + "  \"" + unc::kResults[r].name +
            "\": {\"uncertainty\": " + JsonNumber(result.uncertainty) +
            ", \"budget_uncertainty\": " + JsonNumber(result.budgetUncertainty) +
            ", \"differs\": " + (result.differs ? "true" : "false") + ", \"terms\": [";
@@ -250,7 +261,7 @@ std::string MonteCarloJson(const Budget& budget, const MonteCarlo& mc, int inden
     const McResult& result = mc.results[r];
     out += separator;
     separator = ",\n";
-    out += in + "    \"" + ::kResults[r].name + "\": {\"mean\": " + JsonNumber(result.mean) +
+    out += in + "    \"" + unc::kResults[r].name + "\": {\"mean\": " + JsonNumber(result.mean) +
            ", \"sd\": " + JsonNumber(result.sd) + ", \"low95\": " + JsonNumber(result.low) +
            ", \"high95\": " + JsonNumber(result.high) +
            ", \"sd_ratio\": " + JsonNumber(result.sdRatio) +

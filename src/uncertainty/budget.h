@@ -26,13 +26,15 @@
 // where it treats a derived uncertainty as independent of its inputs (uNK
 // in the L subshells, upKAlpha1 in upKAlpha2 beside a second uy term): where
 // the two uncertainties differ by more than 1 %, the result is flagged.
-#ifndef TARVELIN_BUDGET_H
-#define TARVELIN_BUDGET_H
+#ifndef TARVELIN_UNCERTAINTY_BUDGET_H
+#define TARVELIN_UNCERTAINTY_BUDGET_H
 
 #include <vector>
 
 #include "inputs.h"
 #include "quantities.h"
+
+namespace unc {
 
 constexpr double kBudgetStep = 0x1p-10;       // step h as a fraction of u(x)
 constexpr double kBudgetTolerance = 0.01;     // closed form and budget sum differ beyond this
@@ -72,5 +74,7 @@ int LeadingTerms(const ResultBudget& result, double coverage);
 // Differ beyond a relative tolerance: |a - b| > tolerance * |b|, and also
 // where either is not a number.
 bool DiffersBeyond(double a, double b, double tolerance);
+
+}  // namespace unc
 
 #endif

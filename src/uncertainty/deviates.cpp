@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace unc {
+
 namespace {
 
 constexpr std::uint32_t kPhiloxM0 = 0xD2511F53u;  // round multipliers
@@ -152,3 +154,5 @@ void NormalPair(std::uint64_t seed, std::uint64_t trial, std::uint32_t pair, dou
   out[0] = NormalQuantile(UniformFromBits(first));
   out[1] = NormalQuantile(UniformFromBits(second));
 }
+
+}  // namespace unc

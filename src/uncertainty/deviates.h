@@ -17,10 +17,12 @@
 // our own (DeviateLog below), so libm's log, whose last bit differs between
 // libraries, plays no part; std::frexp and std::sqrt are exact by the
 // standard.
-#ifndef TARVELIN_DEVIATES_H
-#define TARVELIN_DEVIATES_H
+#ifndef TARVELIN_UNCERTAINTY_DEVIATES_H
+#define TARVELIN_UNCERTAINTY_DEVIATES_H
 
 #include <cstdint>
+
+namespace unc {
 
 // The ten-round Philox function of 4 x 32 bits: counter and key in, four
 // words out (Salmon et al., "Parallel random numbers: as easy as 1, 2, 3",
@@ -47,5 +49,7 @@ double NormalQuantile(double p);
 // The two normal deviates of the input pair `pair` in trial `trial` under
 // `seed`: input 2 * pair takes out[0], input 2 * pair + 1 takes out[1].
 void NormalPair(std::uint64_t seed, std::uint64_t trial, std::uint32_t pair, double out[2]);
+
+}  // namespace unc
 
 #endif

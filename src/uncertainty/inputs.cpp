@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace unc {
+
 namespace {
 
 // The inputs that are not fractions of a whole: conversion coefficients
@@ -95,3 +97,5 @@ double InputUncertainty(const Quantities& q, const InputRef& input)
 #define TARVELIN_RESULT(name) {#name, &Quantities::name, &Quantities::u##name},
 const ResultRef kResults[kNumResults] = {TARVELIN_RESULTS(TARVELIN_RESULT)};
 #undef TARVELIN_RESULT
+
+}  // namespace unc

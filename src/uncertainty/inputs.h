@@ -10,13 +10,15 @@
 // lists of quantities.h: a table entry is named with its zero-based index,
 // as the struct holds it ("pK[0]", "AlphaL1[12]"), a shell-data pair by its
 // member name ("OmegaK", "f23").
-#ifndef TARVELIN_INPUTS_H
-#define TARVELIN_INPUTS_H
+#ifndef TARVELIN_UNCERTAINTY_INPUTS_H
+#define TARVELIN_UNCERTAINTY_INPUTS_H
 
 #include <string>
 #include <vector>
 
 #include "quantities.h"
+
+namespace unc {
 
 // The physical range of an input, for counting Monte Carlo draws outside it.
 enum class InputRange {
@@ -59,5 +61,7 @@ struct ResultRef {
 constexpr int kNumResults = 0 TARVELIN_RESULTS(TARVELIN_COUNT_ONE);
 #undef TARVELIN_COUNT_ONE
 extern const ResultRef kResults[kNumResults];
+
+}  // namespace unc
 
 #endif

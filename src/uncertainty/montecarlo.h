@@ -10,10 +10,14 @@
 // interval, compared with the first-order value and uncertainty.
 //
 // Reproducible: the deviates of trial t are a function of (seed, t, input)
-// alone (deviates.h). The trials are cut into blocks of kBlockTrials; any
-// thread may run any block; each block's sums are kept apart and added in
-// block order, and the coverage interval comes from order statistics, so
-// the numbers are the same doubles for a seed whatever the thread count.
+// alone (deviates.h), and a pass gives the same doubles for a seed whatever
+// the thread count (passes.h).
+//
+// The parts: the drawing (draws.h), the passes over blocks of trials
+// (passes.h) with exact order statistics (order_statistics.h), and the rules
+// of GUM Supplement 1 for the interval and the adaptive length
+// (supplement1.h); this file puts them together and compares with first
+// order.
 //
 // Memory: for each result only what its interval needs, the r smallest and
 // the N - r - q + 1 largest values (about 2.5 % of N each, r and q below),
@@ -22,25 +26,26 @@
 // at most 31 MB, whatever the number of threads (and 2 MB a thread for the
 // values a block offers them). The memory grows with N: some 310 MB at the
 // adaptive limit of 10^7 trials.
-#ifndef TARVELIN_MONTECARLO_H
-#define TARVELIN_MONTECARLO_H
+#ifndef TARVELIN_UNCERTAINTY_MONTECARLO_H
+#define TARVELIN_UNCERTAINTY_MONTECARLO_H
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "budget.h"
+#include "draws.h"
 #include "inputs.h"
 #include "quantities.h"
+#include "supplement1.h"
+
+namespace unc {
 
 constexpr std::uint64_t kDefaultSeed = 1;
-constexpr std::uint64_t kMinTrials = 100;        // the interval needs r >= 1
-constexpr std::uint64_t kMaxTrials = 10000000;   // 10^7, also the adaptive limit
-constexpr std::uint64_t kAdaptiveBatch = 10000;  // GUM S1 7.9.4 b): max(100 / (1 - p), 10^4)
-constexpr int kAdaptiveDigits = 2;               // significant digits to be stable
-constexpr std::uint64_t kBlockTrials = 2500;     // unit of work and of summation
-constexpr double kMcSdTolerance = 0.05;          // sd against first order beyond this: flagged
-constexpr double kMcMeanTolerance = 0.1;         // mean shift in standard deviations: flagged
+constexpr std::uint64_t kMinTrials = 100;       // the interval needs r >= 1
+constexpr std::uint64_t kMaxTrials = 10000000;  // 10^7, also the adaptive limit
+constexpr double kMcSdTolerance = 0.05;         // sd against first order beyond this: flagged
+constexpr double kMcMeanTolerance = 0.1;        // mean shift in standard deviations: flagged
 
 struct McOptions {
   std::uint64_t trials = 0;  // N; 0 with adaptive
@@ -76,30 +81,6 @@ struct MonteCarlo {
 bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
                    MonteCarlo& mc);
 
-// The ranks of the interval's end points among N sorted values (GUM S1 7.7):
-// q = floor(0.95 N + 1/2), r = floor((N - q + 1) / 2); the interval is
-// [y(r), y(r + q)], counted from 1.
-void CoverageRanks(std::uint64_t n, std::uint64_t& r, std::uint64_t& q);
-
-// The numerical tolerance of a value to `digits` significant digits
-// (GUM S1 7.9.2): 1/2 10^l where the value is c 10^l, c a digits-digit integer.
-double NumericalTolerance(double value, int digits);
-
-// The drawing alone, for tests and benchmarks: the inputs with a non-zero
-// uncertainty, each with the place in `work` it is written to.
-struct DrawnInput {
-  double* slot;  // in the Quantities being drawn into
-  double value, uncertainty;
-  double low, high;    // physical range
-  std::uint32_t pair;  // Philox counter word: input index / 2
-  int half;            // input index % 2
-  int input;           // index into the input list
-};
-std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
-                                  Quantities& work);
-// Writes trial `trial`'s draws into their slots; counts each draw outside
-// its range in outside[input] (may be null) and says whether there was one.
-bool DrawTrial(const std::vector<DrawnInput>& draws, std::uint64_t seed, std::uint64_t trial,
-               std::uint64_t* outside);
+}  // namespace unc
 
 #endif

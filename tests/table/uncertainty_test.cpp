@@ -49,7 +49,7 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text)
 }
 
 // The example as the program reads it, with its budget from the library.
-std::unique_ptr<Budget> LibraryBudget(const std::string& example)
+std::unique_ptr<unc::Budget> LibraryBudget(const std::string& example)
 {
   auto q = std::make_unique<Quantities>();
   char line[kLineSize];
@@ -61,8 +61,8 @@ std::unique_ptr<Budget> LibraryBudget(const std::string& example)
   ReadShellFile(*q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(nuclide);
   std::fclose(shell);
-  auto budget = std::make_unique<Budget>();
-  ComputeBudget(*q, *budget);
+  auto budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*q, *budget);
   return budget;
 }
 
@@ -79,7 +79,7 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
     int threads;
   };
   const Case cases[] = {
-      {{"--mc", "100"}, true, 100, false, kDefaultSeed, 0},
+      {{"--mc", "100"}, true, 100, false, unc::kDefaultSeed, 0},
       {{"--mc", "10000000", "--seed", "18446744073709551615"},
        true,
        10000000,
@@ -89,7 +89,7 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
       {{"--mc", "auto", "--threads", "3", "--seed", "0"}, true, 0, true, 0, 3},
       {{"--mc", "99"}, false, 0, false, 0, 0},
       {{"--mc", "10000001"}, false, 0, false, 0, 0},
-      {{"--mc", "1e5"}, true, 100000, false, kDefaultSeed, 0},
+      {{"--mc", "1e5"}, true, 100000, false, unc::kDefaultSeed, 0},
       {{"--mc", "1.5e0"}, false, 0, false, 0, 0},
       {{"--mc", "-5"}, false, 0, false, 0, 0},
       {{"--seed", "18446744073709551616"}, false, 0, false, 0, 0},
@@ -151,15 +151,15 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       ASSERT_EQ(rows[i].size(), 9u) << example << " row " << i;
       byResult[rows[i][1]].push_back(rows[i]);
     }
-    for (int r = 0; r < kNumResults; ++r) {
-      const std::string name = kResults[r].name;
+    for (int r = 0; r < unc::kNumResults; ++r) {
+      const std::string name = unc::kResults[r].name;
       const std::string where = std::string(example) + " " + name;
-      const ResultBudget& expected = budget->results[r];
+      const unc::ResultBudget& expected = budget->results[r];
       const auto& mine = byResult[name];
       ASSERT_EQ(mine.size(), std::max<std::size_t>(1, expected.terms.size())) << where;
       double sum = 0.0, shares = 0.0;
       for (std::size_t i = 0; i < expected.terms.size(); ++i) {
-        const BudgetTerm& term = expected.terms[i];
+        const unc::BudgetTerm& term = expected.terms[i];
         EXPECT_EQ(mine[i][2], budget->inputs[static_cast<std::size_t>(term.input)].name) << where;
         EXPECT_EQ(Number(mine[i][3]), term.sensitivity) << where;
         EXPECT_EQ(Number(mine[i][4]), term.contribution) << where;
@@ -197,7 +197,7 @@ TEST(UncertaintyOutput, MonteCarloCsvSameBytesWhateverTheThreads)
   EXPECT_FALSE(one.out == other.out) << "seeds 7 and 8 give the same numbers";
   const auto rows = CsvRows(one.out);
   EXPECT_EQ(one.out.substr(0, one.out.find('\n') + 1), table::kMonteCarloCsvHeader);
-  ASSERT_EQ(rows.size(), 1u + 2 * kNumResults);
+  ASSERT_EQ(rows.size(), 1u + 2 * unc::kNumResults);
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 17u) << i;
     EXPECT_EQ(rows[i][14], "5000");

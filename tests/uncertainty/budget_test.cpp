@@ -10,6 +10,8 @@
 #include "budget.h"
 #include "cases.h"
 
+using namespace unc;
+
 namespace {
 
 using cases::ResultIndex;
@@ -167,7 +169,7 @@ TEST(Budget, FlagsWhereTheClosedFormDiffers)
 // Shares add up to 1 and come largest first; the text's list is the
 // shortest head that covers 99 %. An input with no part in the calculation
 // (nKL) and inputs without uncertainty have no term.
-TEST(Budget, SharesAndLeadingTerms)
+TEST(Budget, SharesComeLargestFirstAndTheTextCovers99Percent)
 {
   auto q = cases::WorkedExample();
   q->nKL = 1.4;

@@ -128,8 +128,8 @@ inline std::unique_ptr<Quantities> WideDivisor()
 
 inline int ResultIndex(const char* name)
 {
-  for (int r = 0; r < kNumResults; ++r)
-    if (std::string(kResults[r].name) == name)
+  for (int r = 0; r < unc::kNumResults; ++r)
+    if (std::string(unc::kResults[r].name) == name)
       return r;
   return -1;
 }

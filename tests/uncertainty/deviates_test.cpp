@@ -10,6 +10,8 @@
 
 #include "deviates.h"
 
+using namespace unc;
+
 namespace {
 
 // The known-answer vectors of Philox4x32-10 from its authors' Random123
@@ -20,7 +22,7 @@ struct PhiloxCase {
   PhiloxWords expected;
 };
 
-TEST(Philox, KnownAnswers)
+TEST(Philox, MatchesTheRandom123KnownAnswerVectors)
 {
   const PhiloxCase cases[] = {
       {{{0, 0, 0, 0}}, 0, 0, {{0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}}},
@@ -41,7 +43,8 @@ TEST(Philox, KnownAnswers)
   }
 }
 
-TEST(Uniform, OpenInterval_ExactEnds_Symmetric)
+// Never 0 or 1, the ends exact; the complement of the bits mirrors it.
+TEST(Uniform, OpenIntervalWithExactEndsAndMirroredComplement)
 {
   EXPECT_EQ(UniformFromBits(0), 0x1p-53);
   EXPECT_EQ(UniformFromBits(~std::uint64_t{0}), 1.0 - 0x1p-53);
@@ -80,7 +83,7 @@ TEST(DeviateLog, AgreesWithLibraryLog)
 
 // Quantiles known to 16 digits, one or more in each of the three regions of
 // the approximation and on both sides.
-TEST(NormalQuantile, KnownQuantiles)
+TEST(NormalQuantile, MatchesQuantilesKnownTo16DigitsInEachRegion)
 {
   struct Case {
     double p, z;

@@ -1,8 +1,7 @@
 // The Monte Carlo propagation: the first-order answer where it is exact,
 // the flags where it is not, the same doubles whatever the thread count,
-// the coverage interval against a full sort, the ranks and tolerances of
-// GUM Supplement 1, the draws outside the physical range and the adaptive
-// length.
+// the coverage interval against a full sort, the draws outside the
+// physical range and the adaptive length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include "cases.h"
 #include "montecarlo.h"
 #include "phases.h"
+
+using namespace unc;
 
 namespace {
 
@@ -144,42 +145,6 @@ TEST(MonteCarlo, IntervalIsExactOrderStatistics)
   EXPECT_EQ(xl1.low, 0.0);
   EXPECT_EQ(xl1.high, 0.0);
   EXPECT_EQ(xl1.sd, 0.0);
-}
-
-TEST(MonteCarlo, CoverageRanksOfSupplement1)
-{
-  struct Case {
-    std::uint64_t n, r, q;
-  };
-  const Case cases[] = {
-      {1000000, 25000, 950000},  // pN an integer, N - q even
-      {100, 3, 95},              // the smallest N allowed
-      {10001, 250, 9501},        // 0.95 N + 1/2 = 9501.45; N - q = 500
-      {10010, 250, 9510},        // 9510; N - q = 500
-      {10030, 251, 9529},        // 9529; N - q = 501, odd: r = 251
-  };
-  for (const Case& c : cases) {
-    std::uint64_t r = 0, q = 0;
-    CoverageRanks(c.n, r, q);
-    EXPECT_EQ(q, c.q) << "N = " << c.n;
-    EXPECT_EQ(r, c.r) << "N = " << c.n;
-  }
-}
-
-TEST(MonteCarlo, NumericalToleranceOfSupplement1)
-{
-  struct Case {
-    double value, tolerance;
-  };
-  const Case cases[] = {
-      {0.0275, 0.0005},  // 28 10^-3 to two digits
-      {1.0, 0.05},       // 10 10^-1
-      {99.4, 0.5},       // 99 10^0
-      {0.0996, 0.005},   // rounds to 10 10^-2
-      {3.1e-7, 5e-9},   {0.0, 0.0},
-  };
-  for (const Case& c : cases)
-    EXPECT_NEAR(NumericalTolerance(c.value, 2), c.tolerance, 1e-12 * c.tolerance) << c.value;
 }
 
 // Draws outside the physical range are counted per input and per trial:
