@@ -3,7 +3,7 @@
 Only atomic (xraylib's data) and tables (which reads them) need xraylib;
 the other modules are plain Python, so that their rules and number texts
 can be tested without it:
-  numbers  value(uncertainty) texts, percentages, Z lists, line wrapping
+  notation value(uncertainty) texts, percentages, Z lists, line wrapping
   layout   the file's five tables, their columns and the L lines
   sources  the source files of data/sources/ and what is known of xraylib's
   bands    every assigned uncertainty: one table, and the reference points

@@ -7,7 +7,7 @@ from collections import namedtuple
 from generated_file import ranges
 
 from .layout import HEADINGS, Z_FIRST, Z_LAST, quantity_texts
-from .numbers import parse_text, percent, percent_up
+from .notation import parse_text, percent, percent_up
 
 # quantities: the names the band holds for (a column of the file, or the
 # rule that reads it: "x none" is x where RADLIST has none); first, last:

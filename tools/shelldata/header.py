@@ -8,7 +8,7 @@ from .bands import (WIDENINGS, absolute_at, band, bands_of, relative_at, rule_te
                     z_span, z_upto, SMALL_SHARE)
 from .fixes import F23_SHIFT_CHECKED, F23_SHIFTED, FIX_NOTES, KEPT
 from .layout import Z_FIRST, Z_LAST
-from .numbers import concise, percent, short, wrap
+from .notation import concise, percent, short, wrap
 from .scaling import OMEGA_DIGITS, ROUNDING_LIMIT
 from .sources import AUGER_FIT_ZS, AUGER_LAST_COMPLETE_Z, TOUCHING_DECIMALS
 

@@ -6,7 +6,7 @@ uncertainty."""
 import math
 
 from .bands import relative_at
-from .numbers import relative, written
+from .notation import relative, written
 
 # The written yields of table 2 keep this many significant digits at least,
 # so that rounding moves their effective yield by less than ROUNDING_LIMIT

@@ -5,7 +5,7 @@ import math
 
 from .bands import bands_of
 from .layout import HEADINGS, LINE_TABLES, SHELLS, Z_FIRST, Z_LAST, column_uppers
-from .numbers import parse_text, percent, zs
+from .notation import parse_text, percent, zs
 
 # A step: the change from Z-1 to Z differs from the changes of its
 # neighbours (the median over Z-3..Z+3) by more than this factor, beyond the

@@ -7,7 +7,7 @@ from .bands import (SMALL_SHARE, absolute_at, band, check_used, covered, holds,
                     relative_at, widenings)
 from .fixes import mend
 from .layout import L_LINES, LINE_TABLES, Z_FIRST, Z_LAST
-from .numbers import at_most_one, concise, relative, written
+from .notation import at_most_one, concise, relative, written
 from .scaling import consistent_yields
 from .sources import (AUGER_FIT_ZS, AUGER_LAST_COMPLETE_Z, KRAUSE, POINTS, RADLIST, present,
                       read_krause, read_points, read_radlist)
