@@ -130,7 +130,8 @@ def scan(tables, krause, electrons):
 # (table, columns, kinds, Z, reason).
 EXPLAINED = [
     (1, "<OmegaL>", "assumed zero", "6-10",
-     "no M electron, so no L X-ray: 0 is physics; the 0.0010 is the assumption's"),
+     "no M electron, so no L X-ray: 0 is physics; the %s is the assumption's"
+     % bands_of("<OmegaL> none")[0].absolute),
     (1, "<OmegaL>", "assumed zero", "11-12",
      "RADLIST writes 0.0 without uncertainty; 0(10) covers Krause's 1.2E-3 at Z 12"),
     (1, "<OmegaL>", "step", "25",
@@ -158,7 +159,8 @@ EXPLAINED = [
      "Campbell's range in xraylib ends at Z 92; Z 93-96 are neither Campbell's "
      "continuation nor Krause's (a kept difference)"),
     (2, "f23", "assumed zero", "12-27",
-     "neither source has an f23 below Z 28: 0 with 0.1 (an assumption)"),
+     "neither source has an f23 below Z %d: 0 with %s (an assumption)"
+     % (bands_of("f23 none")[0].last + 1, bands_of("f23 none")[0].absolute)),
     (2, "f23", "step", "96",
      "f23 of Z 95-96 taken one Z up (Mended); the table's rise to Z 94 ends"),
     (4, "L2-O4", "share", "55-56",
@@ -167,8 +169,8 @@ EXPLAINED = [
     (4, "L2-O4", "step", "83",
      "Scofield's table as carried by xraylib (0.0180, 0.0175, 0.0216 at Z 81-83)"),
     (4, "L2-P1", "assumed zero", "55-56",
-     "xraylib lists no L2-P1 line for Cs and Ba (6s electrons): 0 with 0.001 "
-     "(an assumption)"),
+     "xraylib lists no L2-P1 line for Cs and Ba (6s electrons): 0 with %s "
+     "(an assumption)" % bands_of("unlisted share")[0].absolute),
 ]
 
 
