@@ -4,8 +4,8 @@ built with (the bands, the fixes, the notes of the build)."""
 
 from generated_file import ranges
 
-from .bands import (WIDENINGS, absolute_at, band, bands_of, relative_at, rule_text, z_below,
-                    z_span, z_upto, SMALL_SHARE)
+from .bands import (SMALL_SHARE, WIDENINGS, bands_of, relative_at, rule_text, z_below, z_span,
+                    z_upto)
 from .fixes import F23_SHIFT_CHECKED, F23_SHIFTED, FIX_NOTES, KEPT
 from .layout import Z_FIRST, Z_LAST
 from .notation import concise, percent, short, wrap
