@@ -49,14 +49,13 @@ class NumberTexts(unittest.TestCase):
             notation.concise(1234.0, 150.0)
 
     def test_parse_text_reads_back_exactly(self):
-        for text in ("0.123(12)", "1.23(12)E-9", "0.0000(10)", "12.50(25)", "0(0)"):
-            value, uncertainty, unit = notation.parse_text(text)
-            again = notation.concise(float(value), float(uncertainty)) if uncertainty else None
-            if again is not None:
-                self.assertEqual(again, text)
+        for text in ("0.123(12)", "1.23(12)E-9", "0.0000(10)", "12.50(25)"):
+            value, uncertainty, _ = notation.parse_text(text)
+            self.assertEqual(notation.concise(float(value), float(uncertainty)), text)
         self.assertEqual(notation.parse_text("1.23(12)E-9"),
                          (notation.Decimal("1.23E-9"), notation.Decimal("1.2E-10"),
                           notation.Decimal("1E-11")))
+        self.assertEqual(notation.parse_text("0(0)")[:2], (0, 0))
 
     def test_at_most_one_lowers_the_largest_share(self):
         self.assertEqual(notation.at_most_one(["0.502(25)", "0.499(25)"]), ["0.501(25)", "0.499(25)"])
