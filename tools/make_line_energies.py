@@ -19,16 +19,9 @@ xraylib, so a rerun gives the same bytes.
 import os
 import sys
 
-from generated_file import check_or_write
+from generated_file import check_or_write, need_xraylib, ranges, xraylib_value
 
-SKIPPED = 77
-
-try:
-    import xraylib
-except ImportError:
-    sys.stderr.write("make_line_energies.py: python3-xraylib is missing "
-                     "(Debian: apt-get install python3-xraylib; it installs for /usr/bin/python3)\n")
-    sys.exit(SKIPPED)
+xraylib = need_xraylib("make_line_energies.py")
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -134,12 +127,10 @@ HEADER = [
 
 
 def call(function, *args):
-    """xraylib's value, or None where it has none (it raises then)."""
-    try:
-        value = function(*args)
-    except ValueError:
-        return None
-    return value if value and value > 0 else None
+    """xraylib's value, or None where it has none or a value that is not
+    positive."""
+    value = xraylib_value(function, *args)
+    return value if value is not None and value > 0 else None
 
 
 def const(name):
@@ -203,19 +194,6 @@ def auger_row(z, group):
     return "-", kev(min(energies)), kev(max(energies))
 
 
-def ranges(numbers):
-    """"88-92, 94" for the sorted numbers."""
-    parts, start, last = [], None, None
-    for n in sorted(numbers) + [None]:
-        if start is not None and n == last + 1:
-            last = n
-            continue
-        if start is not None:
-            parts.append("%d" % start if start == last else "%d-%d" % (start, last))
-        start = last = n
-    return ", ".join(parts)
-
-
 def render():
     body = []
     for z in range(Z_FIRST, Z_LAST + 1):
@@ -224,7 +202,7 @@ def render():
         for name, row in rows:
             if row is not None:
                 body.append("%3d  %-9s %-10s %-10s %s" % ((z, name) + row))
-    fields = {"{version}": xraylib.__version__, "{rounded}": ranges(ROUNDED) or "none"}
+    fields = {"{version}": xraylib.__version__, "{rounded}": ranges(ROUNDED)}
     out = []
     for line in HEADER:
         for field, value in fields.items():
