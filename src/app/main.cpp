@@ -21,6 +21,7 @@ static const char* NuklidDaten = nullptr;          // radionuclide data file: fi
 static const char* HuellenDaten = kShellDataName;  // atomic shell data, as the search found it
 static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
+static WarnSink Warnings;  // of both input files, on standard error
 
 int Tarvelin_Help()
 {
@@ -63,8 +64,8 @@ static int InputFailure(const char* name, bool shellFile, int error)
 // file could not be opened or a read error came up while reading it, with
 // the system's error number in *error.
 static bool ReadInput(Quantities& q, const char* name,
-                      void (*reader)(Quantities&, FILE*, const char*, char*, int), char* line,
-                      int* error)
+                      void (*reader)(WarnSink*, Quantities&, FILE*, const char*, char*, int),
+                      char* line, int* error)
 {
   FILE* stream = std::fopen(name, "r");
   if (stream == nullptr) {
@@ -77,7 +78,7 @@ static bool ReadInput(Quantities& q, const char* name,
     *error = EISDIR;
     return false;
   }
-  reader(q, stream, name, line, kLineSize);
+  reader(&Warnings, q, stream, name, line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   *error = errno;
   std::fclose(stream);

@@ -20,9 +20,9 @@ static_assert(kGammaColumns + 1 <= kMaxTokens, "a row and one token more fit the
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
 
 // Nuclide line: its first token, cut to what Nuklid holds.
-static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
+static void ReadNuclideName(WarnSink* sink, Quantities& q, FILE* stream, char* line, int size)
 {
-  if (NextLine(stream, line, size) == nullptr)
+  if (NextLine(sink, stream, line, size) == nullptr)
     return;
   char* token = GetToken(nullptr, nullptr);
   if (token == nullptr)
@@ -30,31 +30,33 @@ static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
   int length = Str_Leng(token);
   if (length > kNuklidSize - 1) {
     token[kNuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
-    Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, kNuklidSize - 1);
+    Warn(sink, "name-cut", TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length,
+         kNuklidSize - 1);
   }
   Str_Copy(token, q.Nuklid);  // at most kNuklidSize - 1 characters now
 }
 
 // Atomic-number line: the value of its first token, truncated toward zero.
-static void ReadAtomicNumber(Quantities& q, FILE* stream, char* line, int size)
+static void ReadAtomicNumber(WarnSink* sink, Quantities& q, FILE* stream, char* line, int size)
 {
-  if (NextLine(stream, line, size) == nullptr)
+  if (NextLine(sink, stream, line, size) == nullptr)
     return;
   double value, uncertainty;
-  ReadNumber(GetToken(nullptr, nullptr), &value, &uncertainty);
+  ReadNumber(sink, GetToken(nullptr, nullptr), &value, &uncertainty);
   // Outside this range (or NaN) the cast to int would be undefined.
   if (value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0) {
     q.Z = static_cast<int>(value);
   } else {
     q.Z = 0;
-    Warn(TextIn_LineNumber(), "atomic number %g cannot be an int; Z = 0 used", value);
+    Warn(sink, "atomic-number", TextIn_LineNumber(),
+         "atomic number %g cannot be an int; Z = 0 used", value);
   }
 }
 
 // A further number on a branch line gives it the shape of a transition
 // line: most likely the END line after the branches is missing, and the
 // transitions are being read as branches. Said once per file.
-static void NoteSixthNumber(char* token, bool* said)
+static void NoteSixthNumber(WarnSink* sink, char* token, bool* said)
 {
   double value, uncertainty;
   if (*said || token == nullptr ||
@@ -62,7 +64,7 @@ static void NoteSixthNumber(char* token, bool* said)
        (Cvt_ReadNotANumber | Cvt_ReadUnclosed)) != 0)
     return;
   *said = true;
-  Warn(TextIn_LineNumber(),
+  Warn(sink, "branch-shape", TextIn_LineNumber(),
        "EC branch line with %d numbers, the shape of a gamma transition line: "
        "is the END line after the EC branches missing?",
        kBranchColumns + 1);
@@ -72,13 +74,14 @@ static void NoteSixthNumber(char* token, bool* said)
 // into the tables at index *count, each row checked by `check`; lines
 // beyond kMaxEntries are read and dropped. A sixth number on a line is
 // named when `sixth` is given. Returns false on a read error.
-static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size, int columns,
-                        double* const values[], double* const uncertainties[], int* count,
-                        const char* what, void (*check)(const Quantities&, int, long), bool* sixth)
+static bool ReadSection(WarnSink* sink, const Quantities& q, FILE* stream, char* line, int size,
+                        int columns, double* const values[], double* const uncertainties[],
+                        int* count, const char* what,
+                        void (*check)(WarnSink*, const Quantities&, int, long), bool* sixth)
 {
   long firstDropped = 0;
   int dropped = 0;
-  while (NextLine(stream, line, size) != nullptr) {
+  while (NextLine(sink, stream, line, size) != nullptr) {
     if (*count == kMaxEntries) {
       if (dropped++ == 0)
         firstDropped = TextIn_LineNumber();
@@ -87,21 +90,22 @@ static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size,
     char* tokens[kMaxTokens];
     TakeTokens(tokens, columns + 1);
     for (int i = 0; i < columns; ++i)
-      ReadNumber(tokens[i], &values[i][*count], &uncertainties[i][*count]);
+      ReadNumber(sink, tokens[i], &values[i][*count], &uncertainties[i][*count]);
     if (sixth != nullptr)
-      NoteSixthNumber(tokens[columns], sixth);
-    check(q, *count, TextIn_LineNumber());
+      NoteSixthNumber(sink, tokens[columns], sixth);
+    check(sink, q, *count, TextIn_LineNumber());
     ++*count;
   }
   if (ReadError(stream))
     return false;
   if (dropped > 0)
-    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what, kMaxEntries,
-         dropped);
+    Warn(sink, "dropped-lines", firstDropped,
+         "%s lines beyond the %dth dropped (%d from this line on)", what, kMaxEntries, dropped);
   return true;
 }
 
-void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, int size)
+void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
+                     int size)
 {
   // The tables in token order (pL, never filled, is not among them).
 #define TARVELIN_VALUES(column) q.column,
@@ -117,25 +121,25 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
 
   if (size > kLineSize)
     size = kLineSize;  // the readers' token copies are kLineSize characters
-  Reading_Begin(name);
+  Reading_Begin(sink, name);
   q.NumEC = 0;
   q.NumGamma = 0;
-  ReadNuclideName(q, stream, line, size);
+  ReadNuclideName(sink, q, stream, line, size);
   if (!ReadError(stream))
-    ReadAtomicNumber(q, stream, line, size);
+    ReadAtomicNumber(sink, q, stream, line, size);
   if (!ReadError(stream)) {
-    while (NextLine(stream, line, size) != nullptr) {
+    while (NextLine(sink, stream, line, size) != nullptr) {
       // the header: read and passed over
     }
   }
   bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(q, stream, line, size, kBranchColumns, branchValues, branchUncertainties,
+      ReadSection(sink, q, stream, line, size, kBranchColumns, branchValues, branchUncertainties,
                   &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
-    CheckBranchSum(q, TextIn_LineNumber());
-    if (ReadSection(q, stream, line, size, kGammaColumns, gammaValues, gammaUncertainties,
+    CheckBranchSum(sink, q, TextIn_LineNumber());
+    if (ReadSection(sink, q, stream, line, size, kGammaColumns, gammaValues, gammaUncertainties,
                     &q.NumGamma, "gamma transition", CheckTransition, nullptr))
-      CheckSections(q);
+      CheckSections(sink, q);
   }
-  Reading_End();
+  Reading_End(sink);
 }

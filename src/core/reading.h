@@ -6,11 +6,14 @@
 
 #include <cstdio>
 
+#include "warnings.h"
+
 constexpr int kMaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
 
-// Starts reading a file: physical lines counted anew, warnings named `name`.
-void Reading_Begin(const char* name);
-void Reading_End();
+// Starts reading a file: physical lines counted anew, warnings named `name`
+// and given to `sink`; Reading_End ends the file's warnings.
+void Reading_Begin(WarnSink* sink, const char* name);
+void Reading_End(WarnSink* sink);
 
 // The next line as GetString gives it, null at an end line and at the end
 // of the data, with these differences: of a physical line longer than
@@ -20,7 +23,10 @@ void Reading_End();
 // the start of the file is skipped, and what follows it taken as GetString
 // takes a line. Warns of a NUL byte in a line, which ends the line there,
 // and of an end line whose first word is longer than END.
-char* NextLine(FILE* stream, char* line, int size);
+char* NextLine(WarnSink* sink, FILE* stream, char* line, int size);
+
+// Whether the last null of NextLine was an end line (else the data ended).
+bool Reading_AtEndLine();
 
 // Takes the next `count` tokens (at most kMaxTokens) of the current line;
 // those the line does not have are null. Fetching them all first matters:
@@ -34,10 +40,10 @@ void TakeTokens(char* tokens[], int count);
 // do a negative uncertainty, one with a decimal point or comma, and a value
 // or uncertainty that is not finite.
 // Restarts the tokenizer, as every conversion does.
-void ReadNumber(char* token, double* value, double* uncertainty);
+void ReadNumber(WarnSink* sink, char* token, double* value, double* uncertainty);
 
 // ReadNumber with its warnings naming `line` rather than the line just read:
 // for tokens kept from an earlier reading of the file.
-void ReadNumberAt(char* token, double* value, double* uncertainty, long line);
+void ReadNumberAt(WarnSink* sink, char* token, double* value, double* uncertainty, long line);
 
 #endif
