@@ -3,6 +3,7 @@
 // gamma transition section, each closed by an end line. Whatever follows
 // the third end line is not read.
 #include <climits>
+#include <cstring>
 
 #include "cvt.h"
 #include "phases.h"
@@ -104,6 +105,71 @@ static bool ReadSection(WarnSink* sink, const Quantities& q, FILE* stream, char*
   return true;
 }
 
+// Percent typed where the file wants fractions of 1 (pEC 100, pK 88.53)
+// shows as a column whose every value lies in (1, 100]: its range warnings
+// say so. The columns of one section, and which of them look so.
+struct PercentColumns {
+  const char* const* names;
+  bool percent[kGammaColumns];
+  int columns;
+};
+
+static const char kPercentHint[] = " (percent? the file wants fractions of 1)";
+
+static void MarkPercentColumns(PercentColumns* p, double* const values[], int count)
+{
+  for (int i = 0; i < p->columns; ++i) {
+    p->percent[i] = count > 0;
+    for (int k = 0; k < count; ++k)
+      p->percent[i] = p->percent[i] && values[i][k] > 1.0 && values[i][k] <= 100.0;
+  }
+}
+
+// A range warning of the section begins with its column's name and " = ".
+static void AddPercentHint(void* context, const char* kind, char* text)
+{
+  const PercentColumns* p = static_cast<const PercentColumns*>(context);
+  if (std::strcmp(kind, kRangeKind) != 0)
+    return;
+  for (int i = 0; i < p->columns; ++i) {
+    const int length = Str_Leng(p->names[i]);
+    if (p->percent[i] && std::strncmp(text, p->names[i], static_cast<size_t>(length)) == 0 &&
+        std::strncmp(text + length, " = ", 3) == 0 &&
+        Str_Leng(text) + Str_Leng(kPercentHint) < kWarnTextSize) {
+      Str_CopyMax(kPercentHint, text + Str_Leng(text), kWarnTextSize - Str_Leng(text));
+      return;
+    }
+  }
+}
+
+// A section (the header too) read up to the end of the data rather than to
+// its end line: a cut file, or an END line missing. Said once, of the
+// section where the data ended.
+static bool EndedInside(WarnSink* sink, const char* what)
+{
+  if (Reading_AtEndLine() || TextIn_LineNumber() == 0)
+    return false;  // an empty file has "no EC branch and no gamma transition" said of it
+  Warn(sink, "unended-section", TextIn_LineNumber(),
+       "the file ends inside the %s section: no END line after it", what);
+  return true;
+}
+
+// ReadSection with its warnings held until the section is read, so that
+// the range warnings of a column of percentages can say so.
+static bool ReadHeldSection(WarnSink* sink, const Quantities& q, FILE* stream, char* line, int size,
+                            int columns, const char* const names[], double* const values[],
+                            double* const uncertainties[], int* count, const char* what,
+                            void (*check)(WarnSink*, const Quantities&, int, long), bool* sixth)
+{
+  Warn_Hold(sink);
+  bool read = ReadSection(sink, q, stream, line, size, columns, values, uncertainties, count, what,
+                          check, sixth);
+  PercentColumns percent = {names, {}, columns};
+  MarkPercentColumns(&percent, values, *count);
+  Warn_Release(sink, AddPercentHint, &percent);
+  return read;
+}
+
 void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
                      int size)
 {
@@ -114,6 +180,10 @@ void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* na
   double* const branchUncertainties[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_UNCERTAINTIES)};
   double* const gammaValues[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_VALUES)};
   double* const gammaUncertainties[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_UNCERTAINTIES)};
+#define TARVELIN_NAMES(column) #column,
+  static const char* const branchNames[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_NAMES)};
+  static const char* const gammaNames[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_NAMES)};
+#undef TARVELIN_NAMES
 #undef TARVELIN_VALUES
 #undef TARVELIN_UNCERTAINTIES
   static_assert(sizeof branchValues / sizeof branchValues[0] == kBranchColumns, "branch columns");
@@ -132,14 +202,20 @@ void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* na
       // the header: read and passed over
     }
   }
+  bool cut = !ReadError(stream) && EndedInside(sink, "header");
   bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(sink, q, stream, line, size, kBranchColumns, branchValues, branchUncertainties,
-                  &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
+      ReadHeldSection(sink, q, stream, line, size, kBranchColumns, branchNames, branchValues,
+                      branchUncertainties, &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
+    cut = cut || EndedInside(sink, "EC branch");
     CheckBranchSum(sink, q, TextIn_LineNumber());
-    if (ReadSection(sink, q, stream, line, size, kGammaColumns, gammaValues, gammaUncertainties,
-                    &q.NumGamma, "gamma transition", CheckTransition, nullptr))
+    if (ReadHeldSection(sink, q, stream, line, size, kGammaColumns, gammaNames, gammaValues,
+                        gammaUncertainties, &q.NumGamma, "gamma transition", CheckTransition,
+                        nullptr)) {
+      if (!cut)
+        EndedInside(sink, "gamma transition");
       CheckSections(sink, q);
+    }
   }
   Reading_End(sink);
 }

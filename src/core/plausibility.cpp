@@ -5,12 +5,14 @@
 
 #include "warnings.h"
 
+const char kRangeKind[] = "range";
+
 // Values that are not finite have had their warning from the reader; a
 // range says nothing more about them.
 static void WithinUnitRange(WarnSink* sink, const char* name, double value, long line)
 {
   if (std::isfinite(value) && (value < 0.0 || value > 1.0))
-    Warn(sink, "range", line, "%s = %.15g is outside [0, 1]", name, value);
+    Warn(sink, kRangeKind, line, "%s = %.15g is outside [0, 1]", name, value);
 }
 
 static void NotNegative(WarnSink* sink, const char* name, double value, long line)

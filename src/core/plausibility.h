@@ -15,6 +15,9 @@
 // pass; 1.002 without uncertainties or 1.004(1) do not.
 constexpr double kSumRounding = 0.001;
 
+// The kind of the warnings of a value outside [0, 1].
+extern const char kRangeKind[];  // "range"
+
 // The EC branch at index i, read from `line`: pEC, pK, pL1, pL2, pL3 within
 // [0, 1], and pK + pL1 + pL2 + pL3 not above 1.
 void CheckBranch(WarnSink* sink, const Quantities& q, int i, long line);

@@ -4,6 +4,7 @@
 #ifndef TARVELIN_READING_H
 #define TARVELIN_READING_H
 
+#include <cstddef>
 #include <cstdio>
 
 #include "warnings.h"
@@ -45,5 +46,10 @@ void ReadNumber(WarnSink* sink, char* token, double* value, double* uncertainty)
 // ReadNumber with its warnings naming `line` rather than the line just read:
 // for tokens kept from an earlier reading of the file.
 void ReadNumberAt(WarnSink* sink, char* token, double* value, double* uncertainty, long line);
+
+// Whether `head`, the first `size` bytes of a file, look like ENSDF (see
+// ensdf.h, which declares it too): the first card that is not blank is an
+// identification record, and the next one a card of a nuclide.
+bool LooksLikeEnsdf(const char* head, std::size_t size);
 
 #endif

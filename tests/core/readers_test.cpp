@@ -106,8 +106,12 @@ TEST(NuclideFile, NamesNumbersAndCounts)
       {"nuclide_empty_ec_section.dat", "Test", 26, 0, 2, conversionOnly},
       {"nuclide_lines_after_third_end.dat", "Test", 26, 1, 1, ""},
       {"nuclide_crlf.dat", "Fe-55", 26, 1, 1, ""},
-      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0, nothing},
-      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0, nothing},
+      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0,
+       "Warning: n.dat, line 4: the file ends inside the header section: no END line after it\n" +
+           nothing},
+      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0,
+       "Warning: n.dat, line 1: the file ends inside the header section: no END line after it\n" +
+           nothing},
       {"nuclide_300_branches_300_transitions.dat", "Many", 26, 256, 256, ""},
   };
   for (const Case& c : cases) {
