@@ -44,12 +44,13 @@ bool ReadInto(Quantities& q, const std::string& nuclide, const std::string& shel
   FILE* stream = std::fopen(nuclide.c_str(), "r");
   if (!stream)
     return false;
-  ReadNuclideFile(q, stream, nuclide.c_str(), line, kLineSize);
+  static WarnSink sink;
+  ReadNuclideFile(&sink, q, stream, nuclide.c_str(), line, kLineSize);
   std::fclose(stream);
   stream = std::fopen(shell.c_str(), "r");
   if (!stream)
     return false;
-  ReadShellFile(q, stream, shell.c_str(), line, kLineSize);
+  ReadShellFile(&sink, q, stream, shell.c_str(), line, kLineSize);
   std::fclose(stream);
   return true;
 }

@@ -49,22 +49,25 @@ static void CheckWritten(const EnsdfDataSet& set)
     return;
   written = Quantities{};
   char line[kLineSize];
-  ReadNuclideFile(written, in, "written.dat", line, kLineSize);
+  static WarnSink sink;
+  sink = WarnSink{};
+  sink.stream = nullptr;  // counted only
+  ReadNuclideFile(&sink, written, in, "written.dat", line, kLineSize);
   std::fclose(in);
   // Reading the file back finds no fault in it: its only warnings are those
   // the plausibility checks give of the numbers themselves (a data set
   // without E records gives a file without EC branches, which says so).
-  const int readBack = Warn_Count();
+  const int readBack = Warn_Count(&sink);
   direct = Quantities{};
   EnsdfFillQuantities(set, direct);
-  Warn_Begin("direct");
+  Warn_Begin(&sink, "direct");
   for (int i = 0; i < direct.NumEC; ++i)
-    CheckBranch(direct, i, 0);
-  CheckBranchSum(direct, 0);
+    CheckBranch(&sink, direct, i, 0);
+  CheckBranchSum(&sink, direct, 0);
   for (int j = 0; j < direct.NumGamma; ++j)
-    CheckTransition(direct, j, 0);
-  CheckSections(direct);
-  Check(readBack == Warn_Count());
+    CheckTransition(&sink, direct, j, 0);
+  CheckSections(&sink, direct);
+  Check(readBack == Warn_Count(&sink));
   Check(written.Z == direct.Z && written.NumEC == direct.NumEC &&
         written.NumGamma == direct.NumGamma);
 #define TARVELIN_SAME(name) \
@@ -80,8 +83,6 @@ static void CheckWritten(const EnsdfDataSet& set)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  static FILE* sink = std::fopen("/dev/null", "w");
-  Warn_SetStream(sink);
   const char* text = reinterpret_cast<const char*>(data);
   LooksLikeEnsdf(text, size);
   EnsdfFile file = ReadEnsdfText(text, size, "fuzz.ens");

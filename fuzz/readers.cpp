@@ -58,8 +58,8 @@ ssize_t ReadSource(void* cookie, char* buffer, size_t size)
 }
 
 // Runs `reader` on `bytes`; false when the stream reported a read error.
-bool ReadAs(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
-            const std::string& bytes, long failAfter)
+bool ReadAs(WarnSink* sink, void (*reader)(WarnSink*, Quantities&, FILE*, const char*, char*, int),
+            const char* name, const std::string& bytes, long failAfter)
 {
   Source source = {&bytes, 0, failAfter};
   cookie_io_functions_t io = {ReadSource, nullptr, nullptr, nullptr};
@@ -67,7 +67,7 @@ bool ReadAs(void (*reader)(Quantities&, FILE*, const char*, char*, int), const c
   if (stream == nullptr)
     std::abort();
   char line[kLineSize];
-  reader(q, stream, name, line, kLineSize);
+  reader(sink, q, stream, name, line, kLineSize);
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   return !failed;
@@ -232,15 +232,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* warnings = nullptr;
   size_t warningsSize = 0;
   FILE* warningStream = open_memstream(&warnings, &warningsSize);
-  Warn_SetStream(warningStream);
+  static WarnSink sink;
+  sink.stream = warningStream;
   q = Quantities{};
-  bool read = ReadAs(ReadNuclideFile, "fuzz.dat", nuclide, failNuclide);
+  bool read = ReadAs(&sink, ReadNuclideFile, "fuzz.dat", nuclide, failNuclide);
   if (q.NumEC < 0 || q.NumEC > kMaxEntries || q.NumGamma < 0 || q.NumGamma > kMaxEntries ||
       std::memchr(q.Nuklid, '\0', kNuklidSize) == nullptr)
     Fail("nuclide reader out of bounds", q.Nuklid);
   if (read)
-    read = ReadAs(ReadShellFile, "TARVELIN.101", shell, failShell);
-  Warn_SetStream(nullptr);
+    read = ReadAs(&sink, ReadShellFile, "TARVELIN.101", shell, failShell);
   std::fclose(warningStream);
   CheckWarnings(std::string(warnings, warningsSize));
   std::free(warnings);

@@ -21,9 +21,10 @@ template <typename Read>
 static std::string Warnings(Read read)
 {
   FILE* out = std::tmpfile();
-  Warn_SetStream(out);
-  read();
-  Warn_SetStream(nullptr);
+  static WarnSink sink;
+  sink = WarnSink{};
+  sink.stream = out;
+  read(&sink);
   std::string text;
   std::rewind(out);
   for (int c; (c = std::fgetc(out)) != EOF;)
@@ -51,12 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   classic = Quantities{};
   served = Quantities{};
   classic.Z = served.Z = z;
-  std::string expected = Warnings([&] {
+  std::string expected = Warnings([&](WarnSink* sink) {
     FILE* again = fmemopen(&file[0], file.size(), "r");
-    ReadShellFile(classic, again, "S.101", line, kLineSize);
+    ReadShellFile(sink, classic, again, "S.101", line, kLineSize);
     std::fclose(again);
   });
-  std::string got = Warnings([&] { ShellStore_Fill(store, served, "S.101"); });
+  std::string got =
+      Warnings([&](WarnSink* sink) { ShellStore_Fill(sink, store, served, "S.101"); });
   if (got != expected)
     std::abort();
 #define TARVELIN_SAME(name)                                                        \

@@ -6,6 +6,7 @@
 // The result file is created only once both inputs have been read, so a run
 // that stops at an input file never touches it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "datafiles.h"
 #include "phases.h"
 #include "quantities.h"
+#include "reading.h"
 #include "result_file.h"
 #include "safe_file.h"
 
@@ -21,6 +23,7 @@ static const char* NuklidDaten = nullptr;          // radionuclide data file: fi
 static const char* HuellenDaten = kShellDataName;  // atomic shell data, as the search found it
 static const char* ErgebnisDaten = nullptr;        // result file: second argument, else null
 static FILE* ReportStream = nullptr;
+static WarnSink Warnings;  // of both input files, on standard error
 
 int Tarvelin_Help()
 {
@@ -59,12 +62,44 @@ static int InputFailure(const char* name, bool shellFile, int error)
   return 1;
 }
 
+// The bytes of a file's start that tell ENSDF: its first two cards.
+constexpr int kHeadSize = 4096;
+
+// Arguments are file names only; one that begins with "-" and names no
+// file is most likely an option from another program's habits ("--help").
+static void NoteOptionLike(int argc, char** argv)
+{
+  struct stat st;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && stat(argv[i], &st) != 0) {
+      Warn_Begin(&Warnings, argv[i]);
+      Warn(&Warnings, "option-like", 0,
+           "tarvelin takes no options; run it without arguments for the help");
+    }
+}
+
+// An ENSDF file gives a report of zeros: say which program reads it. Only a
+// regular file is looked at, with pread, so that the reader still starts at
+// its first byte.
+static void NoteEnsdf(FILE* stream, const char* name, const struct stat& st)
+{
+  if (!S_ISREG(st.st_mode))
+    return;
+  char head[kHeadSize];
+  ssize_t got = pread(fileno(stream), head, sizeof head, 0);
+  if (got > 0 && LooksLikeEnsdf(head, static_cast<std::size_t>(got))) {
+    Warn_Begin(&Warnings, name);
+    Warn(&Warnings, "looks-like-ensdf", 0,
+         "this looks like ENSDF, which tarvelin does not read: tarvelin-table --ensdf reads it");
+  }
+}
+
 // Opens `name`, runs `reader` on it into `q` and closes it; false if the
 // file could not be opened or a read error came up while reading it, with
 // the system's error number in *error.
 static bool ReadInput(Quantities& q, const char* name,
-                      void (*reader)(Quantities&, FILE*, const char*, char*, int), char* line,
-                      int* error)
+                      void (*reader)(WarnSink*, Quantities&, FILE*, const char*, char*, int),
+                      char* line, int* error)
 {
   FILE* stream = std::fopen(name, "r");
   if (stream == nullptr) {
@@ -72,12 +107,15 @@ static bool ReadInput(Quantities& q, const char* name,
     return false;
   }
   struct stat st;
-  if (fstat(fileno(stream), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool known = fstat(fileno(stream), &st) == 0;
+  if (known && S_ISDIR(st.st_mode)) {
     std::fclose(stream);  // it opens on POSIX systems, but reading it fails
     *error = EISDIR;
     return false;
   }
-  reader(q, stream, name, line, kLineSize);
+  if (known && reader == ReadNuclideFile)
+    NoteEnsdf(stream, name, st);
+  reader(&Warnings, q, stream, name, line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   *error = errno;
   std::fclose(stream);
@@ -96,6 +134,8 @@ int main(int argc, char** argv)
     Tarvelin_Help();
     return 0;
   }
+
+  NoteOptionLike(argc, argv);
 
   // A file that is not an earlier report (a data file named second, as in
   // "tarvelin *.dat") is refused before anything is read or written.

@@ -3,6 +3,7 @@
 // gamma transition section, each closed by an end line. Whatever follows
 // the third end line is not read.
 #include <climits>
+#include <cstring>
 
 #include "cvt.h"
 #include "phases.h"
@@ -20,9 +21,9 @@ static_assert(kGammaColumns + 1 <= kMaxTokens, "a row and one token more fit the
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
 
 // Nuclide line: its first token, cut to what Nuklid holds.
-static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
+static void ReadNuclideName(WarnSink* sink, Quantities& q, FILE* stream, char* line, int size)
 {
-  if (NextLine(stream, line, size) == nullptr)
+  if (NextLine(sink, stream, line, size) == nullptr)
     return;
   char* token = GetToken(nullptr, nullptr);
   if (token == nullptr)
@@ -30,31 +31,33 @@ static void ReadNuclideName(Quantities& q, FILE* stream, char* line, int size)
   int length = Str_Leng(token);
   if (length > kNuklidSize - 1) {
     token[kNuklidSize - 1] = '\0';  // the token lies in the line buffer, longer than this
-    Warn(TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length, kNuklidSize - 1);
+    Warn(sink, "name-cut", TextIn_LineNumber(), "nuclide name of %d characters cut to %d", length,
+         kNuklidSize - 1);
   }
   Str_Copy(token, q.Nuklid);  // at most kNuklidSize - 1 characters now
 }
 
 // Atomic-number line: the value of its first token, truncated toward zero.
-static void ReadAtomicNumber(Quantities& q, FILE* stream, char* line, int size)
+static void ReadAtomicNumber(WarnSink* sink, Quantities& q, FILE* stream, char* line, int size)
 {
-  if (NextLine(stream, line, size) == nullptr)
+  if (NextLine(sink, stream, line, size) == nullptr)
     return;
   double value, uncertainty;
-  ReadNumber(GetToken(nullptr, nullptr), &value, &uncertainty);
+  ReadNumber(sink, GetToken(nullptr, nullptr), &value, &uncertainty);
   // Outside this range (or NaN) the cast to int would be undefined.
   if (value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0) {
     q.Z = static_cast<int>(value);
   } else {
     q.Z = 0;
-    Warn(TextIn_LineNumber(), "atomic number %g cannot be an int; Z = 0 used", value);
+    Warn(sink, "atomic-number", TextIn_LineNumber(),
+         "atomic number %g cannot be an int; Z = 0 used", value);
   }
 }
 
 // A further number on a branch line gives it the shape of a transition
 // line: most likely the END line after the branches is missing, and the
 // transitions are being read as branches. Said once per file.
-static void NoteSixthNumber(char* token, bool* said)
+static void NoteSixthNumber(WarnSink* sink, char* token, bool* said)
 {
   double value, uncertainty;
   if (*said || token == nullptr ||
@@ -62,7 +65,7 @@ static void NoteSixthNumber(char* token, bool* said)
        (Cvt_ReadNotANumber | Cvt_ReadUnclosed)) != 0)
     return;
   *said = true;
-  Warn(TextIn_LineNumber(),
+  Warn(sink, "branch-shape", TextIn_LineNumber(),
        "EC branch line with %d numbers, the shape of a gamma transition line: "
        "is the END line after the EC branches missing?",
        kBranchColumns + 1);
@@ -72,13 +75,14 @@ static void NoteSixthNumber(char* token, bool* said)
 // into the tables at index *count, each row checked by `check`; lines
 // beyond kMaxEntries are read and dropped. A sixth number on a line is
 // named when `sixth` is given. Returns false on a read error.
-static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size, int columns,
-                        double* const values[], double* const uncertainties[], int* count,
-                        const char* what, void (*check)(const Quantities&, int, long), bool* sixth)
+static bool ReadSection(WarnSink* sink, const Quantities& q, FILE* stream, char* line, int size,
+                        int columns, double* const values[], double* const uncertainties[],
+                        int* count, const char* what,
+                        void (*check)(WarnSink*, const Quantities&, int, long), bool* sixth)
 {
   long firstDropped = 0;
   int dropped = 0;
-  while (NextLine(stream, line, size) != nullptr) {
+  while (NextLine(sink, stream, line, size) != nullptr) {
     if (*count == kMaxEntries) {
       if (dropped++ == 0)
         firstDropped = TextIn_LineNumber();
@@ -87,21 +91,87 @@ static bool ReadSection(const Quantities& q, FILE* stream, char* line, int size,
     char* tokens[kMaxTokens];
     TakeTokens(tokens, columns + 1);
     for (int i = 0; i < columns; ++i)
-      ReadNumber(tokens[i], &values[i][*count], &uncertainties[i][*count]);
+      ReadNumber(sink, tokens[i], &values[i][*count], &uncertainties[i][*count]);
     if (sixth != nullptr)
-      NoteSixthNumber(tokens[columns], sixth);
-    check(q, *count, TextIn_LineNumber());
+      NoteSixthNumber(sink, tokens[columns], sixth);
+    check(sink, q, *count, TextIn_LineNumber());
     ++*count;
   }
   if (ReadError(stream))
     return false;
   if (dropped > 0)
-    Warn(firstDropped, "%s lines beyond the %dth dropped (%d from this line on)", what, kMaxEntries,
-         dropped);
+    Warn(sink, "dropped-lines", firstDropped,
+         "%s lines beyond the %dth dropped (%d from this line on)", what, kMaxEntries, dropped);
   return true;
 }
 
-void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, int size)
+// Percent typed where the file wants fractions of 1 (pEC 100, pK 88.53)
+// shows as a column whose every value lies in (1, 100]: its range warnings
+// say so. The columns of one section, and which of them look so.
+struct PercentColumns {
+  const char* const* names;
+  bool percent[kGammaColumns];
+  int columns;
+};
+
+static const char kPercentHint[] = " (percent? the file wants fractions of 1)";
+
+static void MarkPercentColumns(PercentColumns* p, double* const values[], int count)
+{
+  for (int i = 0; i < p->columns; ++i) {
+    p->percent[i] = count > 0;
+    for (int k = 0; k < count; ++k)
+      p->percent[i] = p->percent[i] && values[i][k] > 1.0 && values[i][k] <= 100.0;
+  }
+}
+
+// A range warning of the section begins with its column's name and " = ".
+static void AddPercentHint(void* context, const char* kind, char* text)
+{
+  const PercentColumns* p = static_cast<const PercentColumns*>(context);
+  if (std::strcmp(kind, kRangeKind) != 0)
+    return;
+  for (int i = 0; i < p->columns; ++i) {
+    const int length = Str_Leng(p->names[i]);
+    if (p->percent[i] && std::strncmp(text, p->names[i], static_cast<size_t>(length)) == 0 &&
+        std::strncmp(text + length, " = ", 3) == 0 &&
+        Str_Leng(text) + Str_Leng(kPercentHint) < kWarnTextSize) {
+      Str_CopyMax(kPercentHint, text + Str_Leng(text), kWarnTextSize - Str_Leng(text));
+      return;
+    }
+  }
+}
+
+// A section (the header too) read up to the end of the data rather than to
+// its end line: a cut file, or an END line missing. Said once, of the
+// section where the data ended.
+static bool EndedInside(WarnSink* sink, const char* what)
+{
+  if (Reading_AtEndLine() || TextIn_LineNumber() == 0)
+    return false;  // an empty file has "no EC branch and no gamma transition" said of it
+  Warn(sink, "unended-section", TextIn_LineNumber(),
+       "the file ends inside the %s section: no END line after it", what);
+  return true;
+}
+
+// ReadSection with its warnings held until the section is read, so that
+// the range warnings of a column of percentages can say so.
+static bool ReadHeldSection(WarnSink* sink, const Quantities& q, FILE* stream, char* line, int size,
+                            int columns, const char* const names[], double* const values[],
+                            double* const uncertainties[], int* count, const char* what,
+                            void (*check)(WarnSink*, const Quantities&, int, long), bool* sixth)
+{
+  Warn_Hold(sink);
+  bool read = ReadSection(sink, q, stream, line, size, columns, values, uncertainties, count, what,
+                          check, sixth);
+  PercentColumns percent = {names, {}, columns};
+  MarkPercentColumns(&percent, values, *count);
+  Warn_Release(sink, AddPercentHint, &percent);
+  return read;
+}
+
+void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
+                     int size)
 {
   // The tables in token order (pL, never filled, is not among them).
 #define TARVELIN_VALUES(column) q.column,
@@ -110,6 +180,10 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
   double* const branchUncertainties[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_UNCERTAINTIES)};
   double* const gammaValues[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_VALUES)};
   double* const gammaUncertainties[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_UNCERTAINTIES)};
+#define TARVELIN_NAMES(column) #column,
+  static const char* const branchNames[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_NAMES)};
+  static const char* const gammaNames[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_NAMES)};
+#undef TARVELIN_NAMES
 #undef TARVELIN_VALUES
 #undef TARVELIN_UNCERTAINTIES
   static_assert(sizeof branchValues / sizeof branchValues[0] == kBranchColumns, "branch columns");
@@ -117,25 +191,31 @@ void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, 
 
   if (size > kLineSize)
     size = kLineSize;  // the readers' token copies are kLineSize characters
-  Reading_Begin(name);
+  Reading_Begin(sink, name);
   q.NumEC = 0;
   q.NumGamma = 0;
-  ReadNuclideName(q, stream, line, size);
+  ReadNuclideName(sink, q, stream, line, size);
   if (!ReadError(stream))
-    ReadAtomicNumber(q, stream, line, size);
+    ReadAtomicNumber(sink, q, stream, line, size);
   if (!ReadError(stream)) {
-    while (NextLine(stream, line, size) != nullptr) {
+    while (NextLine(sink, stream, line, size) != nullptr) {
       // the header: read and passed over
     }
   }
+  bool cut = !ReadError(stream) && EndedInside(sink, "header");
   bool sixthSaid = false;
   if (!ReadError(stream) &&
-      ReadSection(q, stream, line, size, kBranchColumns, branchValues, branchUncertainties,
-                  &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
-    CheckBranchSum(q, TextIn_LineNumber());
-    if (ReadSection(q, stream, line, size, kGammaColumns, gammaValues, gammaUncertainties,
-                    &q.NumGamma, "gamma transition", CheckTransition, nullptr))
-      CheckSections(q);
+      ReadHeldSection(sink, q, stream, line, size, kBranchColumns, branchNames, branchValues,
+                      branchUncertainties, &q.NumEC, "EC branch", CheckBranch, &sixthSaid)) {
+    cut = cut || EndedInside(sink, "EC branch");
+    CheckBranchSum(sink, q, TextIn_LineNumber());
+    if (ReadHeldSection(sink, q, stream, line, size, kGammaColumns, gammaNames, gammaValues,
+                        gammaUncertainties, &q.NumGamma, "gamma transition", CheckTransition,
+                        nullptr)) {
+      if (!cut)
+        EndedInside(sink, "gamma transition");
+      CheckSections(sink, q);
+    }
   }
-  Reading_End();
+  Reading_End(sink);
 }

@@ -6,8 +6,8 @@
 // Re-entrancy: the stages and Calculate keep no state of their own; they
 // read and write only the struct they are handed, so runs on separate
 // structs do not meet, and the same inputs give the same doubles every time.
-// The readers are not re-entrant: the line reader and tokenizer (textin) and
-// the warnings keep one state for the whole process, so one file is read at
+// The readers are not re-entrant: the line reader and tokenizer (textin)
+// keep one state for the whole process, so one file is read at
 // a time, by one thread. The report formats with Cvt_ValUncT into the
 // caller's buffer and takes the date from cDate, whose text lies in a static
 // buffer of the date library: one report at a time as well.
@@ -17,19 +17,23 @@
 #include <cstdio>
 
 #include "quantities.h"
+#include "warnings.h"
 
-// Input readers: the open stream, the name its warnings give the file, and
-// the line buffer of `size` characters. The radionuclide data file's reader
-// fills Nuklid, Z, the counts and the tables of `q`; the shell data reader
-// fills the atomic data of element q.Z. Neither touches another member.
-void ReadNuclideFile(Quantities& q, FILE* stream, const char* name, char* line, int size);
-void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, int size);
+// Input readers: the sink of their warnings, the open stream, the name its
+// warnings give the file, and the line buffer of `size` characters. The radionuclide data file's
+// reader fills Nuklid, Z, the counts and the tables of `q`; the shell data reader fills the atomic
+// data of element q.Z. Neither touches another member.
+void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
+                     int size);
+void ReadShellFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
+                   int size);
 
 // TARVELIN.101 read once for a whole batch of nuclides. ShellStore_Load
 // reads the file into `store`; ShellStore_Fill then fills the atomic data of
 // element q.Z as ReadShellFile would from the same file, with the same
 // values, the same warnings (named `name`) and, of two rows for the element,
-// the later winning column by column. Load is false on a read error and when
+// the later winning column by column, into `sink`: the cap counts per
+// nuclide, as when the file is read for each. Load is false on a read error and when
 // the file does not fit the store (kShellStoreItems, kShellStoreText): then
 // read the file with ReadShellFile for each element instead. The store is
 // some 1.2 MB: keep it static or allocate it.
@@ -44,6 +48,7 @@ struct ShellStoreItem {
   long line;            // the physical line it came from
   int text;             // offset of the warning's text or of the row's first token
   int tokens;           // tokens of the row, back to back from `text`
+  int warning;          // of a warning: its kind, an index into the reader's list of kinds
   double atomicNumber;  // the row's first token as the reader converts it
 };
 
@@ -56,7 +61,7 @@ struct ShellStore {
 };
 
 bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* line, int size);
-void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name);
+void ShellStore_Fill(WarnSink* sink, const ShellStore& store, Quantities& q, const char* name);
 
 // The four calculation stages, strictly in this order; each reads the inputs
 // and the results of the stages before it and writes its own results.

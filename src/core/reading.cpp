@@ -10,6 +10,7 @@
 
 static long LastSplitLine = 0;  // physical line already warned about as split
 static long LastNulLine = 0;    // physical line already warned about for a NUL byte
+static bool AtEndLine = false;  // the last null of NextLine was an end line
 
 // The end keyword of the program's data files, as the line reader is set.
 static const char kEndKeyword[] = "END";
@@ -18,33 +19,36 @@ static const char kEndKeyword[] = "END";
 static const char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr int kByteOrderMarkLength = sizeof kByteOrderMark - 1;
 
-void Reading_Begin(const char* name)
+void Reading_Begin(WarnSink* sink, const char* name)
 {
   TextIn_ResetLineNumber();
-  Warn_Begin(name);
+  Warn_Begin(sink, name);
   LastSplitLine = 0;
   LastNulLine = 0;
+  AtEndLine = false;
 }
 
-void Reading_End() { Warn_End(); }
+void Reading_End(WarnSink* sink) { Warn_End(sink); }
+
+bool Reading_AtEndLine() { return AtEndLine; }
 
 static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A NUL byte ends a line for every string function: what follows it up to
 // the line end is never seen.
-static void NoteNulByte()
+static void NoteNulByte(WarnSink* sink)
 {
   long at = TextIn_NulLine();
   if (at != 0 && at != LastNulLine) {
     LastNulLine = at;
-    Warn(at, "NUL byte in the line; the rest of the line is not read");
+    Warn(sink, "nul-byte", at, "NUL byte in the line; the rest of the line is not read");
   }
 }
 
 // An end line is any line that begins with END, so a header line such as
 // "Endpoint energy ..." ends the header. Its first word is named when it is
 // longer than END. `line` holds the end line as the reader left it.
-static void NoteEndLine(const char* line)
+static void NoteEndLine(WarnSink* sink, const char* line)
 {
   while (IsBlank(*line))
     ++line;
@@ -56,14 +60,15 @@ static void NoteEndLine(const char* line)
   char word[kQuoteSize];
   char quoted[kQuoteSize];
   Str_CopyMax(line, word, length + 1 < kQuoteSize ? length + 1 : kQuoteSize);
-  Warn(TextIn_LineNumber(), "first word \"%s\" begins with %s: the line is taken as an END line",
+  Warn(sink, "end-word", TextIn_LineNumber(),
+       "first word \"%s\" begins with %s: the line is taken as an END line",
        Warn_Quote(word, quoted), kEndKeyword);
 }
 
 // The first line of a file with a byte-order mark: the mark goes, and what
 // is left is taken as the line reader takes a line. Returns the line, or
 // null when nothing is left (to be skipped) or it is an end line (*end).
-static char* WithoutByteOrderMark(char* line, bool* end)
+static char* WithoutByteOrderMark(WarnSink* sink, char* line, bool* end)
 {
   *end = false;
   int length = Str_Leng(line);
@@ -77,7 +82,7 @@ static char* WithoutByteOrderMark(char* line, bool* end)
     return nullptr;
   }
   if (CheckFileTerm(line, kEndKeyword) != 0) {
-    NoteEndLine(line);
+    NoteEndLine(sink, line);
     SetPointers(nullptr);
     *end = true;
     return nullptr;
@@ -85,31 +90,37 @@ static char* WithoutByteOrderMark(char* line, bool* end)
   return SetPointers(line);
 }
 
-char* NextLine(FILE* stream, char* line, int size)
+char* NextLine(WarnSink* sink, FILE* stream, char* line, int size)
 {
+  AtEndLine = false;
   for (;;) {
     const long before = TextIn_LineNumber();
     char* text = GetString(stream, line, size);
-    NoteNulByte();
+    NoteNulByte(sink);
     if (text == nullptr) {
       const bool atEnd = std::feof(stream) != 0 || std::ferror(stream) != 0;
       if (TextIn_LineContinued() != 0 && !atEnd)
         continue;  // the rest of a long line, which happens to begin with END
-      if (TextIn_LineNumber() != before && TextIn_LineContinued() == 0)
-        NoteEndLine(line);  // an end line; at the end of the stream the number stays
+      if (TextIn_LineNumber() != before && TextIn_LineContinued() == 0) {
+        AtEndLine = true;
+        NoteEndLine(sink, line);  // an end line; at the end of the stream the number stays
+      }
       return nullptr;
     }
     if (TextIn_LineSplit() != 0 && TextIn_LineNumber() != LastSplitLine) {
       LastSplitLine = TextIn_LineNumber();
-      Warn(LastSplitLine, "line longer than %d characters; its rest is ignored", size - 1);
+      Warn(sink, "long-line", LastSplitLine, "line longer than %d characters; its rest is ignored",
+           size - 1);
     }
     if (TextIn_LineContinued() != 0)
       continue;  // the rest of a long line: read and passed over
     if (TextIn_LineNumber() == 1 && std::strncmp(text, kByteOrderMark, kByteOrderMarkLength) == 0) {
       bool end;
-      text = WithoutByteOrderMark(text, &end);
-      if (end)
+      text = WithoutByteOrderMark(sink, text, &end);
+      if (end) {
+        AtEndLine = true;
         return nullptr;
+      }
       if (text == nullptr)
         continue;
     }
@@ -135,12 +146,12 @@ void TakeTokens(char* tokens[], int count)
 // uncertainty with a decimal point (the digits in parentheses count units
 // of the value's last digit, so "0.8896(0.0016)" is +- 1.6E-07), and a
 // value or uncertainty that is infinite or not a number.
-void ReadNumber(char* token, double* value, double* uncertainty)
+void ReadNumber(WarnSink* sink, char* token, double* value, double* uncertainty)
 {
-  ReadNumberAt(token, value, uncertainty, TextIn_LineNumber());
+  ReadNumberAt(sink, token, value, uncertainty, TextIn_LineNumber());
 }
 
-void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
+void ReadNumberAt(WarnSink* sink, char* token, double* value, double* uncertainty, long line)
 {
   *value = 0.0;
   *uncertainty = 0.0;
@@ -163,15 +174,17 @@ void ReadNumberAt(char* token, double* value, double* uncertainty, long line)
                      : (how & Cvt_ReadPartly) != 0     ? "is not read completely"
                                                        : nullptr;
   if (what != nullptr)
-    Warn(line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value, *uncertainty);
-  if ((how & Cvt_ReadNegativeUnc) != 0)
-    Warn(line, "\"%s\" has a negative uncertainty; read as %.15g +- %.15g", quoted, *value,
+    Warn(sink, "number", line, "\"%s\" %s; read as %.15g +- %.15g", quoted, what, *value,
          *uncertainty);
+  if ((how & Cvt_ReadNegativeUnc) != 0)
+    Warn(sink, "negative-uncertainty", line,
+         "\"%s\" has a negative uncertainty; read as %.15g +- %.15g", quoted, *value, *uncertainty);
   if ((how & Cvt_ReadUncDecimals) != 0)
-    Warn(line,
+    Warn(sink, "decimal-uncertainty", line,
          "\"%s\" has a decimal point or comma in its uncertainty, which counts units "
          "of the value's last digit; read as %.15g +- %.15g",
          quoted, *value, *uncertainty);
   if ((how & Cvt_ReadNotFinite) != 0)
-    Warn(line, "\"%s\" is not finite; read as %.15g +- %.15g", quoted, *value, *uncertainty);
+    Warn(sink, "not-finite", line, "\"%s\" is not finite; read as %.15g +- %.15g", quoted, *value,
+         *uncertainty);
 }

@@ -4,13 +4,17 @@
 #ifndef TARVELIN_READING_H
 #define TARVELIN_READING_H
 
+#include <cstddef>
 #include <cstdio>
+
+#include "warnings.h"
 
 constexpr int kMaxTokens = 10;  // the widest row: table 2 of TARVELIN.101
 
-// Starts reading a file: physical lines counted anew, warnings named `name`.
-void Reading_Begin(const char* name);
-void Reading_End();
+// Starts reading a file: physical lines counted anew, warnings named `name`
+// and given to `sink`; Reading_End ends the file's warnings.
+void Reading_Begin(WarnSink* sink, const char* name);
+void Reading_End(WarnSink* sink);
 
 // The next line as GetString gives it, null at an end line and at the end
 // of the data, with these differences: of a physical line longer than
@@ -20,7 +24,10 @@ void Reading_End();
 // the start of the file is skipped, and what follows it taken as GetString
 // takes a line. Warns of a NUL byte in a line, which ends the line there,
 // and of an end line whose first word is longer than END.
-char* NextLine(FILE* stream, char* line, int size);
+char* NextLine(WarnSink* sink, FILE* stream, char* line, int size);
+
+// Whether the last null of NextLine was an end line (else the data ended).
+bool Reading_AtEndLine();
 
 // Takes the next `count` tokens (at most kMaxTokens) of the current line;
 // those the line does not have are null. Fetching them all first matters:
@@ -34,10 +41,15 @@ void TakeTokens(char* tokens[], int count);
 // do a negative uncertainty, one with a decimal point or comma, and a value
 // or uncertainty that is not finite.
 // Restarts the tokenizer, as every conversion does.
-void ReadNumber(char* token, double* value, double* uncertainty);
+void ReadNumber(WarnSink* sink, char* token, double* value, double* uncertainty);
 
 // ReadNumber with its warnings naming `line` rather than the line just read:
 // for tokens kept from an earlier reading of the file.
-void ReadNumberAt(char* token, double* value, double* uncertainty, long line);
+void ReadNumberAt(WarnSink* sink, char* token, double* value, double* uncertainty, long line);
+
+// Whether `head`, the first `size` bytes of a file, look like ENSDF (see
+// ensdf.h, which declares it too): the first card that is not blank is an
+// identification record, and the next one a card of a nuclide.
+bool LooksLikeEnsdf(const char* head, std::size_t size);
 
 #endif

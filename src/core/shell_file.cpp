@@ -2,6 +2,8 @@
 // per element with the atomic number first. From every table the row whose
 // atomic number equals Z fills that table's quantities. Every row is read,
 // so of two rows for the element the later wins, column by column.
+#include <cstring>
+
 #include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
@@ -50,44 +52,46 @@ static const char* const Names[kTableCount] = {
 // gave the table's values (the last one for Z, at `used`), or the warning
 // that the table has no row for Z (`used` 0). Both readers end a table here,
 // so that they warn alike.
-static void EndTable(const Quantities& q, int t, long used, long line)
+static void EndTable(WarnSink* sink, const Quantities& q, int t, long used, long line)
 {
   if (used != 0)
-    CheckShellTable(q, t, used);
+    CheckShellTable(sink, q, t, used);
   else
-    Warn(line, "table %d ends without a row for Z = %d;%s stay 0", t + 1, q.Z, Names[t]);
+    Warn(sink, "missing-row", line, "table %d ends without a row for Z = %d;%s stay 0", t + 1, q.Z,
+         Names[t]);
 }
 
 // Reads table `t` up to its end line; false on a read error.
-static bool ReadTable(Quantities& q, FILE* stream, char* line, int size, int t)
+static bool ReadTable(WarnSink* sink, Quantities& q, FILE* stream, char* line, int size, int t)
 {
   const double key = static_cast<double>(q.Z);
   long used = 0;  // the line of the row that gives the table's values: the last for Z
-  while (NextLine(stream, line, size) != nullptr) {
+  while (NextLine(sink, stream, line, size) != nullptr) {
     char* tokens[kMaxTokens];
     TakeTokens(tokens, kColumns[t] + 1);
     double atomicNumber, unused;
-    ReadNumber(tokens[0], &atomicNumber, &unused);
+    ReadNumber(sink, tokens[0], &atomicNumber, &unused);
     if (atomicNumber != key)
       continue;  // another element: its numbers are not converted
     used = TextIn_LineNumber();
     for (int i = 0; i < kColumns[t]; ++i)
-      ReadNumber(tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
+      ReadNumber(sink, tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
   }
   if (std::ferror(stream) != 0)
     return false;
-  EndTable(q, t, used, TextIn_LineNumber());
+  EndTable(sink, q, t, used, TextIn_LineNumber());
   return true;
 }
 
-void ReadShellFile(Quantities& q, FILE* stream, const char* name, char* line, int size)
+void ReadShellFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
+                   int size)
 {
   if (size > kLineSize)
     size = kLineSize;  // the readers' token copies are kLineSize characters
-  Reading_Begin(name);
-  for (int t = 0; t < kTableCount && ReadTable(q, stream, line, size, t); ++t) {
+  Reading_Begin(sink, name);
+  for (int t = 0; t < kTableCount && ReadTable(sink, q, stream, line, size, t); ++t) {
   }
-  Reading_End();
+  Reading_End(sink);
 }
 
 // The store keeps, in file order, what the reader above meets: each row with
@@ -127,11 +131,25 @@ static ShellStoreItem* NewItem(ShellStore& store, int kind, int table, long line
   return item;
 }
 
-static void RecordWarning(void* context, long line, const char* text)
+// The kinds of the warnings a store keeps: those of the line reader and of
+// the number conversion. A kind is kept as its index here, so that a fill
+// hands the sink a kind that lives as long as the program.
+static const char* const kStoredKinds[] = {
+    "nul-byte",  "end-word", "long-line", "number", "negative-uncertainty", "decimal-uncertainty",
+    "not-finite"};
+constexpr int kStoredKindCount = sizeof kStoredKinds / sizeof kStoredKinds[0];
+
+static void RecordWarning(void* context, const char* kind, long line, const char* text)
 {
   ShellStore& store = *static_cast<ShellStore*>(context);
   ShellStoreItem* item = NewItem(store, kItemWarning, 0, line);
-  if (item != nullptr && (item->text = KeepText(store, text)) < 0)
+  if (item == nullptr)
+    return;
+  item->warning = kStoredKindCount;  // not one of them: given as kWarnOtherKind
+  for (int k = 0; k < kStoredKindCount; ++k)
+    if (std::strcmp(kind, kStoredKinds[k]) == 0)
+      item->warning = k;
+  if ((item->text = KeepText(store, text)) < 0)
     store.full = true;
 }
 
@@ -139,7 +157,7 @@ static void RecordWarning(void* context, long line, const char* text)
 // converted (the conversion cuts the token it reads), the item after it, so
 // that a warning about the atomic number comes before those of the row's
 // other tokens, as the reader gives them.
-static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
+static void KeepRow(WarnSink* recorder, ShellStore& store, int t, char* tokens[], int count)
 {
   const int first = store.textUsed;
   int kept = 0;
@@ -149,7 +167,7 @@ static void KeepRow(ShellStore& store, int t, char* tokens[], int count)
       return;
     }
   double atomicNumber, unused;
-  ReadNumber(tokens[0], &atomicNumber, &unused);
+  ReadNumber(recorder, tokens[0], &atomicNumber, &unused);
   ShellStoreItem* item = NewItem(store, kItemRow, t, TextIn_LineNumber());
   if (item == nullptr)
     return;
@@ -165,36 +183,40 @@ bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* li
   store.itemCount = 0;
   store.textUsed = 0;
   store.full = false;
-  Reading_Begin(name);
-  Warn_SetRecorder(RecordWarning, &store);
+  // The warnings met go into the store, not to a sink of their own.
+  WarnSink recorder;
+  recorder.record = RecordWarning;
+  recorder.recordContext = &store;
+  Reading_Begin(&recorder, name);
   bool readError = false;
   for (int t = 0; t < kTableCount && !readError && !store.full; ++t) {
-    while (!store.full && NextLine(stream, line, size) != nullptr) {
+    while (!store.full && NextLine(&recorder, stream, line, size) != nullptr) {
       char* tokens[kMaxTokens];
       TakeTokens(tokens, kColumns[t] + 1);
-      KeepRow(store, t, tokens, kColumns[t] + 1);
+      KeepRow(&recorder, store, t, tokens, kColumns[t] + 1);
     }
     readError = std::ferror(stream) != 0;
     if (!readError)
       NewItem(store, kItemTableEnd, t, TextIn_LineNumber());
   }
-  Warn_SetRecorder(nullptr, nullptr);
-  Reading_End();
+  Reading_End(&recorder);
   return !readError && !store.full;
 }
 
-void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
+void ShellStore_Fill(WarnSink* sink, const ShellStore& store, Quantities& q, const char* name)
 {
   const double key = static_cast<double>(q.Z);
   long used[kTableCount] = {};  // per table, the line of the row for Z that was read last
-  Warn_Begin(name);
+  Warn_Begin(sink, name);
   for (int n = 0; n < store.itemCount; ++n) {
     const ShellStoreItem& item = store.items[n];
     const int t = item.table;
     if (item.kind == kItemWarning) {
-      Warn_Text(item.line, store.text + item.text);
+      const char* kind =
+          item.warning < kStoredKindCount ? kStoredKinds[item.warning] : kWarnOtherKind;
+      Warn_Text(sink, kind, item.line, store.text + item.text);
     } else if (item.kind == kItemTableEnd) {
-      EndTable(q, t, used[t], item.line);
+      EndTable(sink, q, t, used[t], item.line);
     } else if (item.atomicNumber == key) {
       used[t] = item.line;
       const char* token = store.text + item.text;
@@ -207,10 +229,10 @@ void ShellStore_Fill(const ShellStore& store, Quantities& q, const char* name)
           token += Str_Leng(token) + 1;
           Str_CopyMax(token, copy, kLineSize);
         }
-        ReadNumberAt(present ? copy : nullptr, &(q.*Values[t][i]), &(q.*Uncertainties[t][i]),
+        ReadNumberAt(sink, present ? copy : nullptr, &(q.*Values[t][i]), &(q.*Uncertainties[t][i]),
                      item.line);
       }
     }
   }
-  Warn_End();
+  Warn_End(sink);
 }

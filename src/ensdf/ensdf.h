@@ -134,7 +134,8 @@ EnsdfFile ReadEnsdfText(const char* text, std::size_t size, const std::string& n
 // that is not blank is an identification record (a NUCID in columns 1-5,
 // columns 6-9 blank, a title from column 10), and the next card is a card of
 // the same nuclide. A classic nuclide file never looks so: its first line
-// is a name, a comment or a blank line.
+// is a name, a comment or a blank line. (Defined in the calculation's
+// library, whose classic program asks it too.)
 bool LooksLikeEnsdf(const char* head, std::size_t size);
 
 // Fills Nuklid (the title, cut to kNuklidSize - 1 characters), Z, the counts

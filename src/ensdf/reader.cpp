@@ -712,42 +712,6 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
   return std::move(r.out);
 }
 
-bool LooksLikeEnsdf(const char* head, std::size_t size)
-{
-  std::size_t at = SkipMark(head, size);
-  int cards = 0;
-  char firstNucid[5] = {};
-  while (at < size && cards < 2) {
-    const char* start = head + at;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', size - at));
-    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : size - at;
-    at += length + 1;
-    std::size_t n = length;
-    while (n > 0 && IsSpace(start[n - 1]))
-      --n;
-    if (n == 0)
-      continue;
-    char card[kCardColumns + 1];
-    std::memset(card, ' ', kCardColumns);
-    card[kCardColumns] = '\0';
-    std::memcpy(card, start, n < static_cast<std::size_t>(kCardColumns) ? n : kCardColumns);
-    Nucid nucid;
-    if (!ReadNucid(card, &nucid) || nucid.element[0] == '\0')
-      return false;
-    if (cards == 0) {
-      if (n < 10 || card[5] != ' ' || card[6] != ' ' || card[7] != ' ' || card[8] != ' ' ||
-          card[9] == ' ')
-        return false;
-      std::memcpy(firstNucid, card, 5);
-    } else if (std::strchr(" CcDdTtP", card[6]) == nullptr ||
-               std::strchr(" HQXPNLBEAGDR", card[7]) == nullptr) {
-      return false;
-    }
-    ++cards;
-  }
-  return cards >= 1;
-}
-
 void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q)
 {
   std::size_t length = set.title.size();

@@ -639,7 +639,7 @@ void CoverageNotes(Context& c)
 
 // The texts the plausibility checks of the calculation's inputs give,
 // gathered instead of written.
-void Gather(void* into, long, const char* text)
+void Gather(void* into, const char*, long, const char* text)
 {
   static_cast<std::vector<std::string>*>(into)->push_back(text);
 }
@@ -685,22 +685,23 @@ void Plausibility(Context& c)
     }
     texts.clear();
   };
-  Warn_SetRecorder(Gather, &texts);
+  WarnSink sink;  // records the checks' texts; writes nothing
+  sink.record = Gather;
+  sink.recordContext = &texts;
   for (int i = 0; i < q->NumEC; ++i) {
-    CheckBranch(*q, i, 0);
+    CheckBranch(&sink, *q, i, 0);
     Say(set.branches[static_cast<std::size_t>(i)].line, nullptr);
   }
   for (int j = 0; j < q->NumGamma; ++j) {
-    CheckTransition(*q, j, 0);
+    CheckTransition(&sink, *q, j, 0);
     Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr);
   }
   if (!set.relative)
-    CheckBranchSum(*q, 0);
+    CheckBranchSum(&sink, *q, 0);
   Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
   if (q->NumEC == 0 && q->NumGamma == 0)
-    CheckSections(*q);
+    CheckSections(&sink, *q);
   Say(set.line, "");
-  Warn_SetRecorder(nullptr, nullptr);
 
   // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
   if (set.relative || raw.es.empty() || !raw.ecDecay)

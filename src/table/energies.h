@@ -28,6 +28,9 @@ struct Energy {
   double high = 0;
 };
 
+// The kind of the warnings about the file's rows (warnings.h).
+constexpr char kLineEnergyKind[] = "line-energy-row";
+
 // The file is read whole at once, but the rows of an element are taken
 // apart only when a nuclide of that element needs them: a batch needs a few
 // elements of a hundred.
@@ -42,6 +45,8 @@ class LineEnergies {
   // are not "Z name energy low high" with a known name are named in
   // `problems` the first time and passed over.
   const std::vector<Energy>& Element(int z, std::vector<std::string>& problems) const;
+
+  const std::string& Path() const { return path_; }
 
  private:
   struct Row {

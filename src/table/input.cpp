@@ -15,12 +15,12 @@ namespace table {
 
 namespace {
 
-std::vector<std::string>* collected = nullptr;
+// Some 25 KB (the held lines), so not on the stack.
+WarnSink batchWarnings;
 
-void Collect(void*, const char* line)
+void Keep(void* into, const char* line)
 {
-  if (collected != nullptr)
-    collected->push_back(line);
+  static_cast<std::vector<std::string>*>(into)->push_back(line);
 }
 
 constexpr std::size_t kHeadSize = 4096;  // what a reader sees to tell its format
@@ -83,9 +83,9 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   one.q = std::make_unique<Quantities>();
   one.source = path;
   char line[kLineSize];
-  CollectWarnings(&one.warnings);
-  ::ReadNuclideFile(*one.q, stream, path.c_str(), line, kLineSize);
-  CollectWarnings(nullptr);
+  KeepWarnings(&one.warnings);
+  ::ReadNuclideFile(&batchWarnings, *one.q, stream, path.c_str(), line, kLineSize);
+  KeepWarnings(nullptr);
   // A read error (a directory, an I/O fault) is no end of data: the file
   // would pass for a shorter one.
   if (std::ferror(stream) != 0) {
@@ -109,15 +109,14 @@ bool KnowsEnsdf(const std::string& head)
   return allEnsdf || LooksLikeEnsdf(head.data(), head.size());
 }
 
-// A warning of the ENSDF reader as the classic readers give theirs: on
-// standard error (gathered in `out`, written at once: a file of many data
-// sets has many), and kept with the case.
-void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* keep, std::string& out)
+// A warning of the ENSDF reader: through the batch's sink, capped per file
+// as the classic readers' are, and kept with the case, every one of them
+// (a data set's warnings are part of what its nuclide file says).
+void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* keep)
 {
-  std::string line = "Warning: " + warning.text;
-  out += line + "\n";
+  Warn_Line(&batchWarnings, warning.kind.c_str(), warning.text.c_str());
   if (keep != nullptr)
-    keep->push_back(line);
+    keep->push_back("Warning: " + warning.text);
 }
 
 // An ENSDF file: one case per decay data set, named by its title; the notes
@@ -131,7 +130,7 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
     error = Safe_Reason(errno);
     return false;
   }
-  std::string warnings;
+  Warn_Begin(&batchWarnings, path.c_str());
   bool first = true;
   for (const EnsdfDataSet& set : file->dataSets) {
     bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
@@ -140,7 +139,7 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
       KeepEnsdfWarning(
           {"ensdf-refused", path + ", line " + std::to_string(set.line) + ": data set \"" +
                                 set.title + "\" refused: " + set.refusal},
-          nullptr, warnings);
+          nullptr);
       continue;
     }
     Case c;
@@ -164,9 +163,9 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
           "units (as if its intensities were per 100 decays)");
     if (first)
       for (const EnsdfWarning& w : file->warnings)
-        KeepEnsdfWarning(w, &c.warnings, warnings);  // the file's own, with its first case
+        KeepEnsdfWarning(w, &c.warnings);  // the file's own, with its first case
     for (const EnsdfWarning& w : set.warnings)
-      KeepEnsdfWarning(w, &c.warnings, warnings);
+      KeepEnsdfWarning(w, &c.warnings);
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
@@ -175,8 +174,8 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
   }
   if (first)
     for (const EnsdfWarning& w : file->warnings)
-      KeepEnsdfWarning(w, nullptr, warnings);
-  std::fputs(warnings.c_str(), stderr);
+      KeepEnsdfWarning(w, nullptr);
+  Warn_End(&batchWarnings);
   if (file->dataSets.empty()) {
     error = "no decay data set in this ENSDF file";
     return false;
@@ -221,10 +220,25 @@ void SetEnsdf(bool readAll, bool writeNuclideFiles)
   nuclideFiles = writeNuclideFiles;
 }
 
-void CollectWarnings(std::vector<std::string>* into)
+WarnSink& BatchWarnings() { return batchWarnings; }
+
+void KeepWarnings(std::vector<std::string>* into)
 {
-  collected = into;
-  Warn_SetCollector(into != nullptr ? Collect : nullptr, nullptr);
+  batchWarnings.keep = into != nullptr ? Keep : nullptr;
+  batchWarnings.keepContext = into;
+}
+
+void WarnLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
+               std::vector<std::string>* keep)
+{
+  if (lines.empty())
+    return;
+  KeepWarnings(keep);
+  Warn_Begin(&batchWarnings, file.c_str());
+  for (const std::string& line : lines)
+    Warn_Line(&batchWarnings, kind, line.c_str());
+  Warn_End(&batchWarnings);
+  KeepWarnings(nullptr);
 }
 
 bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error)

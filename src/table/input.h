@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cases.h"
+#include "warnings.h"
 
 namespace table {
 
@@ -23,9 +24,20 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
 void Prepare(Case& c);
 void Release(Case& c);
 
-// Collects the warnings the readers give from now on into `into` (null:
+// The sink of every warning of the batch: standard error, at most
+// kMaxWarnings lines a file (for the shell data: a nuclide) and then the
+// count of the rest, and the count of each kind over the whole run.
+WarnSink& BatchWarnings();
+
+// Keeps the warning lines the sink shows from now on in `into` (null:
 // stop). They still go to standard error.
-void CollectWarnings(std::vector<std::string>* into);
+void KeepWarnings(std::vector<std::string>* into);
+
+// Warnings that name their file and line themselves ("file, line n: text"),
+// all of `kind`, as the warnings of `file`: capped and counted as the
+// readers' are, and kept in `keep` where it is given.
+void WarnLines(const std::string& file, const char* kind, const std::vector<std::string>& lines,
+               std::vector<std::string>* keep);
 
 // How ENSDF files are read from now on: every file as ENSDF, whatever its
 // content (--ensdf); with the classic nuclide file of each data set made

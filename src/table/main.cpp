@@ -231,8 +231,7 @@ int main(int argc, char** argv)
         return kFailed;
       batch.lineEnergies.clear();
     }
-    for (const std::string& problem : problems)
-      std::fprintf(stderr, "Warning: %s\n", problem.c_str());
+    table::WarnLines(batch.lineEnergies, table::kLineEnergyKind, problems, nullptr);
   }
 
   // Whole blocks to standard output, not lines: a batch writes much.

@@ -17,7 +17,7 @@ namespace {
 // too large for the stack.
 ShellStore store;
 
-bool ReadShellInto(Quantities& q, const std::string& path, std::string& error)
+bool ReadShellInto(WarnSink* sink, Quantities& q, const std::string& path, std::string& error)
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
@@ -26,7 +26,7 @@ bool ReadShellInto(Quantities& q, const std::string& path, std::string& error)
   }
   char line[kLineSize];
   errno = 0;
-  ReadShellFile(q, stream, path.c_str(), line, kLineSize);
+  ReadShellFile(sink, q, stream, path.c_str(), line, kLineSize);
   bool failed = std::ferror(stream) != 0;
   if (failed)
     error = Safe_Reason(errno);  // the failed read's own ("Is a directory" for a directory)
@@ -65,13 +65,14 @@ bool AtomicData::LoadLineEnergies(const std::string& path, std::vector<std::stri
 
 bool AtomicData::Run(Case& c, std::string& error) const
 {
-  CollectWarnings(&c.warnings);
+  WarnSink& sink = BatchWarnings();
+  KeepWarnings(&c.warnings);
   bool ok = true;
   if (perCase_)
-    ok = ReadShellInto(*c.q, shellPath_, error);
+    ok = ReadShellInto(&sink, *c.q, shellPath_, error);
   else
-    ShellStore_Fill(store, *c.q, shellPath_.c_str());
-  CollectWarnings(nullptr);
+    ShellStore_Fill(&sink, store, *c.q, shellPath_.c_str());
+  KeepWarnings(nullptr);
   if (!ok)
     return false;
   Calculate(*c.q);
@@ -80,10 +81,7 @@ bool AtomicData::Run(Case& c, std::string& error) const
     // nuclide of its element, on standard error and among its warnings.
     std::vector<std::string> problems;
     c.energies = EnergiesOf(*c.q, lines_, problems);
-    for (const std::string& problem : problems) {
-      std::fprintf(stderr, "Warning: %s\n", problem.c_str());
-      c.warnings.push_back("Warning: " + problem);
-    }
+    WarnLines(lines_.Path(), kLineEnergyKind, problems, &c.warnings);
   } else {
     c.energies.assign(Results().size(), Energy{});
   }

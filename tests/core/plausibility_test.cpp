@@ -16,14 +16,14 @@ namespace {
 
 Quantities q{};
 
-std::string Warnings(void (*check)())
+std::string Warnings(void (*check)(WarnSink*))
 {
   FILE* out = std::tmpfile();
-  Warn_SetStream(out);
-  Warn_Begin("t.dat");
-  check();
-  Warn_End();
-  Warn_SetStream(nullptr);
+  WarnSink sink;
+  sink.stream = out;
+  Warn_Begin(&sink, "t.dat");
+  check(&sink);
+  Warn_End(&sink);
   return testsupport::ReadStream(out);
 }
 
@@ -54,7 +54,7 @@ TEST(Plausibility, SumsAboveOneByMoreThanRounding)
     q.upK[0] = c.upK;
     q.pL1[0] = c.pL1;
     q.upL1[0] = c.upL1;
-    const std::string got = Warnings([] { CheckBranch(q, 0, 4); });
+    const std::string got = Warnings([](WarnSink* s) { CheckBranch(s, q, 0, 4); });
     const std::string want =
         *c.warning == '\0' ? "" : "Warning: t.dat, line 4: " + std::string(c.warning) + "\n";
     EXPECT_EQ(got, want) << c.what;
@@ -70,15 +70,15 @@ TEST(Plausibility, EverySumTakesTheSameTolerance)
   q.pEC[0] = 0.5;
   q.pEC[1] = 0.4;
   q.pEC[2] = 0.1008;
-  EXPECT_EQ(Warnings([] { CheckBranchSum(q, 9); }), "");
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckBranchSum(s, q, 9); }), "");
   q.pEC[2] = 0.1012;
-  EXPECT_EQ(Warnings([] { CheckBranchSum(q, 9); }),
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckBranchSum(s, q, 9); }),
             "Warning: t.dat, line 9: the pEC of the 3 EC branches add up to 1.0012, above 1\n");
   q.upEC[0] = 0.001;
-  EXPECT_EQ(Warnings([] { CheckBranchSum(q, 9); }), "");
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckBranchSum(s, q, 9); }), "");
   q.NumEC = 1;
   q.pEC[0] = 1.1;
-  EXPECT_EQ(Warnings([] { CheckBranchSum(q, 9); }), "");
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckBranchSum(s, q, 9); }), "");
 
   q = Quantities{};
   q.Omega1 = 0.1;
@@ -87,10 +87,10 @@ TEST(Plausibility, EverySumTakesTheSameTolerance)
   q.Omega2 = 0.4;
   q.f23 = 0.6;
   q.uf23 = 0.01;
-  EXPECT_EQ(Warnings([] { CheckShellTable(q, 1, 2); }), "");
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckShellTable(s, q, 1, 2); }), "");
   q.f13 = 0.61;
   q.f23 = 0.63;
-  EXPECT_EQ(Warnings([] { CheckShellTable(q, 1, 2); }),
+  EXPECT_EQ(Warnings([](WarnSink* s) { CheckShellTable(s, q, 1, 2); }),
             "Warning: t.dat, line 2: Omega1 + f12 + f13 = 1.01 is above 1\n"
             "Warning: t.dat, line 2: Omega2 + f23 = 1.03 is above 1\n");
 }

@@ -389,10 +389,10 @@ TEST(ReaderSteps, NuclideFileMatchesALiteralReadingOfItsSteps)
     ReadNuclideRef(f, want);
     std::rewind(f);
     q = Quantities{};
-    Warn_SetStream(warnings);
+    WarnSink sink;
+    sink.stream = warnings;
     char line[kLineSize];
-    ReadNuclideFile(q, f, "generated.dat", line, kLineSize);
-    Warn_SetStream(nullptr);
+    ReadNuclideFile(&sink, q, f, "generated.dat", line, kLineSize);
     std::fclose(f);
 
     std::string diff;
@@ -447,10 +447,10 @@ TEST(ReaderSteps, ShellFileMatchesALiteralReadingOfItsSteps)
     std::rewind(f);
     q = Quantities{};
     q.Z = z;
-    Warn_SetStream(warnings);
+    WarnSink sink;
+    sink.stream = warnings;
     char line[kLineSize];
-    ReadShellFile(q, f, "TARVELIN.101", line, kLineSize);
-    Warn_SetStream(nullptr);
+    ReadShellFile(&sink, q, f, "TARVELIN.101", line, kLineSize);
     std::fclose(f);
 
     std::string diff;

@@ -20,26 +20,22 @@ namespace {
 // each file.
 Quantities q{};
 
-// What the warnings written to `stream` since Warn_SetStream(stream) say;
-// closes the stream and sends warnings back to standard error.
-std::string Written(FILE* stream)
-{
-  Warn_SetStream(nullptr);
-  return testsupport::ReadStream(stream);
-}
+// What the warnings written to `stream` say; closes the stream.
+std::string Written(FILE* stream) { return testsupport::ReadStream(stream); }
 
 // Runs `reader` on a file of `bytes` into q, its warnings naming the file
 // `name`, and returns the warnings it wrote.
-std::string Read(void (*reader)(Quantities&, FILE*, const char*, char*, int), const char* name,
-                 const std::string& bytes)
+std::string Read(void (*reader)(WarnSink*, Quantities&, FILE*, const char*, char*, int),
+                 const char* name, const std::string& bytes)
 {
   FILE* warnings = std::tmpfile();
-  Warn_SetStream(warnings);
+  WarnSink sink;
+  sink.stream = warnings;
   FILE* in = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), in);
   std::rewind(in);
   char line[kLineSize];
-  reader(q, in, name, line, kLineSize);
+  reader(&sink, q, in, name, line, kLineSize);
   std::fclose(in);
   return Written(warnings);
 }
@@ -110,8 +106,12 @@ TEST(NuclideFile, NamesNumbersAndCounts)
       {"nuclide_empty_ec_section.dat", "Test", 26, 0, 2, conversionOnly},
       {"nuclide_lines_after_third_end.dat", "Test", 26, 1, 1, ""},
       {"nuclide_crlf.dat", "Fe-55", 26, 1, 1, ""},
-      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0, nothing},
-      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0, nothing},
+      {"nuclide_no_end_after_header.dat", "Test", 26, 0, 0,
+       "Warning: n.dat, line 4: the file ends inside the header section: no END line after it\n" +
+           nothing},
+      {"nuclide_only_name_line.dat", "Lonely", 0, 0, 0,
+       "Warning: n.dat, line 1: the file ends inside the header section: no END line after it\n" +
+           nothing},
       {"nuclide_300_branches_300_transitions.dat", "Many", 26, 256, 256, ""},
   };
   for (const Case& c : cases) {
@@ -364,14 +364,15 @@ TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
   };
   for (const auto& c : cases) {
     FILE* out = std::tmpfile();
-    Warn_SetStream(out);
-    Reading_Begin("t.dat");  // no line read yet: the warning names none
+    WarnSink sink;
+    sink.stream = out;
+    Reading_Begin(&sink, "t.dat");  // no line read yet: the warning names none
     char token[kLineSize];
     std::snprintf(token, sizeof token, "%s", c.token);
     double value = -1;
     double uncertainty = -1;
-    ReadNumber(token, &value, &uncertainty);
-    Reading_End();
+    ReadNumber(&sink, token, &value, &uncertainty);
+    Reading_End(&sink);
     const std::string expected =
         *c.warning == '\0' ? "" : "Warning: t.dat: " + std::string(c.warning) + "\n";
     EXPECT_EQ(Written(out), expected) << '"' << c.token << '"';
@@ -381,14 +382,19 @@ TEST(Notation, ReadNumberWarnsWhereTheLibraryLeavesTextUnread)
 TEST(Warnings, CappedPerFileWithACountOfTheRest)
 {
   FILE* out = std::tmpfile();
-  Warn_SetStream(out);
+  WarnSink sink;
+  sink.stream = out;
   for (int round = 0; round < 2; ++round) {  // the cap starts anew with each file
-    Warn_Begin("f.dat");
+    Warn_Begin(&sink, "f.dat");
     for (int i = 1; i <= kMaxWarnings + 5; ++i)
-      Warn(i, "number %d", i);
-    EXPECT_EQ(Warn_Count(), kMaxWarnings + 5);
-    Warn_End();
+      Warn(&sink, i % 2 == 0 ? "even" : "odd", i, "number %d", i);
+    EXPECT_EQ(Warn_Count(&sink), kMaxWarnings + 5);
+    Warn_End(&sink);
   }
+  // Every warning counts by its kind, shown or not, over all files.
+  EXPECT_EQ(Warn_KindCount(&sink, "even"), kMaxWarnings + 4);
+  EXPECT_EQ(Warn_KindCount(&sink, "odd"), kMaxWarnings + 6);
+  EXPECT_EQ(Warn_KindCount(&sink, "number"), 0);
   const std::string text = Written(out);
 
   std::string one;

@@ -151,7 +151,9 @@ TEST(Diagnostics, PlausibilityWarningsNameTheValueAsRead)
   };
   const Case cases[] = {
       {"warn_probability_above_one.dat", kShell,
-       "Warning: n.dat, line 4: pEC = 1.2 is outside [0, 1]\n", "\n\t1,200000(0)\t0,8853(16)\t"},
+       "Warning: n.dat, line 4: pEC = 1.2 is outside [0, 1] (percent? the file wants fractions of "
+       "1)\n",
+       "\n\t1,200000(0)\t0,8853(16)\t"},
       {"warn_conversion_negative.dat", kShell, "Warning: n.dat, line 6: AlphaK = -0.5 is below 0\n",
        "\t0,090(10)\t-0,50(10)\t"},
       {"warn_capture_sum_above_one.dat", kShell,
@@ -201,7 +203,9 @@ TEST(Diagnostics, NothingToCalculateIsSaidOnce)
        "Warning: n.dat" +
            nothing},
       {"CR line ends", "Test\r26\rEND\r1 0.8 0.1 0.05 0.05\rEND\rEND\r",
-       "Warning: n.dat" + nothing},
+       "Warning: n.dat, line 1: the file ends inside the header section: no END line after it\n"
+       "Warning: n.dat" +
+           nothing},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -226,6 +230,88 @@ TEST(Diagnostics, WarningsAreCappedPerFile)
   EXPECT_EQ(CountOf(r.err, "Warning: n.dat, line "), 20) << r.err;
   EXPECT_NE(r.err.find("Warning: n.dat: 10 more warnings not shown\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.status, 0);
+}
+
+// What a new user may get wrong is said on standard error only: a file cut
+// inside a section, percentages where the file wants fractions, an ENSDF
+// file. The report and the exit status stay those of the run without the
+// fault where there is one (`clean`), else the warnings are all that is said.
+TEST(Diagnostics, HintsForCutFilesPercentagesAndEnsdf)
+{
+  const std::string head = "Test\n26\nEND\n";
+  const std::string branch = "1 0.8 0.15 0.03 0.02\n";
+  const std::string gamma = "14.4 0.09 8.2 0.6 0.07 0.01\n";
+  const std::string hint = " (percent? the file wants fractions of 1)\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string clean;  // empty: no run to compare with
+    std::string warnings;
+  };
+  const Case cases[] = {
+      {"cut inside the branches", head + branch, head + branch + "END\nEND\n",
+       "Warning: n.dat, line 4: the file ends inside the EC branch section: no END line after it\n"},
+      {"cut inside the transitions", head + branch + "END\n" + gamma,
+       head + branch + "END\n" + gamma + "END\n",
+       "Warning: n.dat, line 6: the file ends inside the gamma transition section: no END line "
+       "after it\n"},
+      {"complete", head + branch + "END\n" + gamma + "END\n", "", ""},
+      // pEC has a value not above 1, pK none: only pK and pGamma look like percent.
+      {"percentages", head + "100 88.53 0.5 0 0\n0.5 40 0.5 0 0\nEND\n14.4 90 0 0 0 0\nEND\n", "",
+       "Warning: n.dat, line 4: pEC = 100 is outside [0, 1]\n"
+       "Warning: n.dat, line 4: pK = 88.53 is outside [0, 1]" +
+           hint +
+           "Warning: n.dat, line 4: pK + pL1 + pL2 + pL3 = 89.03 is above 1\n"
+           "Warning: n.dat, line 5: pK = 40 is outside [0, 1]" +
+           hint +
+           "Warning: n.dat, line 5: pK + pL1 + pL2 + pL3 = 40.5 is above 1\n"
+           "Warning: n.dat, line 6: the pEC of the 2 EC branches add up to 100.5, above 1\n"
+           "Warning: n.dat, line 7: pGamma = 90 is outside [0, 1]" +
+           hint},
+      {"just above 100 is no percentage", head + "100.5 0.5 0 0 0\nEND\nEND\n", "",
+       "Warning: n.dat, line 4: pEC = 100.5 is outside [0, 1]\n"},
+      // From the ENSDF 2023 data set of 55Fe EC decay, its first cards.
+      {"ENSDF",
+       " 55MN    55FE EC DECAY (2.747 Y)       1993JU06                  20230101\n"
+       " 55FE  P 0.0         3/2-              2.747 Y   8              231.21    18\n"
+       " 55MN  N 1.0         1.0       1.0       1.0\n",
+       "",
+       "Warning: n.dat: this looks like ENSDF, which tarvelin does not read: tarvelin-table "
+       "--ensdf reads it\n"
+       "Warning: n.dat, line 2: \"55FE\" is not read completely; read as 55 +- 0\n"
+       "Warning: n.dat, line 3: the file ends inside the header section: no END line after it\n"
+       "Warning: n.dat: no EC branch and no gamma transition; every result is 0\n" +
+           MissingRows(55, kShellTableEnds)},
+  };
+  for (const Case& c : cases) {
+    RunResult r = RunOn(c.bytes, FixtureText(kShell));
+    EXPECT_EQ(r.err, c.warnings) << c.what;
+    EXPECT_EQ(r.status, 0) << c.what;
+    if (!c.clean.empty()) {
+      RunResult clean = RunOn(c.clean, FixtureText(kShell));
+      EXPECT_EQ(clean.err, "") << c.what;
+      EXPECT_EQ(MaskDate(r.out), MaskDate(clean.out)) << c.what;
+    }
+  }
+}
+
+// Arguments are file names: one that looks like an option and names no
+// file gets a hint; a file that is really called so is read as ever.
+TEST(Diagnostics, OptionLikeArgumentsGetAHint)
+{
+  TempDir dir;
+  WriteFile(dir.file("TARVELIN.101"), FixtureText(kShell));
+  WriteFile(dir.file("-n.dat"), FixtureText(kPlain));
+  RunResult help = RunProgram(TARVELIN_BIN, {"--help"}, dir.path());
+  EXPECT_EQ(help.err.rfind("Warning: --help: tarvelin takes no options; run it without arguments "
+                           "for the help\n\n--help: ",
+                           0),
+            0u)
+      << help.err;
+  EXPECT_EQ(help.status, 1);
+  RunResult file = RunProgram(TARVELIN_BIN, {"-n.dat"}, dir.path());
+  EXPECT_EQ(file.err, "");
+  EXPECT_EQ(file.status, 0);
 }
 
 // Random bytes or nothing at all as either input: the run ends normally,

@@ -132,6 +132,7 @@ TEST(Driver, StreamsStatusesAndFiles)
        false,
        {"-h"},
        kBanner + InputMessage("-h"),
+       "Warning: -h: tarvelin takes no options; run it without arguments for the help\n"
        "\n-h: No such file or directory",
        1,
        {},

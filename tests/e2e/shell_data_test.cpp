@@ -132,8 +132,9 @@ std::string ReadElement(int z)
   EXPECT_NE(stream, nullptr) << kShellFile;
   if (stream == nullptr)
     return "";
+  WarnSink sink;  // on standard error, captured
   testing::internal::CaptureStderr();
-  ReadShellFile(element, stream, "TARVELIN.101", line, kLineSize);
+  ReadShellFile(&sink, element, stream, "TARVELIN.101", line, kLineSize);
   std::fclose(stream);
   return testing::internal::GetCapturedStderr();
 }

@@ -45,7 +45,8 @@ void Calculated(const EnsdfDataSet& set)
   FILE* shell = std::fopen(TARVELIN_DATA "/TARVELIN.101", "r");
   ASSERT_NE(shell, nullptr);
   char line[kLineSize];
-  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
+  WarnSink sink;
+  ReadShellFile(&sink, q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(shell);
   Calculate(q);
 }

@@ -104,11 +104,11 @@ ReadBack WriteAndRead(const EnsdfDataSet& set)
   FILE* warnings = std::tmpfile();
   std::fputs(r.text.c_str(), in);
   std::rewind(in);
-  Warn_SetStream(warnings);
+  WarnSink sink;
+  sink.stream = warnings;
   written = Quantities{};
   char line[kLineSize];
-  ReadNuclideFile(written, in, "written.dat", line, kLineSize);
-  Warn_SetStream(nullptr);
+  ReadNuclideFile(&sink, written, in, "written.dat", line, kLineSize);
   std::rewind(warnings);
   for (int c; (c = std::fgetc(warnings)) != EOF;)
     r.warnings += static_cast<char>(c);

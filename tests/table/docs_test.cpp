@@ -1,6 +1,10 @@
-// The man page's list of quantity names is the program's own list.
+// The man page's list of quantity names is the program's own list; the
+// manual lists the kind of every warning the sources give.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -25,6 +29,36 @@ TEST(Docs, ManPageListsTheProgramsQuantityNames)
   RunResult program = RunProgram(TARVELIN_TABLE_BIN, {"--list-quantities"}, dir.path());
   EXPECT_EQ(program.status, 0);
   EXPECT_EQ(listed, program.out);
+}
+
+// A kind is the string literal handed to Warn (or to the ENSDF reader's
+// Warn helpers and EnsdfMakeWarning), the first member of a warning built in
+// place ({"kind", text}), or a named kind constant.
+TEST(Docs, ManualListsEveryKindOfWarning)
+{
+  const std::regex given(
+      R"re((?:Warn\([^,()]+, |Warn\(|EnsdfMakeWarning\(\s*|Kind\[\] = |push_back\(\{|Warning\(\s*\{)"([a-z0-9-]+)")re");
+  const std::regex stored(R"re("([a-z0-9-]+)"[,}])re");
+  std::set<std::string> kinds;
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(TARVELIN_SOURCE_DIR) + "/src")) {
+    std::string text = ReadFile(entry.path().string());
+    for (std::sregex_iterator m(text.begin(), text.end(), given), end; m != end; ++m)
+      kinds.insert((*m)[1]);
+    std::size_t list = text.find("kStoredKinds[] = {");  // the shell store's kinds
+    if (list != std::string::npos) {
+      std::string body = text.substr(list, text.find(';', list) - list);
+      for (std::sregex_iterator m(body.begin(), body.end(), stored), end; m != end; ++m)
+        kinds.insert((*m)[1]);
+    }
+  }
+  for (const char* known : {"number", "range", "ensdf-no-ck", "line-energy-row", "nul-byte",
+                            "ensdf-refused", "ensdf-implausible"})
+    EXPECT_EQ(kinds.count(known), 1u) << known << ": the sources are not read as expected";
+  std::string manual = ReadFile(std::string(TARVELIN_SOURCE_DIR) + "/TARVELIN.TXT");
+  for (const std::string& kind : kinds)
+    EXPECT_NE(manual.find("\n  " + kind + " "), std::string::npos)
+        << kind << " not in TARVELIN.TXT";
 }
 
 }  // namespace

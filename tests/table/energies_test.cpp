@@ -121,9 +121,10 @@ TEST(LineEnergies, GroupMembersAreTheLinesTheCalculationAdds)
   FILE* shell = std::fopen((std::string(TARVELIN_DATA) + "/TARVELIN.101").c_str(), "r");
   ASSERT_TRUE(nuclide != nullptr && shell != nullptr);
   char line[kLineSize];
+  WarnSink sink;
   testing::internal::CaptureStderr();
-  ReadNuclideFile(q, nuclide, "I-125.dat", line, kLineSize);
-  ReadShellFile(q, shell, "TARVELIN.101", line, kLineSize);
+  ReadNuclideFile(&sink, q, nuclide, "I-125.dat", line, kLineSize);
+  ReadShellFile(&sink, q, shell, "TARVELIN.101", line, kLineSize);
   testing::internal::GetCapturedStderr();
   std::fclose(nuclide);
   std::fclose(shell);

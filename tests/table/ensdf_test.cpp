@@ -186,3 +186,35 @@ TEST(TableEnsdf, SplitRulesSaidInEveryOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// The warnings of an ENSDF file are capped on standard error as a nuclide
+// file's are: 20 lines, then the count of the rest. The text and JSON
+// tables keep every one, since they belong to the data set.
+TEST(TableEnsdf, WarningsCappedOnStandardErrorAndKeptWhole)
+{
+  Work work;
+  WriteFile(work.dir.file("faulty.ens"), FixtureText("ensdf_many_faulty_cards.ens"));
+  const std::string unknown = "unknown record type \"Z\": card skipped";
+  for (const char* format : {"text", "json"}) {
+    RunResult r = work.Table({"-f", format, "faulty.ens"});
+    EXPECT_EQ(r.status, 0) << format << r.err;
+    std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 21u) << format << r.err;
+    for (int i = 0; i < 20; ++i)
+      EXPECT_EQ(lines[i], "Warning: faulty.ens, line " + std::to_string(i + 9) + ": " + unknown)
+          << format;
+    EXPECT_EQ(lines[20], "Warning: faulty.ens: 10 more warnings not shown") << format;
+    const std::string needle = std::string(format) == "json"
+                                   ? "unknown record type \\\"Z\\\": card skipped"
+                                   : unknown;  // JSON escapes the quotes
+    int kept = 0;
+    for (std::size_t at = r.out.find(needle); at != std::string::npos;
+         at = r.out.find(needle, at + 1))
+      ++kept;
+    EXPECT_EQ(kept, 30) << format;
+  }
+}
+
+}  // namespace

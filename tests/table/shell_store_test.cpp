@@ -24,14 +24,14 @@ namespace {
 Quantities classic{}, served{};
 ShellStore store;
 
-// The warnings written while `read` runs.
+// The warnings `read` writes into a sink of its own.
 template <typename Read>
 std::string WarningsOf(Read read)
 {
   FILE* out = std::tmpfile();
-  Warn_SetStream(out);
-  read();
-  Warn_SetStream(nullptr);
+  WarnSink sink;
+  sink.stream = out;
+  read(&sink);
   return ReadStream(out);
 }
 
@@ -65,8 +65,9 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
   for (const std::string& path : ShellFiles()) {
     FILE* stream = std::fopen(path.c_str(), "r");
     ASSERT_NE(stream, nullptr) << path;
-    std::string loadWarnings = WarningsOf(
-        [&] { EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, kLineSize)) << path; });
+    std::string loadWarnings = WarningsOf([&](WarnSink*) {
+      EXPECT_TRUE(ShellStore_Load(store, stream, "S.101", line, kLineSize)) << path;
+    });
     std::fclose(stream);
     EXPECT_EQ(loadWarnings, "") << path << ": loading writes nothing, each fill does";
     // Every element of the shipped file and a few that no file has.
@@ -74,12 +75,13 @@ TEST(ShellStore, FillsEveryElementAsTheReaderReadsIt)
       classic = Quantities{};
       served = Quantities{};
       classic.Z = served.Z = z;
-      std::string expected = WarningsOf([&] {
+      std::string expected = WarningsOf([&](WarnSink* sink) {
         FILE* again = std::fopen(path.c_str(), "r");
-        ReadShellFile(classic, again, "S.101", line, kLineSize);
+        ReadShellFile(sink, classic, again, "S.101", line, kLineSize);
         std::fclose(again);
       });
-      std::string got = WarningsOf([&] { ShellStore_Fill(store, served, "S.101"); });
+      std::string got =
+          WarningsOf([&](WarnSink* sink) { ShellStore_Fill(sink, store, served, "S.101"); });
       std::string where = path + ", Z " + std::to_string(z);
       EXPECT_EQ(got, expected) << where;
       ExpectSameBits(served, classic, where);
@@ -119,22 +121,20 @@ TEST(ShellStore, FileBeyondTheStoreIsRefusedAndReadForEachCase)
   EXPECT_EQ(perCase.out, expected);
 }
 
-// What a collector gets is what the stream gets, line for line.
-TEST(Warnings, CollectorGetsTheLinesTheStreamGets)
+// What a keeper gets is what the stream gets, line for line.
+TEST(Warnings, KeeperGetsTheLinesTheStreamGets)
 {
   std::vector<std::string> collected;
-  Warn_SetCollector(
-      [](void* into, const char* line) {
-        static_cast<std::vector<std::string>*>(into)->push_back(line);
-      },
-      &collected);
-  std::string written = WarningsOf([] {
-    Warn_Begin("f.dat");
+  std::string written = WarningsOf([&](WarnSink* sink) {
+    sink->keep = [](void* into, const char* line) {
+      static_cast<std::vector<std::string>*>(into)->push_back(line);
+    };
+    sink->keepContext = &collected;
+    Warn_Begin(sink, "f.dat");
     for (int i = 0; i <= kMaxWarnings; ++i)
-      Warn(i, "number %d", i);
-    Warn_End();
+      Warn(sink, "number", i, "number %d", i);
+    Warn_End(sink);
   });
-  Warn_SetCollector(nullptr, nullptr);
   std::string joined;
   for (const std::string& line : collected)
     joined += line + "\n";

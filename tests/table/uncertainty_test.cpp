@@ -57,8 +57,9 @@ std::unique_ptr<unc::Budget> LibraryBudget(const std::string& example)
   FILE* nuclide = std::fopen((data + "/" + example).c_str(), "r");
   FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
   EXPECT_TRUE(nuclide && shell) << example;
-  ReadNuclideFile(*q, nuclide, example.c_str(), line, kLineSize);
-  ReadShellFile(*q, shell, "TARVELIN.101", line, kLineSize);
+  WarnSink sink;
+  ReadNuclideFile(&sink, *q, nuclide, example.c_str(), line, kLineSize);
+  ReadShellFile(&sink, *q, shell, "TARVELIN.101", line, kLineSize);
   std::fclose(nuclide);
   std::fclose(shell);
   auto budget = std::make_unique<unc::Budget>();
