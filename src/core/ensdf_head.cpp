@@ -4,9 +4,8 @@
 // of elements: the shape of the cards is enough.
 #include <cstring>
 
+#include "ensdf_cards.h"
 #include "reading.h"
-
-static const int kEnsdfCardColumns = 80;
 
 static bool IsCardDigit(char c) { return c >= '0' && c <= '9'; }
 static bool IsCardLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -30,14 +29,30 @@ static bool HasNuclideNucid(const char* card)
   return IsCardLetter(card[3]) && (card[4] == ' ' || IsCardLetter(card[4]));
 }
 
+std::size_t EnsdfMarkLength(const char* text, std::size_t size)
+{
+  return size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
+
+std::size_t EnsdfLineLength(const char* text, std::size_t size)
+{
+  const char* newline = static_cast<const char*>(std::memchr(text, '\n', size));
+  return newline != nullptr ? static_cast<std::size_t>(newline - text) : size;
+}
+
+bool EnsdfIdentificationShape(const char* card, std::size_t used)
+{
+  return used >= 10 && card[5] == ' ' && card[6] == ' ' && card[7] == ' ' && card[8] == ' ' &&
+         card[9] != ' ';
+}
+
 bool LooksLikeEnsdf(const char* head, std::size_t size)
 {
-  std::size_t at = size >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+  std::size_t at = EnsdfMarkLength(head, size);
   int cards = 0;
   while (at < size && cards < 2) {
     const char* start = head + at;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', size - at));
-    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) : size - at;
+    std::size_t length = EnsdfLineLength(start, size - at);
     at += length + 1;
     std::size_t n = length;
     while (n > 0 && IsCardSpace(start[n - 1]))
@@ -52,8 +67,7 @@ bool LooksLikeEnsdf(const char* head, std::size_t size)
     if (!HasNuclideNucid(card))
       return false;
     if (cards == 0) {
-      if (n < 10 || card[5] != ' ' || card[6] != ' ' || card[7] != ' ' || card[8] != ' ' ||
-          card[9] == ' ')
+      if (!EnsdfIdentificationShape(card, n))
         return false;
     } else if (std::strchr(" CcDdTtP", card[6]) == nullptr ||
                std::strchr(" HQXPNLBEAGDR", card[7]) == nullptr) {

@@ -2,22 +2,15 @@
 // evaluators exchange them, turned into the inputs of one calculation per
 // decay data set; and the classic nuclide file written from such a data set.
 //
-// What is read (columns 1-based, as the format defines them):
-//   every card  1-5 NUCID (mass and element), 6 blank or "1" on the first
-//               card of a record, another character on its continuation
-//               cards, 7 blank (or C, D, T: a comment; P with N: the PN
-//               record), 8 record type
-//   identification  10-39 the data set's title, e.g. "55FE EC DECAY (2.747 Y)"
-//   P   parent: 10-19 level energy, 40-49 half-life (its NUCID names the parent)
-//   N   10-19 NR, 20-21 DNR, 22-29 NT, 30-31 DNT, 32-39 BR, 40-41 DBR,
-//       42-49 NB, 50-55 DNB
-//   PN  10-19 NR x BR, 20-21, 22-29 NT x BR, 30-31, 42-49 NB x BR, 50-55
-//   L   10-19 the level's energy: the E and G records after it belong to it
-//   E   22-29 IB, 30-31 DIB, 32-39 IE, 40-41 DIE, 65-74 TI, 75-76 DTI,
-//       78-79 forbiddenness; continuations "CK=0.8853 16$CL=0.0983 13$..."
-//   G   10-19 E, 20-21 DE, 22-29 RI, 30-31 DRI, 32-41 M, 42-49 MR, 50-55 DMR,
-//       56-62 CC, 63-64 DCC, 65-74 TI, 75-76 DTI; continuations
-//       "KC=11.70 17$LC=1.91 8$...", L1C, L2C, L3C where a data set has them
+// What is read: the columns of each field are the rows of kEnsdfFields
+// below (1-based, as the format defines them), which TARVELIN.TXT lists
+// too (a test holds the two the same). Every card has its NUCID (mass and
+// element) in columns 1-5, in 6 blank or "1" on the first card of a record
+// and another character on its continuation cards, in 7 blank (or C, D, T:
+// a comment; P with N: the PN record) and in 8 the record type. The E
+// records' continuations give the capture fractions ("CK=0.8853 16$CL=
+// 0.0983 13$..."), the G records' the conversion coefficients ("KC=11.70
+// 17$LC=1.91 8$...", L1C ... L3C, K/T, L/T).
 // Every other record (history, Q, B, A, delayed particles, references,
 // cross references, comments) is passed over on purpose: the calculation
 // needs none of them. The Q-value of the Q and P records is not used.
@@ -37,6 +30,20 @@
 #include <vector>
 
 #include "quantities.h"
+
+// The fields read, by record: `type` is column 8 of the record (' ' the
+// identification record, 'p' the PN record), `name` the field as warnings
+// name it, `first` and `last` its columns. A value is followed by its
+// uncertainty ("NR", then "DNR"); a text field is used as written.
+enum EnsdfFieldKind { EnsdfValue, EnsdfUncertainty, EnsdfTextField };
+struct EnsdfFieldColumns {
+  char type;
+  const char* name;
+  int first, last;
+  int kind;
+};
+extern const EnsdfFieldColumns kEnsdfFields[];
+extern const int kEnsdfFieldCount;
 
 // A piece of EnsdfDataSet::texts: the texts of a data set's rows lie in one
 // string, so that reading a data set does not allocate once for each row.
@@ -121,6 +128,23 @@ struct EnsdfFile {
   std::vector<EnsdfDataSet> dataSets;
   std::vector<EnsdfWarning> warnings;
 };
+
+// What a reader hands on as it reads, in the order of the cards: each data
+// set once its last card is read (a blank card, the next identification
+// record or the end of the file), and each warning that belongs to no data
+// set. A data set may be moved from.
+class EnsdfReceiver {
+ public:
+  virtual ~EnsdfReceiver() = default;
+  virtual void DataSet(EnsdfDataSet& set) = 0;
+  virtual void FileWarning(const EnsdfWarning& warning) = 0;
+};
+
+// Reads the ENSDF text in `stream` a data set at a time, handing each to
+// `receiver`: what is held at once is one data set, whatever the size of
+// the file. `name` is how the warnings name the file. Never stops on bad
+// input; a read error of the stream is the last warning.
+void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& receiver);
 
 // Reads every data set of the ENSDF text in `stream`; `name` is how the
 // warnings name the file. Never stops on bad input: what cannot be read is

@@ -76,7 +76,7 @@ std::string DecayModeOfTitle(const std::string& title)
 // The classic radionuclide data file: one nuclide.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
-bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& cases,
+bool ReadNuclideFile(const std::string& path, FILE* stream, const CaseFn& each,
                      std::string& error)
 {
   Case one;
@@ -94,7 +94,7 @@ bool ReadNuclideFile(const std::string& path, FILE* stream, std::vector<Case>& c
   }
   one.name = one.q->Nuklid;
   NameNuclideFileCase(one);
-  cases.push_back(std::move(one));
+  each(one);
   return true;
 }
 
@@ -119,39 +119,36 @@ void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* kee
     keep->push_back("Warning: " + warning.text);
 }
 
-// An ENSDF file: one case per decay data set, named by its title; the notes
-// say where in the file it lies, how its intensities were normalised and
-// every rule that made its inputs.
-bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cases,
-                   std::string& error)
-{
-  auto file = std::make_shared<EnsdfFile>(ReadEnsdf(stream, path));
-  if (std::ferror(stream) != 0) {
-    error = Safe_Reason(errno);
-    return false;
-  }
-  Warn_Begin(&batchWarnings, path.c_str());
-  bool first = true;
-  for (const EnsdfDataSet& set : file->dataSets) {
+// The cases of an ENSDF file, made and handed on one data set at a time
+// as the reader gives them, so that a batch holds one data set whatever
+// the size of its files. The warnings that belong to no data set (cards
+// outside every one, data sets passed over) go with the next case handed
+// on, ahead of its own, or alone at the end where none follows.
+class EnsdfCases : public EnsdfReceiver {
+ public:
+  EnsdfCases(const std::string& path, const CaseFn& each) : path_(path), each_(each) {}
+
+  void DataSet(EnsdfDataSet& set) override
+  {
+    ++dataSets_;
     bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
     if (!set.refusal.empty() && !relative) {
       // A data set whose results would not be what they say: named and left out.
       KeepEnsdfWarning(
-          {"ensdf-refused", path + ", line " + std::to_string(set.line) + ": data set \"" +
+          {"ensdf-refused", path_ + ", line " + std::to_string(set.line) + ": data set \"" +
                                 set.title + "\" refused: " + set.refusal},
           nullptr);
-      continue;
+      return;
     }
     Case c;
     c.relative = relative;
-    c.source = path;
+    c.source = path_;
+    c.index = cases_++;
     c.name = set.title;
     c.title = set.title;
     c.parent = set.parent;
     c.daughter = set.daughter;
     c.mode = DecayModeOfTitle(set.title);
-    const EnsdfDataSet* data = &set;
-    c.fill = [file, data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     c.notes.push_back("ENSDF data set of line " + std::to_string(set.line) + "; parent " +
                       (set.parent.empty() ? std::string("unknown") : set.parent) + ", daughter " +
                       (set.daughter.empty() ? std::string("unknown") : set.daughter));
@@ -161,22 +158,60 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
       c.notes.push_back(
           "relative intensities without normalisation: the results are in the data set's own "
           "units (as if its intensities were per 100 decays)");
-    if (first)
-      for (const EnsdfWarning& w : file->warnings)
-        KeepEnsdfWarning(w, &c.warnings);  // the file's own, with its first case
+    for (const EnsdfWarning& w : pending_)
+      KeepEnsdfWarning(w, &c.warnings);
+    pending_.clear();
     for (const EnsdfWarning& w : set.warnings)
       KeepEnsdfWarning(w, &c.warnings);
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
-    cases.push_back(std::move(c));
-    first = false;
+    auto data = std::make_shared<EnsdfDataSet>(std::move(set));
+    c.fill = [data](Quantities& q) { EnsdfFillQuantities(*data, q); };
+    // The case is run and written now, between this file's warnings: its
+    // own (shell data, line energies) are counted and capped apart.
+    const char* file = batchWarnings.file;
+    const int count = batchWarnings.count;
+    each_(c);
+    batchWarnings.file = file;
+    batchWarnings.count = count;
   }
-  if (first)
-    for (const EnsdfWarning& w : file->warnings)
+
+  void FileWarning(const EnsdfWarning& warning) override { pending_.push_back(warning); }
+
+  // The warnings no case took.
+  void End()
+  {
+    for (const EnsdfWarning& w : pending_)
       KeepEnsdfWarning(w, nullptr);
+    pending_.clear();
+  }
+  int dataSets() const { return dataSets_; }
+
+ private:
+  const std::string& path_;
+  const CaseFn& each_;
+  std::vector<EnsdfWarning> pending_;
+  int dataSets_ = 0;
+  int cases_ = 0;
+};
+
+// An ENSDF file: one case per decay data set, named by its title; the notes
+// say where in the file it lies, how its intensities were normalised and
+// every rule that made its inputs.
+bool ReadEnsdfFile(const std::string& path, FILE* stream, const CaseFn& each, std::string& error)
+{
+  Warn_Begin(&batchWarnings, path.c_str());
+  EnsdfCases cases(path, each);
+  ReadEnsdfStream(stream, path, cases);
+  if (std::ferror(stream) != 0) {
+    Warn_End(&batchWarnings);
+    error = Safe_Reason(errno);
+    return false;
+  }
+  cases.End();
   Warn_End(&batchWarnings);
-  if (file->dataSets.empty()) {
+  if (cases.dataSets() == 0) {
     error = "no decay data set in this ENSDF file";
     return false;
   }
@@ -187,7 +222,7 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, std::vector<Case>& cas
 // given the file open at its start.
 struct Reader {
   bool (*knows)(const std::string& head);
-  bool (*read)(const std::string& path, FILE* stream, std::vector<Case>& cases, std::string& error);
+  bool (*read)(const std::string& path, FILE* stream, const CaseFn& each, std::string& error);
 };
 
 const Reader kReaders[] = {
@@ -241,7 +276,7 @@ void WarnLines(const std::string& file, const char* kind, const std::vector<std:
   KeepWarnings(nullptr);
 }
 
-bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error)
+bool ReadCases(const std::string& path, const CaseFn& each, std::string& error)
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
@@ -256,16 +291,11 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& e
     error = Safe_Reason(errno);  // a directory, an I/O fault
   else
     std::rewind(stream);
-  std::size_t first = cases.size();
   bool done = false;
   for (const Reader& reader : kReaders) {
     if (!readable || !reader.knows(head))
       continue;
-    done = reader.read(path, stream, cases, error);
-    if (!done)
-      cases.resize(first);
-    for (std::size_t i = first; i < cases.size(); ++i)
-      cases[i].index = static_cast<int>(i - first);
+    done = reader.read(path, stream, each, error);
     break;
   }
   if (readable && !done && error.empty())

@@ -6,6 +6,7 @@
 #ifndef TARVELIN_TABLE_INPUT_H
 #define TARVELIN_TABLE_INPUT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,16 @@
 
 namespace table {
 
-// Reads `path` into `cases` (appended); on failure `error` says why (the
-// system's reason) and no case of the file is kept. Warnings of the readers
-// go to standard error and into each case's `warnings`.
-bool ReadCases(const std::string& path, std::vector<Case>& cases, std::string& error);
+// What is done with each case of a file, as soon as it is read.
+using CaseFn = std::function<void(Case&)>;
+
+// Reads `path` a case at a time, handing each to `each` as it is read (a
+// file of many data sets is never held whole); false, with `error` saying
+// why (the system's reason), where the file cannot be read: then no case
+// of it was handed on, unless a read error struck after the first ones.
+// Warnings of the readers go to standard error and into each case's
+// `warnings`.
+bool ReadCases(const std::string& path, const CaseFn& each, std::string& error);
 
 // Gives `c` its inputs where its reader left them to be filled when it is
 // run; Release frees them again once the case is written.

@@ -3,8 +3,9 @@
 // the lines and, on request, an SVG picture of the X-ray spectrum.
 //
 // The run: the command line; the shell data found and read once; the line
-// energies beside them; then each file in turn becomes its cases (input.h),
-// each case is calculated (runner.h) and handed to the writers (writers.h).
+// energies beside them; then each file in turn is read a case at a time
+// (input.h), and each case, as soon as it is read,
+// is calculated (runner.h) and handed to the writers (writers.h).
 // A file that cannot be read is named and passed over; the others are done.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,17 +259,10 @@ int main(int argc, char** argv)
   int status = 0;
   std::map<std::string, int> parents;  // nuclide files written of each parent, for --to-nuclide
   for (const std::string& file : options.files) {
-    std::vector<table::Case> cases;
-    if (!table::ReadCases(file, cases, error)) {
-      Message("cannot read " + file + ": " + error);
-      for (auto& writer : writers)
-        writer->Failure(file, error);
-      status = kFailed;
-      continue;
-    }
-    if (!options.toNuclide.empty() && !cases.empty() && cases.front().nuclideFileName.empty())
-      Message(file + " is no ENSDF file: no nuclide file written for it");
-    for (table::Case& c : cases) {
+    // Each case is run and written as soon as it is read, and then let go.
+    auto each = [&](table::Case& c) {
+      if (c.index == 0 && !options.toNuclide.empty() && c.nuclideFileName.empty())
+        Message(file + " is no ENSDF file: no nuclide file written for it");
       if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
           !WriteNuclideFile(options.toNuclide, c, parents, files))
         status = kFailed;
@@ -286,7 +280,7 @@ int main(int argc, char** argv)
         for (auto& writer : writers)
           writer->Failure(file, error);
         status = kFailed;
-        continue;
+        return;
       }
       if (options.budget || monteCarlo) {
         c.budget = std::make_unique<unc::Budget>();
@@ -308,6 +302,13 @@ int main(int argc, char** argv)
       for (auto& writer : writers)
         writer->Write(c);
       table::Release(c);
+    };
+    std::string readError;
+    if (!table::ReadCases(file, each, readError)) {
+      Message("cannot read " + file + ": " + readError);
+      for (auto& writer : writers)
+        writer->Failure(file, readError);
+      status = kFailed;
     }
   }
   for (auto& writer : writers)
