@@ -31,10 +31,10 @@ void EnsdfSplitStream(FILE* stream, EnsdfLineSink& sink);
 // blanks, tabs and NULs made blanks.
 struct EnsdfCard {
   char text[kCardColumns + 1];
-  std::size_t raw = 0;     // the line's length without the carriage returns at its end
-  std::size_t length = 0;  // up to its last character that is not a blank (may exceed 80)
-  std::size_t used = 0;    // columns taken from the line, at most kCardColumns
-  bool tab = false;        // a tab was made a blank
+  std::size_t raw = 0;          // the line's length without the carriage returns at its end
+  std::size_t length = 0;       // up to its last character that is not a blank (may exceed 80)
+  std::size_t used = 0;         // columns taken from the line, at most kCardColumns
+  bool tab = false;             // a tab was made a blank
   bool identification = false;  // the columns of an identification record (NUCID not read)
 };
 
@@ -44,14 +44,14 @@ bool EnsdfNormaliseCard(const char* text, std::size_t length, std::size_t signif
 
 // What a card is, by columns 6-8.
 enum EnsdfCardClass {
-  CardComment,      // column 7 C, D or T
-  CardBadColumn7,   // column 7 holds something else than blank, C, D, T or the P of PN
-  CardRecord,       // a record or a continuation of one
+  CardComment,     // column 7 C, D or T
+  CardBadColumn7,  // column 7 holds something else than blank, C, D, T or the P of PN
+  CardRecord,      // a record or a continuation of one
 };
 struct EnsdfCardKind {
   int cardClass = CardRecord;
-  char type = ' ';       // column 8; 'p' for the PN record
-  bool primary = true;   // column 6 blank or "1": the record's first card
+  char type = ' ';      // column 8; 'p' for the PN record
+  bool primary = true;  // column 6 blank or "1": the record's first card
 };
 EnsdfCardKind EnsdfClassifyCard(const EnsdfCard& card);
 

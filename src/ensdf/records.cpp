@@ -84,17 +84,19 @@ void Field(EnsdfCardReader& r, const EnsdfFieldColumns& field, const EnsdfFieldC
                               u != nullptr ? card + u->first - 1 : nullptr, uWidth, number);
   switch (status) {
     case FieldNotANumber:
-      EnsdfReaderWarn(r, "ensdf-not-a-number",
-                      std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
+      EnsdfReaderWarn(
+          r, "ensdf-not-a-number",
+          std::string(what) + " \"" + number->text + "\" is not a number: read as blank");
       break;
     case FieldBadUncertainty:
-      EnsdfReaderWarn(r, "ensdf-uncertainty",
-                      std::string("uncertainty of ") + what + " \"" + number->text +
-                          "\" not read: 0 used");
+      EnsdfReaderWarn(
+          r, "ensdf-uncertainty",
+          std::string("uncertainty of ") + what + " \"" + number->text + "\" not read: 0 used");
       break;
     case FieldKeyword:
-      EnsdfReaderWarn(r, "ensdf-keyword",
-                      std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
+      EnsdfReaderWarn(
+          r, "ensdf-keyword",
+          std::string(what) + " " + number->text + " is " + EnsdfKindText(number->kind));
       break;
     default:
       break;
@@ -306,8 +308,8 @@ void EnsdfReadG(EnsdfCardReader& r, const char* card)
   EnsdfRawG& g = s.gs.back();
   g.line = r.line;
   g.level = r.level;
-  EnsdfNumber* const numbers[] = {&g.energy, &g.ri, &g.conversion[ConvMR],
-                                  &g.conversion[ConvCC], &g.ti};
+  EnsdfNumber* const numbers[] = {&g.energy, &g.ri, &g.conversion[ConvMR], &g.conversion[ConvCC],
+                                  &g.ti};
   Text multipolarity;
   ReadFields(r, 'G', card, numbers, &multipolarity);
   g.multipolarity = EnsdfTrimmed(multipolarity.at, multipolarity.length);

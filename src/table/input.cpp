@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -76,8 +77,7 @@ std::string DecayModeOfTitle(const std::string& title)
 // The classic radionuclide data file: one nuclide.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
-bool ReadNuclideFile(const std::string& path, FILE* stream, const CaseFn& each,
-                     std::string& error)
+bool ReadNuclideFile(const std::string& path, FILE* stream, const CaseFn& each, std::string& error)
 {
   Case one;
   one.q = std::make_unique<Quantities>();
@@ -169,10 +169,18 @@ class EnsdfCases : public EnsdfReceiver {
     auto data = std::make_shared<EnsdfDataSet>(std::move(set));
     c.fill = [data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     // The case is run and written now, between this file's warnings: its
-    // own (shell data, line energies) are counted and capped apart.
+    // own (shell data, line energies) are counted and capped apart, and
+    // shown after the file's, where a batch that read the file whole
+    // before it ran any case showed them.
     const char* file = batchWarnings.file;
     const int count = batchWarnings.count;
+    FILE* shown = batchWarnings.stream;
+    if (shown != nullptr && held_ == nullptr)
+      held_ = open_memstream(&heldText_, &heldSize_);
+    if (held_ != nullptr)
+      batchWarnings.stream = held_;
     each_(c);
+    batchWarnings.stream = shown;
     batchWarnings.file = file;
     batchWarnings.count = count;
   }
@@ -186,12 +194,29 @@ class EnsdfCases : public EnsdfReceiver {
       KeepEnsdfWarning(w, nullptr);
     pending_.clear();
   }
+
+  // The warnings of the cases' runs, held so far, shown.
+  void ShowHeld()
+  {
+    if (held_ == nullptr)
+      return;
+    std::fclose(held_);
+    held_ = nullptr;
+    if (batchWarnings.stream != nullptr)
+      std::fwrite(heldText_, 1, heldSize_, batchWarnings.stream);
+    std::free(heldText_);
+    heldText_ = nullptr;
+  }
+  ~EnsdfCases() { ShowHeld(); }
   int dataSets() const { return dataSets_; }
 
  private:
   const std::string& path_;
   const CaseFn& each_;
   std::vector<EnsdfWarning> pending_;
+  FILE* held_ = nullptr;  // the runs' warnings while the file is read
+  char* heldText_ = nullptr;
+  std::size_t heldSize_ = 0;
   int dataSets_ = 0;
   int cases_ = 0;
 };
@@ -205,12 +230,15 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, const CaseFn& each, st
   EnsdfCases cases(path, each);
   ReadEnsdfStream(stream, path, cases);
   if (std::ferror(stream) != 0) {
+    const int reason = errno;
     Warn_End(&batchWarnings);
-    error = Safe_Reason(errno);
+    cases.ShowHeld();
+    error = Safe_Reason(reason);
     return false;
   }
   cases.End();
   Warn_End(&batchWarnings);
+  cases.ShowHeld();
   if (cases.dataSets() == 0) {
     error = "no decay data set in this ENSDF file";
     return false;
