@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan compare bench fuzz lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare ensdf-table bench fuzz lint coverage install clean
 
 all: build
 
@@ -50,6 +50,29 @@ compare: $(BUILD)/CMakeCache.txt
 	@[ -n "$(OLD)" ] || { echo "make compare OLD=DIR [ENSDF=DIR]: OLD names the older binaries" >&2; exit 2; }
 	cmake --build $(BUILD) --target tarvelin tarvelin_v304 tarvelin-table -j $(JOBS)
 	tools/compare_outputs.sh $(OLD) $(BUILD) $(ENSDF)
+
+# Every EC and beta+ decay data set of the ENSDF files in ENSDF=DIR (the
+# whole database, one file per mass number, or any part of it) as one CSV
+# and one JSON table in OUT (build/ unless named): ensdf-table.csv and
+# ensdf-table.json, each file's warnings and the batch's closing lines in
+# ensdf-table.log; then the CSV loaded in pandas (skipped where
+# /usr/bin/python3 has none). A file the batch cannot read is named in the
+# log and the rest are done.
+OUT ?= $(BUILD)
+ensdf-table: $(BUILD)/CMakeCache.txt
+	@[ -n "$(ENSDF)" ] && [ -d "$(ENSDF)" ] || { echo "make ensdf-table ENSDF=DIR [OUT=DIR]: ENSDF names a folder of ENSDF files" >&2; exit 2; }
+	cmake --build $(BUILD) --target tarvelin-table -j $(JOBS)
+	mkdir -p $(OUT)
+	@for f in csv json; do \
+	  $(BUILD)/tarvelin-table -s data/TARVELIN.101 -f $$f -o $(OUT)/ensdf-table.$$f $(ENSDF)/* \
+	    2> $(OUT)/ensdf-table.$$f.log; \
+	  echo "tarvelin-table -f $$f: exit status $$?, $(OUT)/ensdf-table.$$f"; \
+	done
+	@mv $(OUT)/ensdf-table.csv.log $(OUT)/ensdf-table.log; rm -f $(OUT)/ensdf-table.json.log
+	@grep -v '^Warning: \|: note: ' $(OUT)/ensdf-table.log | tail -n 40
+	@echo "$$(grep -c '^Warning: ' $(OUT)/ensdf-table.log) warning lines in $(OUT)/ensdf-table.log"
+	@/usr/bin/python3 tests/table/check_csv_pandas.py $(BUILD)/tarvelin-table data $(OUT)/ensdf-table.csv; \
+	  s=$$?; [ $$s -eq 77 ] && echo "pandas check skipped"; [ $$s -eq 0 ] || [ $$s -eq 77 ]
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON
