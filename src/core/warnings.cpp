@@ -54,6 +54,8 @@ static void Format(const WarnSink* sink, long line, const char* text, char* out)
 static bool Counted(WarnSink* sink, const char* kind)
 {
   Tally(sink, kind);
+  if (sink->tally != nullptr)
+    sink->tally(sink->tallyContext, sink->file, kind);
   return ++sink->count <= Cap(sink);
 }
 

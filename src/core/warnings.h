@@ -46,6 +46,10 @@ using WarnRecord = void (*)(void* context, const char* kind, long line, const ch
 // (kWarnTextSize) may be changed in place.
 using WarnAmend = void (*)(void* context, const char* kind, char* text);
 
+// Each warning as it is counted, with the name of the file it is of: for a
+// program that sums up a batch per file.
+using WarnTally = void (*)(void* context, const char* file, const char* kind);
+
 struct WarnKindCount {
   char kind[kWarnKindSize];
   int count;
@@ -64,6 +68,8 @@ struct WarnSink {
   void* keepContext = nullptr;
   WarnRecord record = nullptr;  // set: every warning goes there, and nothing else happens
   void* recordContext = nullptr;
+  WarnTally tally = nullptr;  // set: told of every warning counted
+  void* tallyContext = nullptr;
   // The file being read: its name and its warnings so far, shown or not.
   const char* file = "input";
   int count = 0;

@@ -92,6 +92,10 @@ struct Context {
   std::string capturePartialPerBranch;          // the same of partial sets
   std::string conversionSplits;                 // the gammas whose LC was split, "; " between
   std::vector<std::string> others;              // further rules used, one text each
+  // G records without any conversion coefficient, said once per data set:
+  // ENSDF leaves CC blank where conversion is negligible, so they are many.
+  int unconverted;
+  long firstUnconverted;
 };
 
 void Warn(const char* kind, Context& c, long line, const std::string& text)
@@ -533,9 +537,8 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
       Warn("ensdf-no-shell-split", c, g.line,
            "CC " + EnsdfShown(conv[ConvCC]) +
                " without KC and LC (no shell split): K and L conversion counted as 0");
-    else
-      Warn("ensdf-no-conversion", c, g.line,
-           "no conversion coefficients: K and L conversion counted as 0");
+    else if (c.unconverted++ == 0)
+      c.firstUnconverted = g.line;
     origin += "; no KC or LC";
   } else {
     if (kc != nullptr) {
@@ -738,7 +741,7 @@ const char* const kEnsdfNoteE0 =
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}, {}, {}};
+  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0};
   c.scales = MakeScales(c);
   std::string& n = raw.set.normalisation;
   n.reserve(200);
@@ -759,6 +762,11 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
       MakeBranch(c, e);
   for (const EnsdfRawG& g : raw.gs)
     MakeGamma(c, g);
+  if (c.unconverted > 0)
+    Warn("ensdf-no-conversion", c, c.firstUnconverted,
+         (c.unconverted == 1 ? std::string("G record")
+                             : std::to_string(c.unconverted) + " G records, this the first,") +
+             " without CC, KC or LC: counted as unconverted (K and L conversion 0)");
 
   std::vector<std::string>& notes = raw.set.notes;
   if (!c.captureSplitLevels.empty()) {

@@ -1,6 +1,8 @@
 // The input layer, see input.h.
 #include "input.h"
 
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "ensdf.h"
 #include "phases.h"
 #include "safe_file.h"
+#include "summary.h"
 #include "warnings.h"
 
 namespace table {
@@ -25,6 +28,9 @@ void Keep(void* into, const char* line)
 }
 
 constexpr std::size_t kHeadSize = 4096;  // what a reader sees to tell its format
+constexpr int kMaxZ = 118;               // the heaviest element named
+
+const char kNeitherFormat[] = "neither a nuclide file nor ENSDF";
 
 // The mass number a nuclide's name ends in ("Fe-55", "Tc-99m", "I 125"),
 // with what follows it; empty where the name ends in none.
@@ -74,11 +80,77 @@ std::string DecayModeOfTitle(const std::string& title)
   return words.substr(start, words.find_last_not_of(' ') + 1 - start);
 }
 
-// The classic radionuclide data file: one nuclide.
+// A line of a nuclide file without its comment (from ";"), and whether
+// anything but blanks and tabs is left of it.
+bool Significant(std::string& line)
+{
+  line = line.substr(0, line.find(';'));
+  return line.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// An end line: END, in any letter case, after any blanks.
+bool IsEndLine(const std::string& line)
+{
+  const std::size_t at = line.find_first_not_of(" \t");
+  return at != std::string::npos && strncasecmp(line.c_str() + at, "END", 3) == 0;
+}
+
+// Whether `line` begins with an atomic number (1 to 118, as the reader
+// takes it: truncated toward zero).
+bool BeginsWithZ(const std::string& line)
+{
+  const char* start = line.c_str() + line.find_first_not_of(" \t");
+  if (!(*start >= '0' && *start <= '9') && *start != '+' && *start != '.')
+    return false;
+  char* end = nullptr;
+  const double z = std::strtod(start, &end);
+  return end != start && z >= 1.0 && z < kMaxZ + 1.0;
+}
+
+// Why the file at `stream` is no nuclide file, or "" when it is one: its
+// second significant line begins with an atomic number and it holds an end
+// line. Any other text (a README, a picture, an empty file) is refused
+// rather than read as a nuclide of zeros. Leaves the stream at its start.
+std::string NoNuclideFile(FILE* stream)
+{
+  int significant = 0;
+  bool zLine = false, endLine = false, bytes = false;
+  bool start = true;  // the piece read begins a line (a long one comes in pieces)
+  char piece[kLineSize];
+  while (!(endLine && zLine) && std::fgets(piece, sizeof piece, stream) != nullptr) {
+    std::string line = piece;
+    const bool whole = !line.empty() && line.back() == '\n';
+    if (!bytes && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      line.erase(0, 3);  // the byte-order mark some editors write
+    bytes = true;
+    if (start && Significant(line)) {
+      endLine = endLine || IsEndLine(line);
+      if (++significant == 2 && !(zLine = BeginsWithZ(line)))
+        break;
+    }
+    start = whole;
+  }
+  std::rewind(stream);
+  if (significant == 0)
+    return bytes ? "nothing but blank lines and comments" : "the file is empty";
+  if (significant == 1)
+    return "one line only";
+  if (!zLine)
+    return "its second line begins with no atomic number from 1 to 118";
+  return endLine ? "" : "no END line";
+}
+
+// The classic radionuclide data file: one nuclide. Any text may be one, so
+// it is asked last, and its reader tells it by its shape.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
 bool ReadNuclideFile(const std::string& path, FILE* stream, const CaseFn& each, std::string& error)
 {
+  const std::string notNuclide = NoNuclideFile(stream);
+  if (!notNuclide.empty()) {
+    error = std::string(kNeitherFormat) + " (" + notNuclide + ")";
+    return false;
+  }
   Case one;
   one.q = std::make_unique<Quantities>();
   one.source = path;
@@ -133,6 +205,8 @@ class EnsdfCases : public EnsdfReceiver {
     ++dataSets_;
     bool relative = set.relative && relativeAllowed && set.refusal.find("relative") == 0;
     if (!set.refusal.empty() && !relative) {
+      ++BatchSummary().dataSetsRefused[ReasonOf(set.refusal)];
+      ++BatchSummary().dataSets;  // read, though not a case
       // A data set whose results would not be what they say: named and left out.
       KeepEnsdfWarning(
           {"ensdf-refused", path_ + ", line " + std::to_string(set.line) + ": data set \"" +
@@ -304,13 +378,36 @@ void WarnLines(const std::string& file, const char* kind, const std::vector<std:
   KeepWarnings(nullptr);
 }
 
+namespace {
+
+// A file read, for the summary: the data sets it gave, or why it is refused.
+void Tally(bool read, std::size_t cases, const std::string& error)
+{
+  Summary& summary = BatchSummary();
+  ++summary.filesNamed;
+  if (!read) {
+    ++summary.filesRefused[ReasonOf(error)];
+    return;
+  }
+  ++summary.filesRead;
+  summary.dataSets += static_cast<int>(cases);
+}
+
+}  // namespace
+
 bool ReadCases(const std::string& path, const CaseFn& each, std::string& error)
 {
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
     error = Safe_Reason(errno);
+    Tally(false, 0, error);
     return false;
   }
+  std::size_t cases = 0;  // handed on, for the summary
+  const CaseFn counted = [&](Case& c) {
+    ++cases;
+    each(c);
+  };
   char bytes[kHeadSize];
   errno = 0;
   std::string head(bytes, std::fread(bytes, 1, sizeof bytes, stream));
@@ -323,12 +420,13 @@ bool ReadCases(const std::string& path, const CaseFn& each, std::string& error)
   for (const Reader& reader : kReaders) {
     if (!readable || !reader.knows(head))
       continue;
-    done = reader.read(path, stream, each, error);
+    done = reader.read(path, stream, counted, error);
     break;
   }
   if (readable && !done && error.empty())
     error = "not a format this program reads";
   std::fclose(stream);
+  Tally(done, cases, error);
   return done;
 }
 

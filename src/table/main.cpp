@@ -26,6 +26,7 @@
 #include "quantity_list.h"
 #include "runner.h"
 #include "safe_file.h"
+#include "summary.h"
 #include "writers.h"
 
 namespace {
@@ -160,6 +161,9 @@ int main(int argc, char** argv)
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
     return Usage("--to-nuclide " + options.toNuclide + " is no directory");
   table::SetEnsdf(options.ensdf, !options.toNuclide.empty());
+  table::SummarizeWarnings(table::BatchWarnings());
+  if (options.quiet)
+    table::BatchWarnings().stream = nullptr;  // counted for the summary, not shown
   table::SetEnsdfRelative(options.relative);
 
   // The data files, found once for the batch.
@@ -268,7 +272,7 @@ int main(int argc, char** argv)
         status = kFailed;
       // CSV is a table and nothing else: the rules an ENSDF case was made
       // by go to standard error, one line each.
-      if (options.format == table::Format::Csv && !c.notes.empty()) {
+      if (options.format == table::Format::Csv && !c.notes.empty() && !options.quiet) {
         std::string lines;
         for (const std::string& note : c.notes)
           lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
@@ -313,6 +317,11 @@ int main(int argc, char** argv)
   }
   for (auto& writer : writers)
     writer->End();
+  // A batch ends with what it read, refused and warned of; one file of
+  // one nuclide has said all that already, but with --quiet.
+  const table::Summary& summary = table::BatchSummary();
+  if (options.quiet || summary.filesNamed > 1 || summary.dataSets > 1)
+    table::WriteSummary(stderr, kProgram, summary, table::BatchWarnings());
 
   if (!options.output.empty() && !Safe_Close(tableStream)) {
     Message("cannot write " + options.output + ": " + Safe_Reason(errno));

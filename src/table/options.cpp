@@ -39,7 +39,8 @@ enum : int {
   kRelative,
   kToNuclide,
   kQuantities,
-  kReplace
+  kReplace,
+  kQuiet
 };
 
 // --threads: a bound far above the cores of the machines this runs on,
@@ -236,6 +237,12 @@ const OptionEntry kOptions[] = {
        }
        error = std::string("--threads takes a number from 1 to 256, not '") + a + "'";
        return false;
+     }},
+    {"quiet", kQuiet, nullptr,
+     "on standard error only the errors and the summary of the batch, no warnings or notes",
+     [](Options& o, const char*, std::string&) {
+       o.quiet = true;
+       return true;
      }},
     {"help", 'h', nullptr, "show this help and exit",
      [](Options& o, const char*, std::string&) {

@@ -36,6 +36,7 @@ struct Options {
   bool relative = false;              // --relative: unnormalised ENSDF data sets in their units
   std::string toNuclide;              // --to-nuclide: where the ENSDF data sets go as nuclide files
   std::vector<bool> quantities;       // --quantities, by index of Results(); empty for all
+  bool quiet = false;                 // --quiet: errors and the summary only on standard error
   std::vector<std::string> files;     // the nuclide files, in order
 };
 

@@ -405,8 +405,8 @@ TEST(EnsdfConversion, MissingCoefficientsTotalOnlyAndTransitionIntensityOnly)
   } cases[] = {
       {G("10", "M1", "", "", "0.5"), "CC 0.5 without KC and LC (no shell split)",
        "ensdf-no-shell-split", 0},
-      {G("10"), "no conversion coefficients: K and L conversion counted as 0",
-       "ensdf-no-conversion", 0},
+      {G("10"), ": G record without CC, KC or LC: counted as unconverted", "ensdf-no-conversion",
+       0},
       {G("10") + GCont("KC=0.4 1"), "no LC: L conversion counted as 0", "ensdf-no-lc", 0.4},
       {G("10") + GCont("LC=0.4 1"), "no KC: K conversion counted as 0", "ensdf-no-kc", 0},
       {G(""), "neither RI nor TI", "ensdf-no-intensity", 0},
@@ -430,6 +430,29 @@ TEST(EnsdfConversion, MissingCoefficientsTotalOnlyAndTransitionIntensityOnly)
   EnsdfDataSet e0 = One(G("", "E0", "", "", "", "20"));
   EXPECT_EQ(e0.gammas[0].pGamma, 0.0);
   EXPECT_TRUE(Warned(e0.warnings, "E0 transition"));
+}
+
+// ENSDF leaves CC blank where conversion is negligible, so most gammas of a
+// large data set have none: one warning says how many, at the first.
+TEST(EnsdfConversion, GammasWithoutCoefficientsWarnedOncePerDataSet)
+{
+  EnsdfDataSet s = One(G("10") + G("20") + GCont("KC=0.4 1$LC=0.1 1") + G("30"));
+  int count = 0;
+  for (const EnsdfWarning& w : s.warnings)
+    count += w.kind == "ensdf-no-conversion";
+  EXPECT_EQ(count, 1) << All(s.warnings);
+  EXPECT_TRUE(Warned(s.warnings, "2 G records, this the first, without CC, KC or LC",
+                     "ensdf-no-conversion"))
+      << All(s.warnings);
+  // At the first: the line G("10") has alone, before the other two G records.
+  auto lineOf = [](const EnsdfDataSet& set) {
+    for (const EnsdfWarning& w : set.warnings)
+      if (w.kind == "ensdf-no-conversion")
+        return w.text.substr(0, w.text.find(": "));
+    return std::string();
+  };
+  EXPECT_EQ(lineOf(s), lineOf(One(G("10"))));
+  EXPECT_NE(lineOf(s), lineOf(One(G("10", "M1", "", "", "0.5") + G("20"))));
 }
 
 // The shipped data sets: what their cards say, through the rules.
