@@ -43,7 +43,8 @@ enum : int {
 };
 
 // The help column: where each help text begins, and the width after which
-// a help made from a table goes on to a further line of that column.
+// a help made from a table goes on to a further line of that column (72,
+// the width --format's help has always been wrapped at).
 constexpr std::size_t kHelpColumn = 26;
 constexpr std::size_t kHelpWidth = 72;
 
