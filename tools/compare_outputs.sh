@@ -2,8 +2,9 @@
 # Runs two builds of the programs over the same inputs and says where their
 # outputs differ: the classic program's standard output, standard error,
 # result file and exit status, and tarvelin-table's standard output and exit
-# status in each format. The classic report's date line is masked (it
-# changes from run to run); nothing else is.
+# status in each format, also with the budget and the Monte Carlo sections.
+# The classic report's date line is masked (it changes from run to run);
+# nothing else is.
 #
 #   tools/compare_outputs.sh OLD NEW [ENSDF_DIR]
 #
@@ -137,6 +138,18 @@ INPUT=
 for fmt in text csv json; do
   compare batch lay_tables tarvelin-table -s "$root/data/TARVELIN.101" -f $fmt "$root"/data/*.dat
 done
+# The uncertainty sections: the budget and a Monte Carlo check of a fixed
+# seed, in each format, for each shipped example.
+for f in "$root"/data/*.dat "$root"/data/ensdf/*.ens; do
+  INPUT=$f
+  for fmt in text csv json; do
+    compare budget lay_tables tarvelin-table -s "$root/data/TARVELIN.101" -f $fmt --budget \
+      "$(basename "$f")"
+    compare mc lay_tables tarvelin-table -s "$root/data/TARVELIN.101" -f $fmt --mc 2000 --seed 1 \
+      "$(basename "$f")"
+  done
+done
+INPUT=
 for s in "$root"/tests/fixtures/*.101; do
   compare shell lay_tables tarvelin-table -s "$s" -f csv "$root/data/Fe-55.dat"
 done

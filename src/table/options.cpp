@@ -2,7 +2,6 @@
 #include "options.h"
 
 #include <getopt.h>
-#include <strings.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -23,8 +22,9 @@ struct OptionEntry {
   const char* name;      // the long name
   int key;               // the short letter, or a number above 255 for none
   const char* argument;  // the argument's name in the help, null for none
-  const char* help;
+  const char* help;      // null where `makeHelp` makes it
   Apply apply;
+  std::string (*makeHelp)() = nullptr;
 };
 
 enum : int {
@@ -42,6 +42,61 @@ enum : int {
   kReplace,
   kQuiet
 };
+
+// The help column: where each help text begins, and the width after which
+// a help made from a table goes on to a further line of that column (72,
+// the width --format's help has always been wrapped at).
+constexpr std::size_t kHelpColumn = 26;
+constexpr std::size_t kHelpWidth = 72;
+
+// A made help in lines of kHelpWidth at most, each further one indented to
+// the help column.
+std::string Wrapped(const std::string& text)
+{
+  std::string out;
+  std::size_t column = kHelpColumn;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (start > 0 && column + 1 + word.size() > kHelpWidth) {
+      out += "\n" + std::string(kHelpColumn, ' ');
+      column = kHelpColumn;
+    } else if (start > 0) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    start = end + 1;
+  }
+  return out;
+}
+
+// --format's help from the table of formats: the names, the default first,
+// then the units of each, formats of the same units named together:
+// "text (default), csv or json; units: text per 100 decays, csv and json
+// per decay".
+std::string FormatHelp()
+{
+  const std::vector<FormatInfo>& formats = Formats();
+  std::string units;
+  for (std::size_t i = 0; i < formats.size();) {
+    std::size_t same = i + 1;
+    while (same < formats.size() && std::strcmp(formats[same].units, formats[i].units) == 0)
+      ++same;
+    units += units.empty() ? "" : ", ";
+    for (std::size_t k = i; k < same; ++k)
+      units += std::string(k == i ? "" : (k + 1 < same ? ", " : " and ")) + formats[k].name;
+    units += std::string(" ") + formats[i].units;
+    i = same;
+  }
+  const std::string names = FormatNames();
+  const std::string first = formats.front().name;
+  return Wrapped(first + " (default)" + names.substr(first.size()) + "; units: " + units);
+}
 
 // --threads: a bound far above the cores of the machines this runs on,
 // chosen so that a typing slip such as 1000000 is refused rather than tried.
@@ -139,24 +194,18 @@ const OptionEntry kOptions[] = {
        o.shellData = a;
        return true;
      }},
-    // The help column is 26 wide: the units go on a second line of it.
-    {"format", 'f', "FORMAT",
-     "text (default), csv or json; units: text per\n"
-     "                          100 decays, csv and json per decay",
+    {"format", 'f', "FORMAT", nullptr,
      [](Options& o, const char* a, std::string& error) {
        // Any case: "CSV" is what a user who has just read the word types.
-       if (strcasecmp(a, "text") == 0)
-         o.format = Format::Text;
-       else if (strcasecmp(a, "csv") == 0)
-         o.format = Format::Csv;
-       else if (strcasecmp(a, "json") == 0)
-         o.format = Format::Json;
-       else {
-         error = std::string("unknown format '") + a + "' (text, csv or json)";
+       const FormatInfo* format = FindFormat(a);
+       if (format == nullptr) {
+         error = std::string("unknown format '") + a + "' (" + FormatNames() + ")";
          return false;
        }
+       o.format = format->format;
        return true;
-     }},
+     },
+     FormatHelp},
     {"output", 'o', "FILE", "write the table to FILE (default: standard output)",
      [](Options& o, const char* a, std::string&) {
        o.output = a;
@@ -320,7 +369,8 @@ void WriteHelp(FILE* out)
     names += std::string("--") + entry.name;
     if (entry.argument != nullptr)
       names += std::string(" ") + entry.argument;
-    std::fprintf(out, "%-26s%s\n", names.c_str(), entry.help);
+    const std::string help = entry.help != nullptr ? entry.help : entry.makeHelp();
+    std::fprintf(out, "%-*s%s\n", static_cast<int>(kHelpColumn), names.c_str(), help.c_str());
   }
   std::fputs(
       "\n"

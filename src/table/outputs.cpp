@@ -9,62 +9,13 @@
 
 namespace table {
 
-namespace {
-
-// The first columns of the CSV tables of this program: the results table
-// keyed by file and index, and the budget and Monte Carlo tables (and the
-// results table of earlier releases) by nuclide. A header that gains
-// columns further on still begins so.
-constexpr char kCsvResultsStart[] = "file,index,quantity,";
-constexpr char kCsvStart[] = "nuclide,quantity,";
-// The first line of every text table: the first case's name row.
-constexpr char kTextStart[] = "Nuclide        ";
-
-bool BeginsWith(const char* head, int length, const char* start)
+bool HeadBeginsWith(const char* head, int length, const char* start)
 {
   const int n = static_cast<int>(std::strlen(start));
   return length >= n && std::memcmp(head, start, static_cast<size_t>(n)) == 0;
 }
 
-bool EarlierCsv(const char* head, int length)
-{
-  return BeginsWith(head, length, kCsvResultsStart) || BeginsWith(head, length, kCsvStart);
-}
-
-bool EarlierText(const char* head, int length) { return BeginsWith(head, length, kTextStart); }
-
-// {"program": "tarvelin-table ...", with any white space between the tokens.
-bool EarlierJson(const char* head, int length)
-{
-  int at = 0;
-  auto skipSpace = [&]() {
-    while (at < length && std::strchr(" \t\r\n", head[at]) != nullptr)
-      ++at;
-  };
-  auto take = [&](const char* token) {
-    skipSpace();
-    if (!BeginsWith(head + at, length - at, token))
-      return false;
-    at += static_cast<int>(std::strlen(token));
-    return true;
-  };
-  return take("{") && take("\"program\"") && take(":") && take("\"tarvelin-table");
-}
-
-}  // namespace
-
-SafeEarlier EarlierTable(Format format)
-{
-  switch (format) {
-    case Format::Csv:
-      return EarlierCsv;
-    case Format::Json:
-      return EarlierJson;
-    case Format::Text:
-      break;
-  }
-  return EarlierText;
-}
+SafeEarlier EarlierTable(Format format) { return FormatOf(format).earlier; }
 
 bool EarlierPicture(const char* head, int length)
 {
@@ -72,7 +23,7 @@ bool EarlierPicture(const char* head, int length)
   if (end == nullptr)
     return false;
   const int first = static_cast<int>(end - head) + 1;
-  return BeginsWith(head + first, length - first, kSvgMark);
+  return HeadBeginsWith(head + first, length - first, kSvgMark);
 }
 
 FileId IdOfPath(const std::string& path)

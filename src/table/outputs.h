@@ -15,11 +15,15 @@
 
 namespace table {
 
-// The test of Safe_MayReplace for a table of `format`: a CSV whose first
-// line begins with the documented first columns, a JSON document whose
-// first member is "program" naming tarvelin-table, a text table whose first
-// line is the text format's.
+// The test of Safe_MayReplace for a table of `format`, its row's `earlier`
+// (writers.h): a CSV whose first line begins with the documented first
+// columns, a JSON document whose first member is "program" naming
+// tarvelin-table, a text table whose first line is the text format's.
 SafeEarlier EarlierTable(Format format);
+
+// Whether the `length` bytes at `head` begin with `start`: the earlier-
+// output tests of each format.
+bool HeadBeginsWith(const char* head, int length, const char* start);
 
 // The same for a picture: one whose second line carries kSvgMark. Pictures
 // of releases that wrote no mark are not recognised.

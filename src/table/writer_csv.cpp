@@ -2,21 +2,96 @@
 // (file, index, quantity), with the case's identity, the value and its
 // uncertainties per decay and the energy of the result in keV, every
 // number in full precision; nothing else, so that any CSV reader takes it
-// as it is. The columns are an interface (kCsvHeader, tarvelin-table(1)).
+// as it is. With --budget or --mc the table asked for takes the results
+// table's place, keyed by nuclide and quantity, so that a file is still one
+// table. The columns are an interface (the headers here, tarvelin-table(1)).
+#include <cmath>
 #include <vector>
 
+#include "outputs.h"
 #include "quantity_list.h"
 #include "text_format.h"
-#include "uncertainty_sections.h"
 #include "writers.h"
 
 namespace table {
 
+const char kBudgetCsvHeader[] =
+    "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
+const char kMonteCarloCsvHeader[] =
+    "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
+    "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
+
+// A CSV table of this program begins with the first columns of one of its
+// headers: the results table by file and index, the budget and Monte Carlo
+// tables (and the results table of earlier releases) by nuclide. A header
+// that gains columns further on still begins so.
+bool EarlierCsv(const char* head, int length)
+{
+  return HeadBeginsWith(head, length, "file,index,quantity,") ||
+         HeadBeginsWith(head, length, "nuclide,quantity,");
+}
+
 namespace {
+
+using unc::Budget;
+using unc::BudgetTerm;
+using unc::kNumResults;
+using unc::McResult;
+using unc::MonteCarlo;
+using unc::ResultBudget;
 
 const char kCsvHeader[] =
     "file,index,quantity,parent,daughter,Z,mode,title,value,uncertainty,uncertainty_classic,unit,"
     "energy,energy_low,energy_high,shell_data,line_energies\n";
+
+const char* Flag(bool flag) { return flag ? "1" : "0"; }
+
+// The budget table, per decay: a row per result and input, in the order of
+// their contributions; one row with empty input fields for a result that
+// no input contributes to.
+void AppendBudget(std::string& out, const std::string& nuclide, const Budget& budget,
+                  const Batch& batch)
+{
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const ResultBudget& result = budget.results[r];
+    const std::string tail = "," + FullNumber(result.uncertainty) + "," +
+                             FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
+                             "\n";
+    const std::string head = nuclide + "," + unc::kResults[r].name + ",";
+    if (result.terms.empty())
+      out += head + ",,," + tail;
+    for (const BudgetTerm& term : result.terms)
+      out += head + CsvField(budget.inputs[static_cast<std::size_t>(term.input)].name) + "," +
+             FullNumber(term.sensitivity) + "," + FullNumber(term.contribution) + "," +
+             FullNumber(term.share) + tail;
+  }
+}
+
+// The Monte Carlo table, per decay: a row per result with the closed form
+// beside the check, and the run's numbers on every row.
+void AppendMonteCarlo(std::string& out, const std::string& nuclide, const Budget& budget,
+                      const MonteCarlo& mc, const Batch& batch)
+{
+  const std::string run = "," + std::to_string(mc.trials) + "," + std::to_string(mc.seed) + "," +
+                          std::to_string(mc.trialsOutside) + "\n";
+  auto optional = [](double value) {
+    return std::isnan(value) ? std::string() : FullNumber(value);
+  };
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const ResultBudget& first = budget.results[r];
+    const McResult& result = mc.results[r];
+    out += nuclide + "," + unc::kResults[r].name + "," + FullNumber(first.value) + "," +
+           FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
+           FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
+           "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
+           optional(result.sdRatioBudget) + "," + Flag(result.sdFlag) + "," +
+           Flag(result.sdBudgetFlag) + "," + Flag(result.meanFlag) + run;
+  }
+}
 
 class CsvWriter : public Writer {
  public:
@@ -40,9 +115,9 @@ class CsvWriter : public Writer {
       const std::string name = CsvField(c.name);
       std::string rows;
       if (batch_.budget && c.budget)
-        AppendBudgetCsv(rows, name, *c.budget, batch_);
+        AppendBudget(rows, name, *c.budget, batch_);
       else if (c.monteCarlo)
-        AppendMonteCarloCsv(rows, name, *c.budget, *c.monteCarlo, batch_);
+        AppendMonteCarlo(rows, name, *c.budget, *c.monteCarlo, batch_);
       std::fwrite(rows.data(), 1, rows.size(), out_);
       return;
     }

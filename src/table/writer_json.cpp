@@ -1,17 +1,178 @@
 // The JSON writer: one document, an object naming the program and the data
 // files, with one object per nuclide (its inputs as read, its results with
-// their energies, its warnings and notes) and the files that failed.
-#include <cmath>
+// their energies, its warnings and notes and, when asked for, its
+// uncertainty budget and Monte Carlo check) and the files that failed.
+// Written through JsonOut, a nuclide at a time.
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "json_out.h"
+#include "outputs.h"
 #include "quantity_list.h"
-#include "text_format.h"
-#include "uncertainty_sections.h"
 #include "writers.h"
 
 namespace table {
 
+// {"program": "tarvelin-table ...", with any white space between the tokens.
+bool EarlierJson(const char* head, int length)
+{
+  int at = 0;
+  auto skipSpace = [&]() {
+    while (at < length && std::strchr(" \t\r\n", head[at]) != nullptr)
+      ++at;
+  };
+  auto take = [&](const char* token) {
+    skipSpace();
+    if (!HeadBeginsWith(head + at, length - at, token))
+      return false;
+    at += static_cast<int>(std::strlen(token));
+    return true;
+  };
+  return take("{") && take("\"program\"") && take(":") && take("\"tarvelin-table");
+}
+
 namespace {
+
+using unc::Budget;
+using unc::BudgetTerm;
+using unc::kNumResults;
+using unc::McResult;
+using unc::MonteCarlo;
+using unc::ResultBudget;
+
+constexpr JsonLayout kOneLine = JsonLayout::kOneLine;
+
+// The members "value" and "uncertainty" of an open one-line object.
+void Value(JsonOut& j, double value, double uncertainty)
+{
+  j.Key("value").Number(value).Key("uncertainty").Number(uncertainty);
+}
+
+// A table of inputs: one line per entry, each column {"value", "uncertainty"}.
+void Table(JsonOut& j, const char* name, const std::vector<Column>& columns, int count,
+           const Quantities& q)
+{
+  j.Key(name).Array();
+  for (int i = 0; i < count && i < kMaxEntries; ++i) {
+    j.Object(kOneLine);
+    for (const Column& column : columns) {
+      j.Key(column.name).Object(kOneLine);
+      Value(j, (q.*column.value)[i], (q.*column.uncertainty)[i]);
+      j.End();
+    }
+    j.End();
+  }
+  j.End();
+}
+
+void Strings(JsonOut& j, const char* name, const std::vector<std::string>& texts)
+{
+  j.Key(name).Array();
+  for (const std::string& text : texts)
+    j.String(text);
+  j.End();
+}
+
+void InputsMember(JsonOut& j, const Quantities& q)
+{
+  j.Key("inputs").Object();
+  Table(j, "branches", BranchColumns(), q.NumEC, q);
+  Table(j, "transitions", TransitionColumns(), q.NumGamma, q);
+  j.Key("shell_data").Object();
+  for (const Pair& p : ShellPairs()) {
+    j.Key(p.name).Object(kOneLine);
+    Value(j, q.*p.value, q.*p.uncertainty);
+    j.End();
+  }
+  j.End().End();
+}
+
+void ResultsMember(JsonOut& j, const Case& c, const Batch& batch)
+{
+  const Quantities& q = *c.q;
+  const std::vector<Result>& results = Results();
+  j.Key("results").Object();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (!batch.Selected(i))
+      continue;
+    const Result& r = results[i];
+    j.Key(r.pair.name).Object(kOneLine);
+    Value(j, q.*r.pair.value, q.*r.pair.uncertainty);
+    // The closed form; "uncertainty" will add the correlations.
+    j.Key("uncertainty_classic").Number(q.*r.pair.uncertainty);
+    const Energy& e = c.energies[i];
+    if (e.known) {
+      j.Key("energy");
+      if (e.hasMean)
+        j.Number(e.mean);
+      else
+        j.Null();
+      // As the CSV: a single line's range is its energy.
+      j.Key("energy_low").Number(e.low).Key("energy_high").Number(e.high);
+    }
+    j.End();
+  }
+  j.End();
+}
+
+// "budget": per result the budget's and the closed form's uncertainty and
+// every input's term, per decay.
+void BudgetMember(JsonOut& j, const Budget& budget, const Batch& batch)
+{
+  j.Key("budget").Object();
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const ResultBudget& result = budget.results[r];
+    j.Key(unc::kResults[r].name).Object(kOneLine);
+    j.Key("uncertainty").Number(result.uncertainty);
+    j.Key("budget_uncertainty").Number(result.budgetUncertainty);
+    j.Key("differs").Bool(result.differs);
+    j.Key("terms").Array();
+    for (const BudgetTerm& term : result.terms) {
+      j.Object(kOneLine);
+      j.Key("input").String(budget.inputs[static_cast<std::size_t>(term.input)].name);
+      j.Key("sensitivity").Number(term.sensitivity);
+      j.Key("contribution").Number(term.contribution);
+      j.Key("share").Number(term.share);
+      j.End();
+    }
+    j.End().End();
+  }
+  j.End();
+}
+
+// "monte_carlo": the run, the draws outside their range by input, and per
+// result the check against the closed form and the budget, per decay.
+void MonteCarloMember(JsonOut& j, const Budget& budget, const MonteCarlo& mc, const Batch& batch)
+{
+  j.Key("monte_carlo").Object();
+  j.Key("trials").Integer(mc.trials);
+  j.Key("seed").Integer(mc.seed);
+  j.Key("threads").Integer(mc.threads);
+  j.Key("stable").Bool(mc.stable);
+  j.Key("trials_outside").Integer(mc.trialsOutside);
+  j.Key("outside_by_input").Object(kOneLine);
+  for (std::size_t k = 0; k < mc.outsideByInput.size(); ++k)
+    if (mc.outsideByInput[k] > 0)
+      j.Key(budget.inputs[k].name).Integer(mc.outsideByInput[k]);
+  j.End();
+  j.Key("results").Object();
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const McResult& result = mc.results[r];
+    j.Key(unc::kResults[r].name).Object(kOneLine);
+    j.Key("mean").Number(result.mean).Key("sd").Number(result.sd);
+    j.Key("low95").Number(result.low).Key("high95").Number(result.high);
+    j.Key("sd_ratio").Number(result.sdRatio).Key("sd_ratio_budget").Number(result.sdRatioBudget);
+    j.Key("sd_flag").Bool(result.sdFlag).Key("sd_budget_flag").Bool(result.sdBudgetFlag);
+    j.Key("mean_flag").Bool(result.meanFlag);
+    j.End();
+  }
+  j.End().End();
+}
 
 class JsonWriter : public Writer {
  public:
@@ -20,138 +181,78 @@ class JsonWriter : public Writer {
   void Begin(const Batch& batch) override
   {
     batch_ = batch;
-    std::fprintf(out_, "{\n  \"program\": %s,\n",
-                 JsonString("tarvelin-table " TARVELIN_VERSION).c_str());
-    std::fprintf(out_, "  \"shell_data\": %s,\n", JsonString(batch.shellData).c_str());
-    std::fprintf(out_, "  \"line_energies\": %s,\n",
-                 batch.lineEnergies.empty() ? "null" : JsonString(batch.lineEnergies).c_str());
-    std::fprintf(out_, "  \"unit\": \"%s\",\n  \"energy_unit\": \"keV\",\n  \"nuclides\": [",
-                 kResultUnit);
+    json_.Object();
+    json_.Key("program").String("tarvelin-table " TARVELIN_VERSION);
+    json_.Key("shell_data").String(batch.shellData);
+    json_.Key("line_energies");
+    if (batch.lineEnergies.empty())
+      json_.Null();
+    else
+      json_.String(batch.lineEnergies);
+    json_.Key("unit").String(kResultUnit).Key("energy_unit").String("keV");
+    json_.Key("nuclides").Array();
+    Flush();
   }
 
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    std::string o =
-        written_++ > 0 ? ",\n    {\n" : "\n    {\n";  // the nuclide's object, written at once
-    o += "      \"nuclide\": " + JsonString(c.name) + ",\n";
-    o += "      \"file\": " + JsonString(c.source) + ",\n";
-    o += "      \"index_in_file\": " + std::to_string(c.index) + ",\n";
-    o += "      \"parent\": " + JsonString(c.parent) + ",\n";
-    o += "      \"daughter\": " + JsonString(c.daughter) + ",\n";
+    json_.Object();  // the nuclide's object, written at once
+    json_.Key("nuclide").String(c.name);
+    json_.Key("file").String(c.source);
+    json_.Key("index_in_file").Integer(c.index);
+    json_.Key("parent").String(c.parent);
+    json_.Key("daughter").String(c.daughter);
     if (c.relative)  // the batch's unit does not hold for this one
-      o += "      \"unit\": \"relative\",\n";
-    o += "      \"Z\": " + std::to_string(q.Z) + ",\n";
-    o += "      \"mode\": " + JsonString(c.mode) + ",\n";
-    o += "      \"title\": " + JsonString(c.title) + ",\n";
-    o += "      \"inputs\": {\n";
-    Table(o, "branches", BranchColumns(), q.NumEC, q);
-    o += ",\n";
-    Table(o, "transitions", TransitionColumns(), q.NumGamma, q);
-    o += ",\n        \"shell_data\": {";
-    const char* separator = "\n";
-    for (const Pair& p : ShellPairs()) {
-      o.append(separator).append("          \"").append(p.name).append("\": ");
-      Value(o, q.*p.value, q.*p.uncertainty);
-      o += '}';
-      separator = ",\n";
-    }
-    o += "\n        }\n      },\n      \"results\": {";
-    const std::vector<Result>& results = Results();
-    const char* nextResult = "\n        \"";
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      if (!batch_.Selected(i))
-        continue;
-      const Result& r = results[i];
-      o.append(nextResult).append(r.pair.name).append("\": ");
-      nextResult = ",\n        \"";
-      Value(o, q.*r.pair.value, q.*r.pair.uncertainty);
-      o += ", \"uncertainty_classic\": ";  // the closed form; "uncertainty" will add correlations
-      Number(o, true, q.*r.pair.uncertainty);
-      const Energy& e = c.energies[i];
-      if (e.known) {
-        o += ", \"energy\": ";
-        Number(o, e.hasMean, e.mean);
-        o += ", \"energy_low\": ";  // as the CSV: a single line's range is its energy
-        Number(o, true, e.low);
-        o += ", \"energy_high\": ";
-        Number(o, true, e.high);
-      }
-      o += '}';
-    }
-    o += std::string(nextResult[0] == ',' ? "\n      },\n" : "},\n");
-    Strings(o, "warnings", c.warnings);
-    o += ",\n";
-    Strings(o, "notes", c.notes);
+      json_.Key("unit").String("relative");
+    json_.Key("Z").Integer(q.Z);
+    json_.Key("mode").String(c.mode);
+    json_.Key("title").String(c.title);
+    InputsMember(json_, q);
+    ResultsMember(json_, c, batch_);
+    Strings(json_, "warnings", c.warnings);
+    Strings(json_, "notes", c.notes);
     if (c.budget && batch_.budget)
-      o += ",\n      \"budget\": " + BudgetJson(*c.budget, 6, batch_);
+      BudgetMember(json_, *c.budget, batch_);
     if (c.monteCarlo)
-      o += ",\n      \"monte_carlo\": " + MonteCarloJson(*c.budget, *c.monteCarlo, 6, batch_);
-    o += "\n    }";
-    std::fwrite(o.data(), 1, o.size(), out_);
+      MonteCarloMember(json_, *c.budget, *c.monteCarlo, batch_);
+    json_.End();
+    Flush();
   }
 
   void Failure(const std::string& file, const std::string& message) override
   {
-    failures_.push_back("{\"file\": " + JsonString(file) + ", \"message\": " + JsonString(message) +
-                        "}");
+    failures_.emplace_back(file, message);
   }
 
   void End() override
   {
-    std::fprintf(out_, "%s],\n  \"failures\": [", written_ > 0 ? "\n  " : "");
-    for (std::size_t i = 0; i < failures_.size(); ++i)
-      std::fprintf(out_, "%s\n    %s", i > 0 ? "," : "", failures_[i].c_str());
-    std::fprintf(out_, "%s]\n}\n", failures_.empty() ? "" : "\n  ");
+    json_.End();  // the nuclides
+    json_.Key("failures").Array();
+    for (const auto& failure : failures_)
+      json_.Object(kOneLine)
+          .Key("file")
+          .String(failure.first)
+          .Key("message")
+          .String(failure.second)
+          .End();
+    json_.End().End();
+    text_ += '\n';
+    Flush();
   }
 
  private:
-  // A JSON number, or null where there is none or it is not finite.
-  static void Number(std::string& o, bool present, double value)
+  void Flush()
   {
-    if (present && std::isfinite(value))
-      AppendNumber(o, value);
-    else
-      o += "null";
-  }
-
-  // {"value": V, "uncertainty": U, without the closing brace.
-  static void Value(std::string& o, double value, double uncertainty)
-  {
-    o += "{\"value\": ";
-    Number(o, true, value);
-    o += ", \"uncertainty\": ";
-    Number(o, true, uncertainty);
-  }
-
-  static void Table(std::string& o, const char* name, const std::vector<Column>& columns, int count,
-                    const Quantities& q)
-  {
-    o.append("        \"").append(name).append("\": [");
-    for (int i = 0; i < count && i < kMaxEntries; ++i) {
-      o += i > 0 ? ",\n          {" : "\n          {";
-      for (std::size_t k = 0; k < columns.size(); ++k) {
-        o.append(k > 0 ? ", \"" : "\"").append(columns[k].name).append("\": ");
-        Value(o, (q.*columns[k].value)[i], (q.*columns[k].uncertainty)[i]);
-        o += '}';
-      }
-      o += '}';
-    }
-    o += count > 0 ? "\n        ]" : "]";
-  }
-
-  static void Strings(std::string& o, const char* name, const std::vector<std::string>& texts)
-  {
-    o.append("      \"").append(name).append("\": [");
-    for (std::size_t i = 0; i < texts.size(); ++i)
-      o.append(i > 0 ? ",\n        " : "\n        ").append(JsonString(texts[i]));
-    o += texts.empty() ? "]" : "\n      ]";
+    std::fwrite(text_.data(), 1, text_.size(), out_);
+    text_.clear();
   }
 
   FILE* out_;
   Batch batch_;
-  int written_ = 0;
-  std::vector<std::string> failures_;
+  std::string text_;  // what json_ has emitted since the last Flush
+  JsonOut json_{text_};
+  std::vector<std::pair<std::string, std::string>> failures_;
 };
 
 }  // namespace

@@ -1,22 +1,157 @@
 // The text writer: per nuclide a header naming it, its Z and the files, then
 // every result per 100 decays in the concise notation with a decimal point,
-// in aligned columns with the energies and the classic report's row.
-#include <algorithm>
-#include <array>
+// in aligned columns with the energies and the classic report's row; then,
+// when asked for, the uncertainty budget and the Monte Carlo check, in
+// fixed columns.
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
+#include "outputs.h"
 #include "quantity_list.h"
 #include "text_format.h"
-#include "uncertainty_sections.h"
+#include "text_layout.h"
 #include "writers.h"
 
 namespace table {
 
+// The first line of every text table: the first case's name row.
+bool EarlierText(const char* head, int length)
+{
+  return HeadBeginsWith(head, length, "Nuclide        ");
+}
+
 namespace {
 
+using unc::Budget;
+using unc::BudgetTerm;
+using unc::InputRef;
+using unc::kBudgetTextCoverage;
+using unc::kNumResults;
+using unc::LeadingTerms;
+using unc::McResult;
+using unc::MonteCarlo;
+using unc::ResultBudget;
+
 constexpr double kPer100 = 100.0;
-constexpr int kColumns = 5;
-using Row = std::array<std::string, kColumns>;
+constexpr std::size_t kNumber = 64;    // > any %.*g of a double with its sign and exponent
+constexpr std::size_t kRunLine = 256;  // > the Monte Carlo section's run lines with their numbers
+constexpr int kMeasured = TextLayout::kMeasured;
+
+std::string Printf(const char* format, double value)
+{
+  char text[kNumber];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// A number for the uncertainty sections: four significant digits, as "-"
+// where there is none to give.
+std::string Short(double value)
+{
+  return std::isnan(value) ? std::string("-") : Printf("%.4g", value);
+}
+
+std::string Ratio(double value)
+{
+  return std::isnan(value) ? std::string("-") : Printf("%.3f", value);
+}
+
+std::string Percent(double share)
+{
+  if (share > 0.0 && share < 0.0005)
+    return "< 0.1 %";  // not 0.0 %: some trials did leave the range
+  return Printf("%.1f %%", share * 100.0);
+}
+
+// Per 100 decays: for each result its budget uncertainty against the
+// closed form, then the inputs that make up 99 % of its variance; the
+// result's name at 0, its inputs from 10, in columns at 24, 42 and 60.
+void AppendBudget(std::string& out, const Budget& budget, const Batch& batch)
+{
+  out +=
+      "\nUncertainty budget (first order, every input independent), per 100 decays:\n"
+      "u from the sum of the contributions (c u(x))^2 beside the closed form's u,\n"
+      "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
+  TextLayout layout({0, 10, 24, 42, 60});
+  std::string none;
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const ResultBudget& result = budget.results[r];
+    if (result.terms.empty() && result.uncertainty == 0.0) {
+      none += none.empty() ? "" : ", ";
+      none += unc::kResults[r].name;
+      continue;
+    }
+    std::string sums = "u " + Short(result.budgetUncertainty * kPer100) + ", closed form " +
+                       Short(result.uncertainty * kPer100);
+    if (result.uncertainty > 0.0)
+      sums += ", ratio " + Printf("%.3f", result.budgetUncertainty / result.uncertainty);
+    if (result.differs)
+      sums += "  differs by more than 1 %";
+    layout.Blank();
+    layout.Row({unc::kResults[r].name, sums});
+    const int lead = LeadingTerms(result, kBudgetTextCoverage);
+    for (int i = 0; i < lead; ++i) {
+      const BudgetTerm& term = result.terms[static_cast<std::size_t>(i)];
+      const InputRef& input = budget.inputs[static_cast<std::size_t>(term.input)];
+      layout.Row({"", input.name, "c " + Printf("%.6g", term.sensitivity),
+                  "c u(x) " + Short(std::sqrt(term.contribution) * kPer100), Percent(term.share)});
+    }
+  }
+  layout.AppendTo(out);
+  if (!none.empty())
+    out += "\nNo uncertainty from any input: " + none + "\n";
+}
+
+// Per 100 decays: the run (N, seed, threads, draws outside their range),
+// then per result mean, standard deviation, interval, the two ratios and
+// the flags, in columns at 10, 22, 34, 60, 71 and 82.
+void AppendMonteCarlo(std::string& out, const Budget& budget, const MonteCarlo& mc,
+                      const Batch& batch)
+{
+  char line[kRunLine];
+  std::snprintf(
+      line, sizeof line,
+      "\nMonte Carlo check (GUM Supplement 1), per 100 decays: N = %llu trials%s,\n"
+      "seed %llu, %d thread%s; every input drawn from a normal distribution, not truncated.\n",
+      static_cast<unsigned long long>(mc.trials),
+      mc.stable ? "" : " (not stable to two digits at the limit)",
+      static_cast<unsigned long long>(mc.seed), mc.threads, mc.threads == 1 ? "" : "s");
+  out += line;
+  out += "Trials with an input outside its physical range: " +
+         Percent(static_cast<double>(mc.trialsOutside) / static_cast<double>(mc.trials));
+  std::string inputs;
+  for (std::size_t k = 0; k < mc.outsideByInput.size(); ++k)
+    if (mc.outsideByInput[k] > 0) {
+      inputs += inputs.empty() ? " (" : ", ";
+      inputs += budget.inputs[k].name + " " +
+                Percent(static_cast<double>(mc.outsideByInput[k]) / static_cast<double>(mc.trials));
+    }
+  out += inputs.empty() ? "\n" : inputs + ")\n";
+  out +=
+      "Flags: sd (sd against the closed form beyond 5 %), budget (against the\n"
+      "budget's u beyond 5 %), mean (mean off the value by more than 0.1 sd).\n\n";
+  TextLayout layout({0, 10, 22, 34, 60, 71, 82});
+  layout.Row({"quantity", "mean", "sd", "95 % interval", "sd/closed", "sd/budget", "flags"});
+  for (int r = 0; r < kNumResults; ++r) {
+    if (!batch.Selected(static_cast<std::size_t>(r)))
+      continue;
+    const McResult& result = mc.results[r];
+    std::string flags;
+    if (result.sdFlag)
+      flags += "sd ";
+    if (result.sdBudgetFlag)
+      flags += "budget ";
+    if (result.meanFlag)
+      flags += "mean ";
+    layout.Row({unc::kResults[r].name, Short(result.mean * kPer100), Short(result.sd * kPer100),
+                "[" + Short(result.low * kPer100) + ", " + Short(result.high * kPer100) + "]",
+                Ratio(result.sdRatio), Ratio(result.sdRatioBudget), flags});
+  }
+  layout.AppendTo(out);
+}
 
 // Control characters of a name or path would break the layout.
 std::string Printable(const std::string& text)
@@ -67,47 +202,32 @@ class TextWriter : public Writer {
       std::fprintf(out_, "%s\n", Printable(warning).c_str());
     std::fputc('\n', out_);
 
-    std::vector<Row> rows = {{"quantity", "per 100 decays", "energy", "range", "report row"}};
+    // The results, a blank line before each stage's, in columns as wide as
+    // their widest cell.
+    TextLayout layout({kMeasured, kMeasured, kMeasured, kMeasured, kMeasured});
+    layout.Row({"quantity", "per 100 decays", "energy", "range", "report row"});
     const std::vector<Result>& results = Results();
-    std::vector<std::size_t> stageStarts;
     int stage = -1;
     for (std::size_t i = 0; i < results.size(); ++i) {
       if (!batch_.Selected(i))
         continue;
       const Result& r = results[i];
       if (r.stage != stage)
-        stageStarts.push_back(rows.size());
+        layout.Blank();
       stage = r.stage;
       const Energy& e = c.energies[i];
       std::string range;
       if (e.known && e.low != e.high)
         range = Kev(e.low) + "-" + Kev(e.high);
-      rows.push_back(
-          {r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
-           e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
+      layout.Row({r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
+                  e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
     }
-    std::array<std::size_t, kColumns> width{};
-    for (const Row& row : rows)
-      for (int k = 0; k < kColumns; ++k)
-        width[k] = std::max(width[k], row[k].size());
     std::string table;  // written at once
-    for (std::size_t n = 0; n < rows.size(); ++n) {
-      if (std::find(stageStarts.begin(), stageStarts.end(), n) != stageStarts.end())
-        table += '\n';
-      std::size_t start = table.size();
-      for (int k = 0; k < kColumns; ++k) {
-        table += rows[n][k];
-        if (k + 1 < kColumns)
-          table.append(width[k] + 2 - rows[n][k].size(), ' ');
-      }
-      table.erase(table.find_last_not_of(' ') + 1 < start ? start
-                                                          : table.find_last_not_of(' ') + 1);
-      table += '\n';
-    }
+    layout.AppendTo(table);
     if (c.budget && batch_.budget)
-      AppendBudgetText(table, *c.budget, batch_);
+      AppendBudget(table, *c.budget, batch_);
     if (c.monteCarlo)
-      AppendMonteCarloText(table, *c.budget, *c.monteCarlo, batch_);
+      AppendMonteCarlo(table, *c.budget, *c.monteCarlo, batch_);
     std::fwrite(table.data(), 1, table.size(), out_);
   }
 

@@ -1,5 +1,6 @@
 // The man page's list of quantity names is the program's own list; the
-// manual lists the kind of every warning the sources give.
+// manual lists the kind of every warning the sources give; both manuals
+// name every format of the table of formats under --format.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,8 +8,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "run.h"
+#include "writers.h"
 
 using namespace testsupport;
 
@@ -59,6 +62,34 @@ TEST(Docs, ManualListsEveryKindOfWarning)
   for (const std::string& kind : kinds)
     EXPECT_NE(manual.find("\n  " + kind + " "), std::string::npos)
         << kind << " not in TARVELIN.TXT";
+}
+
+// The paragraph of --format in each manual, to the next option, names each
+// format of the table (a new row is described where users look it up).
+TEST(Docs, ManualsNameEveryFormat)
+{
+  const struct {
+    const char* file;
+    const char* start;                // the entry of --format
+    const char* end;                  // the next entry
+    std::vector<std::string> before;  // what may come before a format's name
+  } manuals[] = {
+      {"/tarvelin-table.1", "\\-\\-format", "\n.TP\n", {"\n.B ", "\n.BR "}},
+      {"/TARVELIN.TXT", "-f, --format FORMAT", "\n  -o,", {" "}},
+  };
+  for (const auto& manual : manuals) {
+    const std::string text = ReadFile(std::string(TARVELIN_SOURCE_DIR) + manual.file);
+    const std::size_t start = text.find(manual.start);
+    ASSERT_NE(start, std::string::npos) << manual.file;
+    const std::string entry = text.substr(start, text.find(manual.end, start) - start);
+    for (const table::FormatInfo& format : table::Formats()) {
+      bool named = false;
+      for (const std::string& before : manual.before)
+        named = named || entry.find(before + format.name) != std::string::npos;
+      EXPECT_TRUE(named) << manual.file << " does not name " << format.name << " under --format:\n"
+                         << entry;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The command line: what each option sets, and the usage errors.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -105,6 +106,17 @@ TEST(Options, FormatNamesInAnyCase)
     EXPECT_EQ(p.options.format, c.format) << c.value;
   }
   EXPECT_FALSE(Parse({"--format=CSVX", "a.dat"}).ok);
+  // Every row of the table of formats, by its name upper-cased, and the
+  // writer each row makes is its own format's.
+  for (const FormatInfo& info : Formats()) {
+    std::string upper = info.name;
+    for (char& c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Parsed p = Parse({"-f", upper, "a.dat"});
+    ASSERT_TRUE(p.ok) << upper << ": " << p.error;
+    EXPECT_EQ(p.options.format, info.format) << upper;
+    EXPECT_EQ(&FormatOf(info.format), &info) << upper;
+  }
 }
 
 // --help gives each format's units, as the writers write them: the text

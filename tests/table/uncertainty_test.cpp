@@ -19,7 +19,7 @@
 #include "phases.h"
 #include "run.h"
 #include "texts.h"
-#include "uncertainty_sections.h"
+#include "writers.h"
 
 using namespace testsupport;
 
