@@ -271,7 +271,7 @@ TEST(StrOps, ExchgReplacesEveryOccurrenceCopiedOrInPlace)
 
 // The bounded helpers never write more than size bytes and report the
 // length wanted, so the caller can tell a cut.
-TEST(StrOps, BoundedHelpers)
+TEST(StrOps, BoundedHelpersCutAtTheSizeAndReportTheWholeLength)
 {
   struct {
     const char* first;
