@@ -94,7 +94,8 @@ struct Context {
   std::vector<std::string> others;              // further rules used, one text each
 };
 
-void Warn(const char* kind, Context& c, long line, const std::string& text)
+// A warning of the data set, at its file and line.
+void AddWarning(const char* kind, Context& c, long line, const std::string& text)
 {
   c.raw.set.warnings.push_back(EnsdfMakeWarning(kind, c.raw.set.file, line, text));
 }
@@ -208,7 +209,7 @@ bool BranchesPerParentDecay(Context& c)
                   "uncertainty of neither 100 BR = %s nor 100: NB taken as %s",
                   Text(raw.br), EnsdfConcise(sum, u).c_str(), EnsdfConcise(parent, 0).c_str(),
                   perParent ? "1/BR" : "1");
-    Warn("ensdf-nb-undecided", c, raw.nLine, text);
+    AddWarning("ensdf-nb-undecided", c, raw.nLine, text);
   }
   return perParent;
 }
@@ -239,9 +240,10 @@ Scales MakeScales(Context& c)
            BranchesPerParentDecay(c))
     s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
   if (!raw.haveN && !raw.havePN)
-    Warn("ensdf-no-n-record", c, raw.set.line,
-         "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
-         "100 decays");
+    AddWarning(
+        "ensdf-no-n-record", c, raw.set.line,
+        "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
+        "100 decays");
   return s;
 }
 
@@ -313,7 +315,7 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
                 "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
                 "(per EC+beta+): used as given",
                 EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
-  Warn("ensdf-capture-fractions", c, e.line, text);
+  AddWarning("ensdf-capture-fractions", c, e.line, text);
 }
 
 // Every number of a row that is not finite set to 0, with one warning each.
@@ -322,7 +324,7 @@ void ZeroNonFinite(Context& c, long line, double* const (&all)[N], const char* t
 {
   for (double* x : all) {
     if (!std::isfinite(*x)) {
-      Warn("ensdf-out-of-range", c, line, text);
+      AddWarning("ensdf-out-of-range", c, line, text);
       *x = 0;
     }
   }
@@ -367,7 +369,7 @@ bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std
     Other(c, "an E record with IB only (beta+, no capture) makes no EC branch");
     return false;
   } else {
-    Warn("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
+    AddWarning("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
     return false;
   }
   return true;
@@ -385,10 +387,10 @@ void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const 
   Add(origin, "; CL ", Text(cl), " split by the capture rule");
   c.captureSplitLevels.push_back(level);
   if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
-    Warn("ensdf-forbidden-split", c, e.line,
-         std::string("branch of forbiddenness \"") + e.forbiddenness +
-             "\": the L capture split of allowed transitions used, though L3 capture is not "
-             "negligible there");
+    AddWarning("ensdf-forbidden-split", c, e.line,
+               std::string("branch of forbiddenness \"") + e.forbiddenness +
+                   "\": the L capture split of allowed transitions used, though L3 capture is not "
+                   "negligible there");
 }
 
 // The K and L capture fractions of a branch: CK, and CL1, CL2, CL3 as
@@ -401,7 +403,7 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
     b.upK = ck->uncertainty;
     Add(origin, "; CK ", Text(*ck));
   } else {
-    Warn("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
+    AddWarning("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
     origin += "; no CK";
   }
 
@@ -414,15 +416,15 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
   if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
     origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
-      Warn("ensdf-partial-subshells", c, e.line,
-           "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
+      AddWarning("ensdf-partial-subshells", c, e.line,
+                 "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
   } else if (cl != nullptr) {
     if (subshells > 0)
-      Warn("ensdf-partial-subshells", c, e.line,
-           "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
+      AddWarning("ensdf-partial-subshells", c, e.line,
+                 "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
     SplitCaptureL(c, e, *cl, level, b, origin);
   } else {
-    Warn("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
+    AddWarning("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
     origin += "; no CL";
   }
 }
@@ -494,9 +496,9 @@ void GammaIntensity(Context& c, const EnsdfRawG& g, EnsdfGamma& t, std::string& 
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
     Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
-    Warn("ensdf-e0", c, g.line,
-         "E0 transition: its conversion electrons (TI) are not split into shells here; "
-         "no vacancies counted from it");
+    AddWarning("ensdf-e0", c, g.line,
+               "E0 transition: its conversion electrons (TI) are not split into shells here; "
+               "no vacancies counted from it");
     origin += "E0, no photons";
   } else if (g.ti.present) {
     const EnsdfNumber total = TotalConversion(g.conversion);
@@ -510,11 +512,11 @@ void GammaIntensity(Context& c, const EnsdfRawG& g, EnsdfGamma& t, std::string& 
           "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
           "coefficients given");
     if (!total.present)
-      Warn("ensdf-ti-as-gamma", c, g.line,
-           "RI blank and no conversion coefficient: all of TI taken as gamma rays");
+      AddWarning("ensdf-ti-as-gamma", c, g.line,
+                 "RI blank and no conversion coefficient: all of TI taken as gamma rays");
   } else {
-    Warn("ensdf-no-intensity", c, g.line,
-         "G record with neither RI nor TI: the transition counts for nothing");
+    AddWarning("ensdf-no-intensity", c, g.line,
+               "G record with neither RI nor TI: the transition counts for nothing");
     origin += "no RI or TI";
   }
 }
@@ -535,8 +537,8 @@ void ShellsFromShares(Context& c, const EnsdfRawG& g, EnsdfNumber (&fromShare)[2
       continue;
     const char* name = i == 0 ? "K/T" : "L/T";
     if (!conv[ConvCC].present) {
-      Warn("ensdf-share-without-cc", c, g.line,
-           std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
+      AddWarning("ensdf-share-without-cc", c, g.line,
+                 std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
       continue;
     }
     const EnsdfNumber& cc = conv[ConvCC];
@@ -561,7 +563,7 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, con
   EnsdfShares shares =
       EnsdfConversionShares(g.multipolarity, conv[ConvMR], c.raw.set.Z, &origin, &warning);
   if (!warning.empty())
-    Warn("ensdf-multipolarity", c, g.line, warning);
+    AddWarning("ensdf-multipolarity", c, g.line, warning);
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
   for (int i = 0; i < 3; ++i) {
@@ -588,12 +590,12 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
   int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
   if (kc == nullptr && lc == nullptr && subshells == 0) {
     if (conv[ConvCC].present)
-      Warn("ensdf-no-shell-split", c, g.line,
-           "CC " + EnsdfShown(conv[ConvCC]) +
-               " without KC and LC (no shell split): K and L conversion counted as 0");
+      AddWarning("ensdf-no-shell-split", c, g.line,
+                 "CC " + EnsdfShown(conv[ConvCC]) +
+                     " without KC and LC (no shell split): K and L conversion counted as 0");
     else
-      Warn("ensdf-no-conversion", c, g.line,
-           "no conversion coefficients: K and L conversion counted as 0");
+      AddWarning("ensdf-no-conversion", c, g.line,
+                 "no conversion coefficients: K and L conversion counted as 0");
     origin += "; no KC or LC";
     return;
   }
@@ -602,7 +604,7 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     t.uAlphaK = kc->uncertainty;
     Add(origin, "; KC ", Text(*kc));
   } else {
-    Warn("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
+    AddWarning("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
     origin += "; no KC";
   }
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
@@ -610,15 +612,15 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
   if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
     origin += "; L1C, L2C, L3C as given";
     if (subshells < 3)
-      Warn("ensdf-partial-subshells", c, g.line,
-           "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
+      AddWarning("ensdf-partial-subshells", c, g.line,
+                 "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
   } else if (lc != nullptr) {
     if (subshells > 0)
-      Warn("ensdf-partial-subshells", c, g.line,
-           "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
+      AddWarning("ensdf-partial-subshells", c, g.line,
+                 "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
     SplitConversionL(c, g, *lc, energy, t, origin);
   } else {
-    Warn("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
+    AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
     origin += "; no LC";
   }
 }
@@ -638,7 +640,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
   } else {
-    Warn("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
+    AddWarning("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
   GammaIntensity(c, g, t, origin);
   GammaShells(c, g, energy, t, origin);
