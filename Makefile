@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan compare ensdf-table bench fuzz lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare ensdf-table bench fuzz format-check lint coverage install clean
 
 all: build
 
@@ -90,11 +90,16 @@ fuzz:
 # is written for; another version formats some lines differently.
 CLANG_FORMAT ?= clang-format-14
 
+# The layout alone: every C++ file git knows, as clang-format 14 would
+# write it; names each file and line that differs. Quick, and needs no build.
+format-check:
+	@command -v $(CLANG_FORMAT) >/dev/null || { echo "make format-check: $(CLANG_FORMAT) not found (apt-get install clang-format-14)" >&2; exit 2; }
+	git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r $(CLANG_FORMAT) --dry-run -Werror
+
 lint:
 	@command -v $(CLANG_FORMAT) >/dev/null || { DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-format-14 >/dev/null || \
 	  { apt-get update -q >/dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y -q clang-format-14 >/dev/null; }; }
-	git ls-files -z 'src/*' 'tests/*' 'bench/*' 'fuzz/*' 'examples/*' | grep -zE '\.(cpp|h)$$' | \
-	  xargs -0 $(CLANG_FORMAT) --dry-run -Werror
+	$(MAKE) format-check
 	cmake -S . -B $(BUILD) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	clang-tidy -p $(BUILD) --quiet src/*/*.cpp
 	cppcheck --enable=warning,performance,portability --error-exitcode=1 --inline-suppr -q $(addprefix -I ,$(wildcard src/*/)) src

@@ -98,7 +98,8 @@ struct Context {
   long firstUnconverted;
 };
 
-void Warn(const char* kind, Context& c, long line, const std::string& text)
+// A warning of the data set, at its file and line.
+void AddWarning(const char* kind, Context& c, long line, const std::string& text)
 {
   c.raw.set.warnings.push_back(EnsdfMakeWarning(kind, c.raw.set.file, line, text));
 }
@@ -212,7 +213,7 @@ bool BranchesPerParentDecay(Context& c)
                   "uncertainty of neither 100 BR = %s nor 100: NB taken as %s",
                   Text(raw.br), EnsdfConcise(sum, u).c_str(), EnsdfConcise(parent, 0).c_str(),
                   perParent ? "1/BR" : "1");
-    Warn("ensdf-nb-undecided", c, raw.nLine, text);
+    AddWarning("ensdf-nb-undecided", c, raw.nLine, text);
   }
   return perParent;
 }
@@ -243,9 +244,10 @@ Scales MakeScales(Context& c)
            BranchesPerParentDecay(c))
     s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
   if (!raw.haveN && !raw.havePN)
-    Warn("ensdf-no-n-record", c, raw.set.line,
-         "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
-         "100 decays");
+    AddWarning(
+        "ensdf-no-n-record", c, raw.set.line,
+        "no N record: NR, NT, BR and NB taken as 1, so the relative intensities are taken as per "
+        "100 decays");
   return s;
 }
 
@@ -317,10 +319,20 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
                 "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
                 "(per EC+beta+): used as given",
                 EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
-  Warn("ensdf-capture-fractions", c, e.line, text);
+  AddWarning("ensdf-capture-fractions", c, e.line, text);
 }
 
-bool Finite(double x) { return std::isfinite(x); }
+// Every number of a row that is not finite set to 0, with one warning each.
+template <std::size_t N>
+void ZeroNonFinite(Context& c, long line, double* const (&all)[N], const char* text)
+{
+  for (double* x : all) {
+    if (!std::isfinite(*x)) {
+      AddWarning("ensdf-out-of-range", c, line, text);
+      *x = 0;
+    }
+  }
+}
 
 // The L1, L2, L3 values where a data set gives them: all three, or some of
 // them without the L total (the others then count as 0). Returns how many
@@ -340,6 +352,87 @@ bool Subshells(const EnsdfNumber* const sub[3], bool totalGiven, double* const v
   return true;
 }
 
+// The EC intensity of a branch, IE or else TI (less IB where given), with
+// its text; false where the record makes no EC branch.
+bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std::string& origin)
+{
+  if (e.ie.present) {
+    *intensity = e.ie;
+    Add(origin, "IE ", Text(e.ie));
+  } else if (e.ti.present && e.ib.present) {
+    *intensity = e.ti;
+    intensity->value = e.ti.value - e.ib.value;
+    intensity->uncertainty = std::hypot(e.ti.uncertainty, e.ib.uncertainty);
+    Add(origin, "(TI ", Text(e.ti), " - IB ", Text(e.ib), ")");
+    Other(c, "IE blank: the EC intensity is TI - IB (beta+ makes no vacancy)");
+  } else if (e.ti.present) {
+    *intensity = e.ti;
+    Add(origin, "TI ", Text(e.ti));
+    Other(c, "IE and IB blank: TI taken as the EC intensity");
+  } else if (e.ib.present) {
+    Other(c, "an E record with IB only (beta+, no capture) makes no EC branch");
+    return false;
+  } else {
+    AddWarning("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
+    return false;
+  }
+  return true;
+}
+
+// CL split by the L capture rule: L2/L1 = q of the parent's Z, L3 = 0.
+void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const std::string& level,
+                   EnsdfBranch& b, std::string& origin)
+{
+  double q = EnsdfCaptureRatio(c.raw.set.parentZ);
+  b.pL1 = cl.value / (1 + q);
+  b.upL1 = cl.uncertainty / (1 + q);
+  b.pL2 = cl.value * q / (1 + q);
+  b.upL2 = Quadrature({cl.uncertainty * q / (1 + q), 0.5 * b.pL2});
+  Add(origin, "; CL ", Text(cl), " split by the capture rule");
+  c.captureSplitLevels.push_back(level);
+  if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
+    AddWarning("ensdf-forbidden-split", c, e.line,
+               std::string("branch of forbiddenness \"") + e.forbiddenness +
+                   "\": the L capture split of allowed transitions used, though L3 capture is not "
+                   "negligible there");
+}
+
+// The K and L capture fractions of a branch: CK, and CL1, CL2, CL3 as
+// given or CL split.
+void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
+                  const std::string& level, EnsdfBranch& b, std::string& origin)
+{
+  if (const EnsdfNumber* ck = Given(capture, CapK)) {
+    b.pK = ck->value;
+    b.upK = ck->uncertainty;
+    Add(origin, "; CK ", Text(*ck));
+  } else {
+    AddWarning("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
+    origin += "; no CK";
+  }
+
+  const EnsdfNumber* const sub[3] = {Given(capture, CapL1), Given(capture, CapL2),
+                                     Given(capture, CapL3)};
+  double* const values[3] = {&b.pL1, &b.pL2, &b.pL3};
+  double* const uncertainties[3] = {&b.upL1, &b.upL2, &b.upL3};
+  const EnsdfNumber* cl = Given(capture, CapL);
+  int subshells = 0;
+  if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
+    origin += "; CL1, CL2, CL3 as given";
+    if (subshells < 3)
+      AddWarning("ensdf-partial-subshells", c, e.line,
+                 "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
+  } else if (cl != nullptr) {
+    if (subshells > 0)
+      AddWarning("ensdf-partial-subshells", c, e.line,
+                 "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
+    SplitCaptureL(c, e, *cl, level, b, origin);
+  } else {
+    AddWarning("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
+    origin += "; no CL";
+  }
+}
+
 void MakeBranch(Context& c, const EnsdfRawE& e)
 {
   EnsdfRawSet& raw = c.raw;
@@ -348,26 +441,8 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   std::size_t originAt = origin.size();
   Add(origin, "line ", std::to_string(e.line), ", EC to ", level, " keV: ");
   EnsdfNumber intensity;
-  if (e.ie.present) {
-    intensity = e.ie;
-    Add(origin, "IE ", Text(e.ie));
-  } else if (e.ti.present && e.ib.present) {
-    intensity = e.ti;
-    intensity.value = e.ti.value - e.ib.value;
-    intensity.uncertainty = std::hypot(e.ti.uncertainty, e.ib.uncertainty);
-    Add(origin, "(TI ", Text(e.ti), " - IB ", Text(e.ib), ")");
-    Other(c, "IE blank: the EC intensity is TI - IB (beta+ makes no vacancy)");
-  } else if (e.ti.present) {
-    intensity = e.ti;
-    Add(origin, "TI ", Text(e.ti));
-    Other(c, "IE and IB blank: TI taken as the EC intensity");
-  } else if (e.ib.present) {
+  if (!BranchIntensity(c, e, &intensity, origin)) {
     origin.resize(originAt);
-    Other(c, "an E record with IB only (beta+, no capture) makes no EC branch");
-    return;
-  } else {
-    origin.resize(originAt);
-    Warn("ensdf-no-intensity", c, e.line, "E record with neither IE nor TI: no EC branch");
     return;
   }
   if (e.ib.present && e.ib.value > 0)
@@ -381,56 +456,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   for (int i = 0; i < CaptureNames; ++i)
     capture[i] = e.capture[i];
   CaptureRule(c, e, capture, level);
+  BranchShells(c, e, capture, level, b, origin);
 
-  if (const EnsdfNumber* ck = Given(capture, CapK)) {
-    b.pK = ck->value;
-    b.upK = ck->uncertainty;
-    Add(origin, "; CK ", Text(*ck));
-  } else {
-    Warn("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
-    origin += "; no CK";
-  }
-
-  const EnsdfNumber* const sub[3] = {Given(capture, CapL1), Given(capture, CapL2),
-                                     Given(capture, CapL3)};
-  double* const values[3] = {&b.pL1, &b.pL2, &b.pL3};
-  double* const uncertainties[3] = {&b.upL1, &b.upL2, &b.upL3};
-  const EnsdfNumber* cl = Given(capture, CapL);
-  int subshells = 0;
-  if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
-    origin += "; CL1, CL2, CL3 as given";
-    if (subshells < 3)
-      Warn("ensdf-partial-subshells", c, e.line,
-           "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
-  } else if (cl != nullptr) {
-    if (subshells > 0)
-      Warn("ensdf-partial-subshells", c, e.line,
-           "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
-    double q = EnsdfCaptureRatio(raw.set.parentZ);
-    b.pL1 = cl->value / (1 + q);
-    b.upL1 = cl->uncertainty / (1 + q);
-    b.pL2 = cl->value * q / (1 + q);
-    b.upL2 = Quadrature({cl->uncertainty * q / (1 + q), 0.5 * b.pL2});
-    Add(origin, "; CL ", Text(*cl), " split by the capture rule");
-    c.captureSplitLevels.push_back(level);
-    if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
-      Warn("ensdf-forbidden-split", c, e.line,
-           std::string("branch of forbiddenness \"") + e.forbiddenness +
-               "\": the L capture split of allowed transitions used, though L3 capture is not "
-               "negligible there");
-  } else {
-    Warn("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
-    origin += "; no CL";
-  }
   b.origin = {originAt, origin.size() - originAt};
-  double* all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
-                   &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
-  for (double* x : all) {
-    if (!Finite(*x)) {
-      Warn("ensdf-out-of-range", c, e.line, "a number of this branch is out of range: set to 0");
-      *x = 0;
-    }
-  }
+  double* const all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
+                         &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
+  ZeroNonFinite(c, e.line, all, "a number of this branch is out of range: set to 0");
   raw.set.branches.push_back(std::move(b));
 }
 
@@ -441,6 +472,160 @@ bool IsPureE0(const std::string& m)
     if (ch != ' ' && ch != '(' && ch != ')' && ch != '[' && ch != ']')
       letters += ch;
   return letters == "E0";
+}
+
+// The total conversion coefficient: CC, or else the sum of the shells given.
+EnsdfNumber TotalConversion(const EnsdfNumber* conv)
+{
+  EnsdfNumber total = conv[ConvCC];
+  if (total.present)
+    return total;
+  double sum = 0, squares = 0;
+  for (int i = ConvK; i <= ConvQ; ++i) {
+    if (conv[i].present) {
+      total.present = true;
+      sum += conv[i].value;
+      squares += conv[i].uncertainty * conv[i].uncertainty;
+    }
+  }
+  total.value = sum;
+  total.uncertainty = std::sqrt(squares);
+  return total;
+}
+
+// The gamma rays per decay: RI, or else TI less its conversion.
+void GammaIntensity(Context& c, const EnsdfRawG& g, EnsdfGamma& t, std::string& origin)
+{
+  if (g.ri.present) {
+    Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
+    Add(origin, "RI ", Text(g.ri));
+  } else if (g.ti.present && IsPureE0(g.multipolarity)) {
+    AddWarning("ensdf-e0", c, g.line,
+               "E0 transition: its conversion electrons (TI) are not split into shells here; "
+               "no vacancies counted from it");
+    origin += "E0, no photons";
+  } else if (g.ti.present) {
+    const EnsdfNumber total = TotalConversion(g.conversion);
+    double transitions = 0, uTransitions = 0;
+    Normalise(g.ti, c.scales.transitions, &transitions, &uTransitions);
+    double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
+    t.pGamma = transitions / (1 + a);
+    t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
+    Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
+    Other(c,
+          "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
+          "coefficients given");
+    if (!total.present)
+      AddWarning("ensdf-ti-as-gamma", c, g.line,
+                 "RI blank and no conversion coefficient: all of TI taken as gamma rays");
+  } else {
+    AddWarning("ensdf-no-intensity", c, g.line,
+               "G record with neither RI nor TI: the transition counts for nothing");
+    origin += "no RI or TI";
+  }
+}
+
+// K/T and L/T are the shares of the total CC: alpha_K = (K/T) CC. Where
+// KC or LC is given as well it holds. Without CC a share has no total to
+// be a share of: it gives no coefficient, and the warning says so. `kc`
+// and `lc` point at `fromShare` where a share made them.
+void ShellsFromShares(Context& c, const EnsdfRawG& g, EnsdfNumber (&fromShare)[2],
+                      const EnsdfNumber** kc, const EnsdfNumber** lc)
+{
+  const EnsdfNumber* conv = g.conversion;
+  const EnsdfNumber** byShell[2] = {kc, lc};
+  const int shares[2] = {ConvKT, ConvLT};
+  for (int i = 0; i < 2; ++i) {
+    const EnsdfNumber& share = conv[shares[i]];
+    if (*byShell[i] != nullptr || !share.present)
+      continue;
+    const char* name = i == 0 ? "K/T" : "L/T";
+    if (!conv[ConvCC].present) {
+      AddWarning("ensdf-share-without-cc", c, g.line,
+                 std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
+      continue;
+    }
+    const EnsdfNumber& cc = conv[ConvCC];
+    fromShare[i] = share;
+    fromShare[i].value = share.value * cc.value;
+    fromShare[i].uncertainty =
+        Quadrature({share.uncertainty * cc.value, share.value * cc.uncertainty});
+    std::snprintf(fromShare[i].text, sizeof fromShare[i].text, "%s x CC", name);
+    fromShare[i].length = static_cast<unsigned char>(std::strlen(fromShare[i].text));
+    *byShell[i] = &fromShare[i];
+    Other(c, "K/T and L/T given with CC: alpha_K = (K/T) CC, alpha_L = (L/T) CC");
+  }
+}
+
+// LC split into L1, L2, L3 by the shares of the gamma's multipolarity.
+void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, const char* energy,
+                      EnsdfGamma& t, std::string& origin)
+{
+  const EnsdfNumber* conv = g.conversion;
+  Add(origin, "; LC ", Text(lc), " split as ");
+  std::string warning;
+  EnsdfShares shares =
+      EnsdfConversionShares(g.multipolarity, conv[ConvMR], c.raw.set.Z, &origin, &warning);
+  if (!warning.empty())
+    AddWarning("ensdf-multipolarity", c, g.line, warning);
+  double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
+  double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
+  for (int i = 0; i < 3; ++i) {
+    *values[i] = lc.value * shares.s[i];
+    *uncertainties[i] = Quadrature({lc.uncertainty * shares.s[i], lc.value * shares.u[i]});
+  }
+  Add(c.conversionSplits, c.conversionSplits.empty() ? "" : "; ", energy, " keV ",
+      g.multipolarity.empty() ? "(no multipolarity)" : g.multipolarity.c_str());
+  if (conv[ConvMR].present)
+    Add(c.conversionSplits, " MR ", Text(conv[ConvMR]));
+}
+
+// The K and L conversion coefficients of a gamma: KC (or K/T x CC), and
+// L1C, L2C, L3C as given or LC (or L/T x CC) split.
+void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
+                 std::string& origin)
+{
+  const EnsdfNumber* conv = g.conversion;
+  EnsdfNumber fromShare[2];
+  const EnsdfNumber* kc = Given(conv, ConvK);
+  const EnsdfNumber* lc = Given(conv, ConvL);
+  ShellsFromShares(c, g, fromShare, &kc, &lc);
+  const EnsdfNumber* const sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
+  int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
+  if (kc == nullptr && lc == nullptr && subshells == 0) {
+    if (conv[ConvCC].present)
+      AddWarning("ensdf-no-shell-split", c, g.line,
+                 "CC " + EnsdfShown(conv[ConvCC]) +
+                     " without KC and LC (no shell split): K and L conversion counted as 0");
+    else if (c.unconverted++ == 0)
+      c.firstUnconverted = g.line;
+    origin += "; no KC or LC";
+    return;
+  }
+  if (kc != nullptr) {
+    t.AlphaK = kc->value;
+    t.uAlphaK = kc->uncertainty;
+    Add(origin, "; KC ", Text(*kc));
+  } else {
+    AddWarning("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
+    origin += "; no KC";
+  }
+  double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
+  double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
+  if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
+    origin += "; L1C, L2C, L3C as given";
+    if (subshells < 3)
+      AddWarning("ensdf-partial-subshells", c, g.line,
+                 "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
+  } else if (lc != nullptr) {
+    if (subshells > 0)
+      AddWarning("ensdf-partial-subshells", c, g.line,
+                 "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
+    SplitConversionL(c, g, *lc, energy, t, origin);
+  } else {
+    AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
+    origin += "; no LC";
+  }
 }
 
 void MakeGamma(Context& c, const EnsdfRawG& g)
@@ -458,137 +643,14 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
   } else {
-    Warn("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
+    AddWarning("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
-  const EnsdfNumber* conv = g.conversion;
-  // The total conversion coefficient: CC, or else the sum of the shells given.
-  EnsdfNumber total = conv[ConvCC];
-  if (!total.present) {
-    double sum = 0, squares = 0;
-    for (int i = ConvK; i <= ConvQ; ++i) {
-      if (conv[i].present) {
-        total.present = true;
-        sum += conv[i].value;
-        squares += conv[i].uncertainty * conv[i].uncertainty;
-      }
-    }
-    total.value = sum;
-    total.uncertainty = std::sqrt(squares);
-  }
-  if (g.ri.present) {
-    Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
-    Add(origin, "RI ", Text(g.ri));
-  } else if (g.ti.present && IsPureE0(g.multipolarity)) {
-    Warn("ensdf-e0", c, g.line,
-         "E0 transition: its conversion electrons (TI) are not split into shells here; "
-         "no vacancies counted from it");
-    origin += "E0, no photons";
-  } else if (g.ti.present) {
-    double transitions = 0, uTransitions = 0;
-    Normalise(g.ti, c.scales.transitions, &transitions, &uTransitions);
-    double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
-    t.pGamma = transitions / (1 + a);
-    t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
-    Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
-    Other(c,
-          "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
-          "coefficients given");
-    if (!total.present)
-      Warn("ensdf-ti-as-gamma", c, g.line,
-           "RI blank and no conversion coefficient: all of TI taken as gamma rays");
-  } else {
-    Warn("ensdf-no-intensity", c, g.line,
-         "G record with neither RI nor TI: the transition counts for nothing");
-    origin += "no RI or TI";
-  }
-
-  // K/T and L/T are the shares of the total CC: alpha_K = (K/T) CC. Where
-  // KC or LC is given as well it holds. Without CC a share has no total to
-  // be a share of: it gives no coefficient, and the warning says so.
-  EnsdfNumber fromShare[2];
-  const EnsdfNumber* kc = Given(conv, ConvK);
-  const EnsdfNumber* lc = Given(conv, ConvL);
-  const EnsdfNumber** byShell[2] = {&kc, &lc};
-  const int shares[2] = {ConvKT, ConvLT};
-  for (int i = 0; i < 2; ++i) {
-    const EnsdfNumber& share = conv[shares[i]];
-    if (*byShell[i] != nullptr || !share.present)
-      continue;
-    const char* name = i == 0 ? "K/T" : "L/T";
-    if (!conv[ConvCC].present) {
-      Warn("ensdf-share-without-cc", c, g.line,
-           std::string(name) + " " + EnsdfShown(share) + " without CC: not used");
-      continue;
-    }
-    const EnsdfNumber& cc = conv[ConvCC];
-    fromShare[i] = share;
-    fromShare[i].value = share.value * cc.value;
-    fromShare[i].uncertainty =
-        Quadrature({share.uncertainty * cc.value, share.value * cc.uncertainty});
-    std::snprintf(fromShare[i].text, sizeof fromShare[i].text, "%s x CC", name);
-    fromShare[i].length = static_cast<unsigned char>(std::strlen(fromShare[i].text));
-    *byShell[i] = &fromShare[i];
-    Other(c, "K/T and L/T given with CC: alpha_K = (K/T) CC, alpha_L = (L/T) CC");
-  }
-  const EnsdfNumber* const sub[3] = {Given(conv, ConvL1), Given(conv, ConvL2), Given(conv, ConvL3)};
-  int subshells = (sub[0] != nullptr) + (sub[1] != nullptr) + (sub[2] != nullptr);
-  if (kc == nullptr && lc == nullptr && subshells == 0) {
-    if (conv[ConvCC].present)
-      Warn("ensdf-no-shell-split", c, g.line,
-           "CC " + EnsdfShown(conv[ConvCC]) +
-               " without KC and LC (no shell split): K and L conversion counted as 0");
-    else if (c.unconverted++ == 0)
-      c.firstUnconverted = g.line;
-    origin += "; no KC or LC";
-  } else {
-    if (kc != nullptr) {
-      t.AlphaK = kc->value;
-      t.uAlphaK = kc->uncertainty;
-      Add(origin, "; KC ", Text(*kc));
-    } else {
-      Warn("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
-      origin += "; no KC";
-    }
-    double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
-    double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
-    if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
-      origin += "; L1C, L2C, L3C as given";
-      if (subshells < 3)
-        Warn("ensdf-partial-subshells", c, g.line,
-             "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
-    } else if (lc != nullptr) {
-      if (subshells > 0)
-        Warn("ensdf-partial-subshells", c, g.line,
-             "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
-      Add(origin, "; LC ", Text(*lc), " split as ");
-      std::string warning;
-      EnsdfShares shares =
-          EnsdfConversionShares(g.multipolarity, conv[ConvMR], raw.set.Z, &origin, &warning);
-      if (!warning.empty())
-        Warn("ensdf-multipolarity", c, g.line, warning);
-      for (int i = 0; i < 3; ++i) {
-        *values[i] = lc->value * shares.s[i];
-        *uncertainties[i] = Quadrature({lc->uncertainty * shares.s[i], lc->value * shares.u[i]});
-      }
-      Add(c.conversionSplits, c.conversionSplits.empty() ? "" : "; ", energy, " keV ",
-          g.multipolarity.empty() ? "(no multipolarity)" : g.multipolarity.c_str());
-      if (conv[ConvMR].present)
-        Add(c.conversionSplits, " MR ", Text(conv[ConvMR]));
-    } else {
-      Warn("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
-      origin += "; no LC";
-    }
-  }
+  GammaIntensity(c, g, t, origin);
+  GammaShells(c, g, energy, t, origin);
   t.origin = {originAt, origin.size() - originAt};
-  double* all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
-                   &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
-  for (double* x : all) {
-    if (!Finite(*x)) {
-      Warn("ensdf-out-of-range", c, g.line,
-           "a number of this transition is out of range: set to 0");
-      *x = 0;
-    }
-  }
+  double* const all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
+                         &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
+  ZeroNonFinite(c, g.line, all, "a number of this transition is out of range: set to 0");
   raw.set.gammas.push_back(std::move(t));
 }
 
@@ -665,8 +727,7 @@ const char* FieldOf(const std::string& text)
 }
 
 // The checks the classic reader makes of a nuclide file, on the rows made
-// here, each said of the card and the field it came from; and the branch
-// intensities, which add up to at most 100 BR.
+// here, each said of the card and the field it came from.
 void Plausibility(Context& c)
 {
   EnsdfRawSet& raw = c.raw;
@@ -705,8 +766,13 @@ void Plausibility(Context& c)
   if (q->NumEC == 0 && q->NumGamma == 0)
     CheckSections(&sink, *q);
   Say(set.line, "");
+}
 
-  // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
+// The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
+void BranchSumCheck(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
+  EnsdfDataSet& set = raw.set;
   if (set.relative || raw.es.empty() || !raw.ecDecay)
     return;
   double sum = 0, squares = 0;
@@ -727,47 +793,24 @@ void Plausibility(Context& c)
   }
 }
 
-}  // namespace
-
-const char* const kEnsdfNoteSeveralParents =
-    "several parents (P records or half-lives): the results are per decay of them all "
-    "together as the data set gives them; the first P record names the parent";
-const char* const kEnsdfNoteTotalOnly =
-    "a gamma with a total conversion coefficient CC only (no KC, LC, K/T or L/T): its "
-    "conversion makes no K or L vacancy in the results";
-const char* const kEnsdfNoteE0 =
-    "an E0 transition: its conversion electrons are not split into shells, so the results "
-    "count no vacancy from it";
-
-void EnsdfMakeRows(EnsdfRawSet& raw)
+// How the data set's intensities were made per decay, in a line.
+void NormalisationText(const Scales& scales, std::string& n)
 {
-  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0};
-  c.scales = MakeScales(c);
-  std::string& n = raw.set.normalisation;
   n.reserve(200);
   n.append("pEC = IE x ");
-  AddScale(n, c.scales.captures);
+  AddScale(n, scales.captures);
   n.append(" / 100; pGamma = RI x ");
-  AddScale(n, c.scales.photons);
+  AddScale(n, scales.photons);
   n.append(" / 100, or TI x ");
-  AddScale(n, c.scales.transitions);
+  AddScale(n, scales.transitions);
   n.append(" / 100 / (1 + alpha_T) where RI is blank");
-  raw.set.branches.reserve(raw.es.size());
-  raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
-  raw.set.gammas.reserve(raw.gs.size());
-  // A beta- data set is read for its gamma transitions: its E records, if
-  // any, are no EC branches.
-  if (raw.ecDecay)
-    for (const EnsdfRawE& e : raw.es)
-      MakeBranch(c, e);
-  for (const EnsdfRawG& g : raw.gs)
-    MakeGamma(c, g);
-  if (c.unconverted > 0)
-    Warn("ensdf-no-conversion", c, c.firstUnconverted,
-         (c.unconverted == 1 ? std::string("G record")
-                             : std::to_string(c.unconverted) + " G records, this the first,") +
-             " without CC, KC or LC: counted as unconverted (K and L conversion 0)");
+}
 
+// The notes on the rules the rows were made by, each with the branches or
+// gammas it was used for.
+void RuleNotes(Context& c)
+{
+  EnsdfRawSet& raw = c.raw;
   std::vector<std::string>& notes = raw.set.notes;
   if (!c.captureSplitLevels.empty()) {
     char text[240];
@@ -798,6 +841,44 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         c.capturePartialPerBranch);
   for (const std::string& other : c.others)
     notes.push_back(other);
+}
+
+}  // namespace
+
+const char* const kEnsdfNoteSeveralParents =
+    "several parents (P records or half-lives): the results are per decay of them all "
+    "together as the data set gives them; the first P record names the parent";
+const char* const kEnsdfNoteTotalOnly =
+    "a gamma with a total conversion coefficient CC only (no KC, LC, K/T or L/T): its "
+    "conversion makes no K or L vacancy in the results";
+const char* const kEnsdfNoteE0 =
+    "an E0 transition: its conversion electrons are not split into shells, so the results "
+    "count no vacancy from it";
+
+void EnsdfMakeRows(EnsdfRawSet& raw)
+{
+  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0};
+  c.scales = MakeScales(c);
+  NormalisationText(c.scales, raw.set.normalisation);
+  raw.set.branches.reserve(raw.es.size());
+  raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
+  raw.set.gammas.reserve(raw.gs.size());
+  // A beta- data set is read for its gamma transitions: its E records, if
+  // any, are no EC branches.
+  if (raw.ecDecay)
+    for (const EnsdfRawE& e : raw.es)
+      MakeBranch(c, e);
+  for (const EnsdfRawG& g : raw.gs)
+    MakeGamma(c, g);
+  if (c.unconverted > 0)
+    AddWarning(
+        "ensdf-no-conversion", c, c.firstUnconverted,
+        (c.unconverted == 1 ? std::string("G record")
+                            : std::to_string(c.unconverted) + " G records, this the first,") +
+            " without CC, KC or LC: counted as unconverted (K and L conversion 0)");
+
+  RuleNotes(c);
   CoverageNotes(c);
   Plausibility(c);
+  BranchSumCheck(c);
 }

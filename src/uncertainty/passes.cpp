@@ -244,6 +244,11 @@ double Mean(double centre, double sum1, std::uint64_t n)
   return centre + sum1 / static_cast<double>(n);
 }
 
+// An end that is zero as +0. The keepers hold -0 and +0 as equal, so which
+// of them a zero end is depends on the order the blocks were handed over;
+// x + 0.0 keeps every other value (and a NaN) as it is.
+double PlusZero(double end) { return end + 0.0; }
+
 void Gather(Pass& pass, PassStatistics& statistics)
 {
   const PassRequest& request = pass.request;
@@ -259,8 +264,8 @@ void Gather(Pass& pass, PassStatistics& statistics)
     statistics.mean[k] = Mean(request.centre[k], sum1, request.count);
     statistics.sd[k] = StandardDeviation(sum1, sum2, request.count);
     kept += pass.low[k].largest + pass.high[k].largest;
-    statistics.low[k] = KeeperValue(pass.low[k]);
-    statistics.high[k] = -KeeperValue(pass.high[k]);
+    statistics.low[k] = PlusZero(KeeperValue(pass.low[k]));
+    statistics.high[k] = PlusZero(-KeeperValue(pass.high[k]));
   }
   statistics.trialsOutside = pass.trialsOutside;
   statistics.outsideByInput = pass.outsideByInput;

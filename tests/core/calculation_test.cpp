@@ -297,7 +297,7 @@ void ExpectAllEntriesCounted()
   EXPECT_DOUBLE_EQ(q.uNL1, std::sqrt(2.5));  // 2 + (sqrt(2) * 0.5)^2
 }
 
-TEST(VacancyTotals, EdgeCases)
+TEST(VacancyTotals, TransitionsOnlyZeroTransferAndCountsAtTheTableLimits)
 {
   const EdgeCase cases[] = {
       {"gamma transitions only",
@@ -373,7 +373,7 @@ void SetKVacancies()
   q.uOmegaK = 0.125;
 }
 
-TEST(KShellEmission, EdgeCases)
+TEST(KShellEmission, NoVacanciesZeroRatiosUnitYieldAndZeroDivisors)
 {
   const EdgeCase cases[] = {
       {"no K vacancies",
@@ -489,7 +489,7 @@ void SetLVacancies()
   q.uNL3 = 0.0558479;
 }
 
-TEST(LSubshellEmission, EdgeCases)
+TEST(LSubshellEmission, NoTransferZeroInputsAndExtremeYields)
 {
   const EdgeCase cases[] = {
       {"no Coster-Kronig transfer",
@@ -597,7 +597,7 @@ void RunLStages(Quantities& quantities)
   CalcLTotals(quantities);
 }
 
-TEST(LShellTotals, EdgeCases)
+TEST(LShellTotals, OneLineGroupsZeroOrFullRatiosAndZeroYield)
 {
   const EdgeCase cases[] = {
       {"groups of one line", SetLVacancies,

@@ -83,7 +83,7 @@ TEST(ValUncT, DocumentedTable)
   ExpectFormats(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(ValUncT, FurtherEdges)
+TEST(ValUncT, RoundingCarriesExponentsModesAndNegativeZero)
 {
   const FormatCase cases[] = {
       // Leading digits exactly 10 keep two digits.

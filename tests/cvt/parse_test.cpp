@@ -78,7 +78,7 @@ TEST(TValUnc, DocumentedTable)
   ExpectParses(cases, sizeof cases / sizeof cases[0]);
 }
 
-TEST(TValUnc, FurtherTexts)
+TEST(TValUnc, OddExponentsQuotesParenthesesAndOverflow)
 {
   const ParseCase cases[] = {
       // An "E" with no integer after it scales by nothing.

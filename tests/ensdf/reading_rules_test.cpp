@@ -5,8 +5,8 @@
 // are shaped on the data sets named at each case.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "cards.h"

@@ -59,7 +59,7 @@ TEST(CodePage, SharpSGoesOneWay)
   EXPECT_EQ(std::memcmp(back, wantWin, sizeof wantWin), 0);  // 223 stays 223
 }
 
-TEST(CodePage, EmptyAndNull)
+TEST(CodePage, EmptyTextGivesEmptyAndNullArgumentsWriteNothing)
 {
   unsigned char empty[1] = {0};
   unsigned char out[4] = {'#', '#', '#', '#'};

@@ -335,7 +335,7 @@ TEST(StrReference, PositionsAndCounts)
   }
 }
 
-TEST(StrReference, Exchange)
+TEST(StrReference, ExchgAgreesOnRandomTexts)
 {
   Gen g;
   for (int n = 0; n < kRounds; ++n) {

@@ -136,7 +136,7 @@ TEST(StrOps, ResultsIntoAnotherBufferAndInPlace)
   }
 }
 
-TEST(StrOps, Index)
+TEST(StrOps, IndexFindsTheFirstOccurrence)
 {
   struct {
     const char* s;
@@ -153,7 +153,7 @@ TEST(StrOps, Index)
   }
 }
 
-TEST(StrOps, Comp)
+TEST(StrOps, CompCountsTheEqualLeadingCharacters)
 {
   struct {
     const char* a;
@@ -236,7 +236,7 @@ TEST(StrOps, AppdIntoFirstString)
   EXPECT_STREQ(b, "abcdeabcde");
 }
 
-TEST(StrOps, Exchg)
+TEST(StrOps, ExchgReplacesEveryOccurrenceCopiedOrInPlace)
 {
   struct {
     const char* src;
@@ -271,7 +271,7 @@ TEST(StrOps, Exchg)
 
 // The bounded helpers never write more than size bytes and report the
 // length wanted, so the caller can tell a cut.
-TEST(StrOps, BoundedHelpers)
+TEST(StrOps, BoundedHelpersCutAtTheSizeAndReportTheWholeLength)
 {
   struct {
     const char* first;

@@ -35,12 +35,13 @@ TEST(Docs, ManPageListsTheProgramsQuantityNames)
 }
 
 // A kind is the string literal handed to Warn (or to the ENSDF reader's
-// Warn helpers and EnsdfMakeWarning), the first member of a warning built in
-// place ({"kind", text}), or a named kind constant.
+// Warn helpers, the ENSDF rules' AddWarning and EnsdfMakeWarning), the
+// first member of a warning built in place ({"kind", text}), or a named
+// kind constant.
 TEST(Docs, ManualListsEveryKindOfWarning)
 {
   const std::regex given(
-      R"re((?:Warn\([^,()]+, |Warn\(|EnsdfMakeWarning\(\s*|Kind\[\] = |push_back\(\{|Warning\(\s*\{)"([a-z0-9-]+)")re");
+      R"re((?:Warn\([^,()]+, |Warn\(|AddWarning\(\s*|EnsdfMakeWarning\(\s*|Kind\[\] = |push_back\(\{|Warning\(\s*\{)"([a-z0-9-]+)")re");
   const std::regex stored(R"re("([a-z0-9-]+)"[,}])re");
   std::set<std::string> kinds;
   for (const auto& entry :

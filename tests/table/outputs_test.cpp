@@ -218,8 +218,8 @@ TEST(TableOutputs, EarlierOutputsAndNewFilesAreWritten)
 TEST(TableOutputs, RerunReplacesItsOwnOutput)
 {
   const std::vector<std::vector<std::string>> runs = {
-      {"-f", "csv"},  {"-f", "csv", "--budget"}, {"-f", "csv", "--mc", "1000"},
-      {"-f", "json"}, {"-f", "text"},            {"-f", "text", "--budget"}};
+      {"-f", "csv"},  {"-f", "csv", "--budget"}, {"-f", "csv", "--mc", "1000"}, {"-f", "json"},
+      {"-f", "text"}, {"-f", "text", "--budget"}};
   for (const std::vector<std::string>& options : runs) {
     Work work;
     std::vector<std::string> args = options;

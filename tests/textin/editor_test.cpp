@@ -28,7 +28,7 @@ const std::string Right = std::string("\0M", 2);
 const std::string Ins = std::string("\0R", 2);
 const std::string Del = std::string("\0S", 2);
 
-TEST(Editor, KeyTable)
+TEST(Editor, EachKeyEditsTheLineAndEchoesAsListed)
 {
   struct {
     const char* name;

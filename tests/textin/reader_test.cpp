@@ -141,7 +141,7 @@ TEST(Reader, LongLinesComeInPieces)
   }
 }
 
-TEST(Reader, SmallBuffers)
+TEST(Reader, BuffersBelowALineGiveOneCharacterAPieceOrNothing)
 {
   // Size 2: one character a piece; size below 2: nothing is read.
   EXPECT_EQ(Lines(ReadAll("ab\nc\n", 4, 2)), "[a] [b] [c] null ");

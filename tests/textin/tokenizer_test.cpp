@@ -96,7 +96,7 @@ TEST(Tokenizer, WorkBufferLeavesTextUnchanged)
   EXPECT_STREQ(text, "\"a b\" c");
 }
 
-TEST(Tokenizer, NoTextSet)
+TEST(Tokenizer, WithoutATextEveryCallGivesNull)
 {
   SetPointers(nullptr);
   EXPECT_EQ(GetToken(nullptr, nullptr), nullptr);

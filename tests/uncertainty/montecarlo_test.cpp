@@ -108,6 +108,30 @@ TEST(MonteCarlo, SameDoublesWhateverTheThreadCount)
   EXPECT_NE(other.mc->results[0].mean, one.mc->results[0].mean);
 }
 
+// A line with a ratio of 0 is 0 times its subshell's X-ray emission: -0 in
+// the trials where that emission is drawn below 0, +0 in the others. Its
+// ends are +0 on any thread count, whether half the trials give -0 (Omega2
+// = 0 +- 0.002) or all of them (Omega2 = -0.5 +- 0.002); the keepers hold
+// both zeros as equal, and which one an end took followed the order the
+// blocks were handed over.
+TEST(MonteCarlo, AZeroEndIsPlusZeroWhateverTheSignsOfTheTrials)
+{
+  for (double omega2 : {0.0, -0.5}) {
+    auto q = cases::WorkedExample();
+    q->rL2N4 = 0.0;
+    q->urL2N4 = 0.0;
+    q->Omega2 = omega2;
+    for (int threads : {1, 3}) {
+      const Propagation run = RunCase(*q, 20000, threads);
+      const McResult& line = run.mc->results[ResultIndex("pL2N4")];
+      EXPECT_EQ(line.low, 0.0) << omega2 << ", " << threads << " threads";
+      EXPECT_EQ(line.high, 0.0) << omega2 << ", " << threads << " threads";
+      EXPECT_FALSE(std::signbit(line.low)) << omega2 << ", " << threads << " threads";
+      EXPECT_FALSE(std::signbit(line.high)) << omega2 << ", " << threads << " threads";
+    }
+  }
+}
+
 // The interval's ends are order statistics of all trials, exactly: each
 // trial redone here with the same deviates, sorted, and the ranks of
 // CoverageRanks taken. 2 10^5 trials keep 5000 values a side, so that the
