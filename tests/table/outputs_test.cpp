@@ -47,7 +47,7 @@ struct Work {
   Work()
   {
     for (const char* name :
-         {"Ba-133.dat", "Cd-109.dat", "Fe-55.dat", "TARVELIN.101", "TARVELIN.LIN"})
+         {"Ba-133.dat", "Cd-109.dat", "Fe-55.dat", "TARVELIN.101", "TARVELIN.LIN", "TARVELIN.COR"})
       WriteFile(dir.file(name), ReadFile(std::string(TARVELIN_DATA) + "/" + name));
     WriteFile(dir.file("I-125.ens"), ReadFile(std::string(TARVELIN_DATA) + "/ensdf/I-125.ens"));
     WriteFile(dir.file("Fe-55.ens"), ReadFile(std::string(TARVELIN_DATA) + "/ensdf/Fe-55.ens"));
@@ -218,8 +218,8 @@ TEST(TableOutputs, EarlierOutputsAndNewFilesAreWritten)
 TEST(TableOutputs, RerunReplacesItsOwnOutput)
 {
   const std::vector<std::vector<std::string>> runs = {
-      {"-f", "csv"},  {"-f", "csv", "--budget"}, {"-f", "csv", "--mc", "1000"},
-      {"-f", "json"}, {"-f", "text"},            {"-f", "text", "--budget"}};
+      {"-f", "csv"},  {"-f", "csv", "--budget"}, {"-f", "csv", "--mc", "1000"}, {"-f", "json"},
+      {"-f", "text"}, {"-f", "text", "--budget"}};
   for (const std::vector<std::string>& options : runs) {
     Work work;
     std::vector<std::string> args = options;
