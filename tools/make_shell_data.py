@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Builds the atomic shell data file TARVELIN.101 (five tables, Z 6 to 98).
+"""Builds the atomic shell data file TARVELIN.101 (five tables, Z 6 to 98)
+and, beside it, its companion TARVELIN.COR (the common factor of table 2's
+yields and their independent parts; shelldata/correlations.py).
 
 Sources, all in data/sources/ except xraylib:
   radlist-atomic-data.dat   K-shell data and the mean L yield <OmegaL>, with
@@ -20,10 +22,13 @@ in the package shelldata/ (its __init__ lists them).
 Usage:
     /usr/bin/python3 tools/make_shell_data.py [OUTPUT]     (default data/TARVELIN.101)
     /usr/bin/python3 tools/make_shell_data.py --check FILE
+    /usr/bin/python3 tools/make_shell_data.py --check-correlations FILE
     /usr/bin/python3 tools/make_shell_data.py --scan [FILE]
 
+Generating writes OUTPUT and TARVELIN.COR in OUTPUT's directory.
 --check regenerates the file in memory and compares it with FILE byte for
-byte: exit status 0 when equal, 1 when not.  --scan runs the column scan
+byte: exit status 0 when equal, 1 when not; --check-correlations does the
+same for TARVELIN.COR.  --scan runs the column scan
 (every column against Z, for steps and zeros that are not physics) over
 FILE, or over the regenerated tables without FILE, and prints what it finds;
 exit status 1 when a finding is not among the explained ones
@@ -38,9 +43,13 @@ import sys
 
 from generated_file import check_or_write, need_xraylib
 
+# The companion file, written beside the shell data.
+COMPANION = "TARVELIN.COR"
+
 need_xraylib("make_shell_data.py")
 
 from shelldata import atomic  # noqa: E402  (after the check for xraylib)
+from shelldata.correlations import render_correlations  # noqa: E402
 from shelldata.scan import parse_file, scan, scan_report  # noqa: E402
 from shelldata.sources import KRAUSE, ROOT, read_krause, touching_fields  # noqa: E402
 from shelldata.tables import generate  # noqa: E402
@@ -61,7 +70,14 @@ def main(argv):
         sys.stderr.write("make_shell_data.py: the column scan finds what is not explained\n")
         return 1
     text = render(tables, notes, widened, points, touching_fields(radlist), atomic.VERSION)
-    return check_or_write(text, argv, os.path.join(ROOT, "data", "TARVELIN.101"))
+    companion = render_correlations(notes, atomic.VERSION)
+    if argv and argv[0] == "--check-correlations":
+        return check_or_write(companion, ["--check"] + argv[1:], None)
+    target = argv[0] if argv else os.path.join(ROOT, "data", "TARVELIN.101")
+    status = check_or_write(text, argv, target)
+    if status != 0 or argv[:1] == ["--check"]:
+        return status
+    return check_or_write(companion, [os.path.join(os.path.dirname(target), COMPANION)], None)
 
 
 if __name__ == "__main__":

@@ -121,14 +121,31 @@ bool Search_ShellData(const char* given, DataSearch* search)
   return Standard(search, kShellDataName, false);
 }
 
+// The place beside `shellData`, added and looked at; true if found. A path
+// too long to form is no place: nothing is added.
+static bool Beside(const char* shellData, const char* fileName, DataSearch* search)
+{
+  char path[kPathSize];
+  return Join(path, shellData, DirectoryLength(shellData), fileName) &&
+         AddPlace(search, kPlaceBeside, path, 0);
+}
+
 bool Search_Companion(const char* shellData, const char* fileName, DataSearch* search)
 {
   Start(search);
-  char path[kPathSize];
-  if (Join(path, shellData, DirectoryLength(shellData), fileName) &&
-      AddPlace(search, kPlaceBeside, path, 0))
+  if (Beside(shellData, fileName, search))
     return true;
   return Standard(search, fileName, true);
+}
+
+bool Search_Beside(const char* shellData, const char* fileName, DataSearch* search)
+{
+  Start(search);
+  if (Beside(shellData, fileName, search))
+    return true;
+  if (search->count == 0)  // the path was too long to form: say so
+    AddPlace(search, kPlaceBeside, "", ENAMETOOLONG);
+  return false;
 }
 
 void Search_WriteTried(FILE* stream, const DataSearch* search)

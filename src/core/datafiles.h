@@ -10,7 +10,8 @@
 //
 // A companion file (the line energies) is looked for beside the shell data
 // used first, then in the same places by its own name (the working
-// directory, beside the file of TARVELIN_SHELL_DATA, the installed data).
+// directory, beside the file of TARVELIN_SHELL_DATA, the installed data);
+// one made for that shell data file alone (its correlations) only beside it.
 #ifndef TARVELIN_DATAFILES_H
 #define TARVELIN_DATAFILES_H
 
@@ -54,6 +55,10 @@ bool Search_ShellData(const char* given, DataSearch* search);
 // working directory, beside the file of TARVELIN_SHELL_DATA and among the
 // installed data, each place once.
 bool Search_Companion(const char* shellData, const char* fileName, DataSearch* search);
+
+// `fileName` beside `shellData` alone: for a companion that belongs to that
+// one shell data file (TARVELIN.COR), which a copy found elsewhere does not.
+bool Search_Beside(const char* shellData, const char* fileName, DataSearch* search);
 
 // One line per place tried, each "  <place>: <path> (<why not>)\n", for the
 // message that says a file was not found.

@@ -190,6 +190,14 @@ int main(int argc, char** argv)
     Message("the results are given without energies");
   }
 
+  // The common factor of table 2 belongs to one shell data file: it is
+  // taken from beside that file alone, never from another place. Its
+  // absence is said once the shell data are read.
+  static DataSearch correlationsSearch;
+  std::string correlations;
+  if (Search_Beside(shellSearch.path, kShellCorrelationsName, &correlationsSearch))
+    correlations = correlationsSearch.path;
+
   // Nothing is written over an input, nor one output over another: not by
   // the table, the picture, or standard output redirected onto one. The
   // outputs named here are checked before anything is written.
@@ -199,6 +207,8 @@ int main(int argc, char** argv)
   inputs.push_back(batch.shellData);
   if (!batch.lineEnergies.empty())
     inputs.push_back(batch.lineEnergies);
+  if (!correlations.empty())
+    inputs.push_back(correlations);
   for (const std::string& input : inputs)
     files.inputs.push_back({"the input " + input, table::IdOfPath(input)});
   if (options.output.empty()) {
@@ -237,6 +247,14 @@ int main(int argc, char** argv)
       batch.lineEnergies.clear();
     }
     table::WarnLines(batch.lineEnergies, table::kLineEnergyKind, problems, nullptr);
+  }
+
+  if (correlations.empty()) {
+    Message(std::string("shell correlations ") + kShellCorrelationsName +
+            " not found; places tried:");
+    Search_WriteTried(stderr, &correlationsSearch);
+  } else if (!atomic.LoadShellCorrelations(correlations)) {
+    Message("cannot read shell correlations " + correlations);
   }
 
   // Whole blocks to standard output, not lines: a batch writes much.

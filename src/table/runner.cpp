@@ -63,6 +63,22 @@ bool AtomicData::LoadLineEnergies(const std::string& path, std::vector<std::stri
   return hasLines_;
 }
 
+bool AtomicData::LoadShellCorrelations(const std::string& path)
+{
+  FILE* stream = std::fopen(path.c_str(), "r");
+  if (stream == nullptr)
+    return false;
+  KeepWarnings(nullptr);
+  hasCorrelations_ = ShellCor_Read(&BatchWarnings(), &correlations_, stream, path.c_str());
+  std::fclose(stream);
+  return hasCorrelations_;
+}
+
+const ShellCommonFactor* AtomicData::CommonFactor(int z) const
+{
+  return hasCorrelations_ ? ShellCor_Element(&correlations_, z) : nullptr;
+}
+
 bool AtomicData::Run(Case& c, std::string& error) const
 {
   WarnSink& sink = BatchWarnings();

@@ -13,6 +13,7 @@
 
 #include "cases.h"
 #include "energies.h"
+#include "shell_correlations.h"
 
 namespace table {
 
@@ -26,6 +27,14 @@ class AtomicData {
   // Reads the line energies; false if the file cannot be read. Rows that
   // cannot be read are named in `problems`.
   bool LoadLineEnergies(const std::string& path, std::vector<std::string>& problems);
+
+  // Reads the common factor of table 2 (TARVELIN.COR), its warnings on
+  // standard error once; false if the file cannot be read.
+  bool LoadShellCorrelations(const std::string& path);
+
+  // The element's common factor of Omega1-3, or null: no file, or no row
+  // for `z` (the shell data's uncertainties then stand alone).
+  const ShellCommonFactor* CommonFactor(int z) const;
 
   bool HasLineEnergies() const { return hasLines_; }
   const std::string& ShellDataPath() const { return shellPath_; }
@@ -41,6 +50,8 @@ class AtomicData {
   bool perCase_ = false;
   bool hasLines_ = false;
   LineEnergies lines_;
+  bool hasCorrelations_ = false;
+  ShellCorrelations correlations_{};
 };
 
 }  // namespace table

@@ -47,7 +47,7 @@ struct Shipped {
     for (dirent* e; d != nullptr && (e = ::readdir(d)) != nullptr;) {
       std::string name = e->d_name;
       bool example = name.size() > 4 && name.compare(name.size() - 4, 4, ".dat") == 0;
-      if (example || name == "TARVELIN.101" || name == "TARVELIN.LIN")
+      if (example || name == "TARVELIN.101" || name == "TARVELIN.LIN" || name == "TARVELIN.COR")
         WriteFile(dir.file(name), ReadFile(std::string(TARVELIN_DATA) + "/" + name));
       if (example) {
         examples.push_back(name);
@@ -115,6 +115,7 @@ TEST(Batch, NoOutputGoesOverAnInput)
       {{"--svg", "TARVELIN.101", example}, "--svg TARVELIN.101 is an input; nothing written"},
       {{"--svg", "soft.link", example}, "--svg soft.link is an input; nothing written"},
       {{"--svg", "TARVELIN.LIN", example}, "--svg TARVELIN.LIN is an input; nothing written"},
+      {{"--svg", "TARVELIN.COR", example}, "--svg TARVELIN.COR is an input; nothing written"},
       {{"-s", "soft.link", "--svg", "TARVELIN.101", example},
        "--svg TARVELIN.101 is an input; nothing written"},
   };

@@ -47,7 +47,7 @@ struct Work {
   Work()
   {
     for (const char* name :
-         {"Ba-133.dat", "Cd-109.dat", "Fe-55.dat", "TARVELIN.101", "TARVELIN.LIN"})
+         {"Ba-133.dat", "Cd-109.dat", "Fe-55.dat", "TARVELIN.101", "TARVELIN.LIN", "TARVELIN.COR"})
       WriteFile(dir.file(name), ReadFile(std::string(TARVELIN_DATA) + "/" + name));
     WriteFile(dir.file("I-125.ens"), ReadFile(std::string(TARVELIN_DATA) + "/ensdf/I-125.ens"));
     WriteFile(dir.file("Fe-55.ens"), ReadFile(std::string(TARVELIN_DATA) + "/ensdf/Fe-55.ens"));

@@ -1,7 +1,8 @@
 // The shell data search of both programs, each place present and absent:
 // -s (tarvelin-table only), TARVELIN.101 in the working directory, the file
 // of TARVELIN_SHELL_DATA, the installed copy beside the program's prefix;
-// the line energies beside the shell data used. And the installed programs,
+// the line energies beside the shell data used, the shell correlations
+// beside it alone. And the installed programs,
 // after `cmake --install`, run from a directory of their own.
 #include <gtest/gtest.h>
 
@@ -252,6 +253,42 @@ TEST(Search, LineEnergiesBesideTheShellDataUsed)
       RunProgram(l.table, {"-s", l.root.file("mine/my.101"), "--svg", "s.svg", "n.dat"}, l.work);
   EXPECT_EQ(svg.status, 1) << "the spectrum needs the energies";
   EXPECT_FALSE(FileExists(l.work + "/s.svg"));
+}
+
+// The common factor of table 2 belongs to its shell data file: it is read
+// from beside the file used alone, never from the working directory or the
+// installed data, and its absence is said once for the batch.
+TEST(Search, ShellCorrelationsOnlyBesideTheShellDataUsed)
+{
+  Layout l;
+  MakeDirs(l.root.file("mine"));
+  MakeDirs(l.installedData);
+  WriteFile(l.root.file("mine/my.101"), ShellData("0.91"));
+  const std::string faulty = "26 1.1 0.1 0.15 0.10";  // a floor missing
+  WriteFile(l.root.file("mine/TARVELIN.COR"), " " + faulty + "\n");
+  const std::vector<std::string> args = {"-s", l.root.file("mine/my.101"), "n.dat", "n.dat"};
+  RunResult beside = RunProgram(l.table, args, l.work);
+  EXPECT_EQ(beside.status, 0) << beside.err;
+  const std::string warning =
+      "Warning: " + l.root.file("mine/TARVELIN.COR") + ", line 1: \"" + faulty + "\" is not";
+  EXPECT_NE(beside.err.find(warning), std::string::npos) << beside.err;
+  EXPECT_EQ(beside.err.find(warning), beside.err.rfind(warning)) << "once for the batch";
+  EXPECT_EQ(beside.err.find("TARVELIN.COR not found"), std::string::npos) << beside.err;
+
+  std::remove(l.root.file("mine/TARVELIN.COR").c_str());
+  const std::string good = " 26 1.1 0.1 0.15 0.10 0.10\n";
+  WriteFile(l.work + "/TARVELIN.COR", good);
+  WriteFile(l.installedData + "/TARVELIN.COR", good);
+  RunResult elsewhere = RunProgram(l.table, args, l.work);
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.err;
+  const std::string said =
+      "tarvelin-table: shell correlations TARVELIN.COR not found; places tried:\n"
+      "  beside the shell data: " +
+      l.root.file("mine/TARVELIN.COR") + " (No such file or directory)\n";
+  EXPECT_NE(elsewhere.err.find(said), std::string::npos) << elsewhere.err;
+  EXPECT_EQ(elsewhere.err.find(said), elsewhere.err.rfind(said)) << elsewhere.err;
+  // The results do not depend on the file yet.
+  EXPECT_EQ(elsewhere.out, beside.out);
 }
 
 // `cmake --install` into a prefix of its own; both programs, run from

@@ -31,7 +31,7 @@ struct Work {
   TempDir dir;
   Work()
   {
-    for (const char* name : {"TARVELIN.101", "TARVELIN.LIN", "Fe-55.dat"})
+    for (const char* name : {"TARVELIN.101", "TARVELIN.LIN", "TARVELIN.COR", "Fe-55.dat"})
       WriteFile(dir.file(name), ReadFile(std::string(TARVELIN_DATA "/") + name));
     const std::string iron = ReadFile(dir.file("Fe-55.dat"));
     for (const char* name : {"Ag-108m", "iron"}) {

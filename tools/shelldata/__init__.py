@@ -1,4 +1,5 @@
-"""The parts of tools/make_shell_data.py, which builds data/TARVELIN.101.
+"""The parts of tools/make_shell_data.py, which builds data/TARVELIN.101 and
+its companion data/TARVELIN.COR.
 
 Only atomic (xraylib's data) and tables (which reads them) need xraylib;
 the other modules are plain Python, so that their rules and number texts
@@ -16,4 +17,5 @@ can be tested without it:
   header   the file's header, written from the same numbers
   scan     the column scan for steps and zeros that are not physics
   writer   the file's text
+  correlations  TARVELIN.COR: table 2's common factor and the floors
 """

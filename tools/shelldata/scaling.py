@@ -69,6 +69,15 @@ def quadrature_factor(w, f):
     return best
 
 
+def common_uncertainty(omega_l_relative, c):
+    """u_c, the relative standard uncertainty of the common factor c: that
+    of <OmegaL> and the offset d = |1 - 1/c| of the source's yields from the
+    scaled ones (relative to the scaled ones), in quadrature.  d is counted
+    because nothing in the data tells whether the source's yields or
+    <OmegaL> hold the right scale; the factor's uncertainty covers both."""
+    return math.sqrt(omega_l_relative ** 2 + (1.0 - 1.0 / c) ** 2)
+
+
 def consistent_yields(z, omega_l, n, w, f, notes):
     """Omega1-3 of table 2 as texts: w scaled by the common factor c that
     makes their effective yield for the L vacancies of one K vacancy equal to
@@ -79,7 +88,7 @@ def consistent_yields(z, omega_l, n, w, f, notes):
     before = effective_yield(n, w, f)
     if omega_l is not None and omega_l.digits and omega_l.value > 0:
         c = omega_l.value / before
-        common = math.sqrt((omega_l.uncertainty / omega_l.value) ** 2 + (1.0 - 1.0 / c) ** 2)
+        common = common_uncertainty(omega_l.uncertainty / omega_l.value, c)
     else:
         c, common = 1.0, 0.0
     rel = [max(floor, k * common) for floor in w_floor]
@@ -89,7 +98,7 @@ def consistent_yields(z, omega_l, n, w, f, notes):
         after = effective_yield(n, [written(t) for t in texts], f) / omega_l.value
         if abs(after - 1.0) >= ROUNDING_LIMIT:
             raise AssertionError("Z %d: the written yields give %.4f <OmegaL>" % (z, after))
-    notes["rows"][z] = {"c": c, "k": k,
+    notes["rows"][z] = {"c": c, "k": k, "u_c": common, "floors": w_floor,
                         "before": before / omega_l.value if c != 1.0 else None,
                         "after": after}
     return texts

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Unit tests of tools/shelldata that run without xraylib: the number texts,
 the table of uncertainty bands and the header sentences written from it,
-the consistency scaling, the RADLIST reading and the column scan's steps.
+the consistency scaling and the common factor's companion file, the RADLIST
+reading and the column scan's steps.
 
 Run: /usr/bin/python3 tools/tests/test_shelldata.py (exit status 77, the
 test suite's "skipped", where a module it needs is missing)."""
@@ -16,7 +17,7 @@ sys.path.insert(0, TOOLS)
 
 try:
     from generated_file import ranges
-    from shelldata import bands, header, notation, scaling, scan, sources
+    from shelldata import bands, correlations, header, notation, scaling, scan, sources
     from shelldata.bands import Band
     from shelldata.layout import Z_FIRST, Z_LAST
 except ImportError as error:
@@ -232,6 +233,104 @@ class Scaling(unittest.TestCase):
                                           (0.1, 0.5, 0.1), notes)
         self.assertEqual(notes["rows"][12]["c"], 1.0)
         self.assertEqual(texts, ["0.000100(40)", "0.00100(30)", "0.00100(30)"])
+
+
+def shipped_rows(name, table_title=None):
+    """{Z: tokens} of the data rows of a shipped file of data/ (of the
+    table titled `table_title` only, where given), with the comment of
+    each row after the tokens."""
+    rows, inside = {}, table_title is None
+    with open(os.path.join(sources.ROOT, "data", name), encoding="ascii") as stream:
+        for line in stream:
+            if table_title is not None and line.startswith("; Table"):
+                inside = line.strip() == "; " + table_title
+            data, _, comment = line.partition(";")
+            if inside and data.strip() and data.split()[0].isdigit():
+                rows[int(data.split()[0])] = data.split()[1:] + [comment.strip()]
+    return rows
+
+
+def correlation_notes():
+    """Notes of three rows as scaling.consistent_yields leaves them: Z 12
+    unscaled, Z 20 with a large offset, Z 60 with a small one."""
+    notes = {"rows": {}}
+    n, f = (0.1, 0.4, 0.5), (0.1, 0.5, 0.15)
+    scaling.consistent_yields(12, None, n, (1e-4, 1e-3, 1e-3), f, notes)
+    scaling.consistent_yields(20, sources.Source("0.0030", "3"), n, (1e-3, 2e-3, 2e-3), f, notes)
+    scaling.consistent_yields(60, sources.Source("0.200", "8"), n, (0.1, 0.2, 0.2), f, notes)
+    return notes
+
+
+class CommonFactor(unittest.TestCase):
+    def test_u_c_is_omega_l_and_the_offset_in_quadrature(self):
+        notes = correlation_notes()
+        for z, omega_rel in ((20, 0.1), (60, 0.04)):
+            row = notes["rows"][z]
+            d = abs(1 - 1 / row["c"])
+            self.assertAlmostEqual(row["u_c"], math.sqrt(omega_rel ** 2 + d ** 2), 12)
+            self.assertEqual(row["floors"], [bands.relative_at(q + " floor", z)
+                                             for q in correlations.YIELDS])
+        self.assertEqual((notes["rows"][12]["c"], notes["rows"][12]["u_c"]), (1.0, 0.0))
+        self.assertEqual(scaling.common_uncertainty(0.03, 1.0), 0.03)
+        self.assertAlmostEqual(scaling.common_uncertainty(0.0, 1.25), 0.2)
+        self.assertAlmostEqual(scaling.common_uncertainty(0.0, 0.8), 0.25)
+
+    def test_rows_and_header_are_written_from_the_numbers(self):
+        notes = correlation_notes()
+        text = correlations.render_correlations(notes, "9.9")
+        lines = text.splitlines()
+        data = [line.split() for line in lines if not line.startswith(";")]
+        row20 = notes["rows"][20]
+        self.assertEqual(data[0], ["12", "1.0000", "0.0000", "0.40", "0.30", "0.30"])
+        self.assertEqual(data[1], ["20", "%.4f" % row20["c"], "%.4f" % row20["u_c"],
+                                   "0.40", "0.30", "0.30"])
+        self.assertEqual(data[2][3:], ["0.15", "0.10", "0.10"])
+        prose = " ".join(line[1:].strip() for line in lines if line.startswith(";"))
+        d20 = abs(1 - 1 / row20["c"])
+        for phrase in ["for Z 12 to 60,", "xraylib 9.9 [2]",
+                       "where d lies between %.2f and %.2f" % (d20, d20),
+                       "Omega1 40 % below Z 30, 25 % at Z 30-39, 15 % from Z 40",
+                       "Z 12, where <OmegaL> is 0, are not scaled: c = 1, u_c = 0.",
+                       "u(Omega_i)^2 = (floor_i^2 + u_c^2) Omega_i^2",
+                       "Elements without a row: Z 6-11, 13-19, 21-59, 61-98"]:
+            self.assertIn(phrase, prose)
+        for line in lines:
+            self.assertLessEqual(len(line), 76, line)
+
+    def test_a_changed_floor_band_changes_the_rows_and_the_header(self):
+        saved = list(bands.BANDS)
+        try:
+            i = bands.BANDS.index(bands.band("Omega1 floor", 60))
+            bands.BANDS[i] = bands.BANDS[i]._replace(relative=0.12)
+            text = correlations.render_correlations(correlation_notes(), "9.9")
+            self.assertIn("\n 60 ", text)
+            self.assertEqual(text.split("\n 60 ")[1].split()[2], "0.12")
+            self.assertIn("12 % from Z 40", " ".join(text.replace(";", " ").split()))
+            # A floor that two decimals do not write exactly stops the tool.
+            bands.BANDS[i] = bands.BANDS[i]._replace(relative=0.125)
+            with self.assertRaises(AssertionError):
+                correlations.render_correlations(correlation_notes(), "9.9")
+        finally:
+            bands.BANDS[:] = saved
+
+    def test_the_shipped_companion_belongs_to_the_shipped_shell_data(self):
+        """Every yield of table 2 of TARVELIN.101 carries max(floor, k u_c)
+        of its row in TARVELIN.COR (to the rounding of the written texts),
+        and c is the row's "c=": the two files come from one run."""
+        table2 = shipped_rows("TARVELIN.101", "Table 2: L subshells")
+        companion = shipped_rows("TARVELIN.COR")
+        self.assertEqual(sorted(table2), sorted(companion))
+        for z, row in table2.items():
+            c_text, u_c, *floors = companion[z][:5]
+            comment = dict(item.split("=") for item in row[-1].split())
+            self.assertEqual(comment["c"], c_text, z)
+            k = float(comment["k"])
+            for text, floor in zip(row[3:6], floors):
+                value, uncertainty, unit = notation.parse_text(text)
+                expected = float(value) * max(float(floor), k * float(u_c))
+                # k and u_c are rounded, the uncertainty to two digits
+                self.assertLessEqual(abs(float(uncertainty) - expected),
+                                     float(unit) * 0.51 + expected * 0.01, (z, text, floor, u_c))
 
 
 class Radlist(unittest.TestCase):
