@@ -28,7 +28,10 @@ std::string NuclideName(int z, int mass)
   return std::string(EnsdfElementSymbol(z)) + "-" + std::to_string(mass);
 }
 
-void Warn(const char* kind, Reader& r, const std::string& text) { EnsdfReaderWarn(r, kind, text); }
+void ReaderWarning(const char* kind, Reader& r, const std::string& text)
+{
+  EnsdfReaderWarn(r, kind, text);
+}
 
 const char* TypeName(char type)
 {
@@ -91,7 +94,8 @@ void StartDataSet(Reader& r, const char* card)
   r.level.clear();
   r.droppedE = r.droppedG = 0;
   if (r.nucid.z == 0)
-    Warn("ensdf-no-element", r, std::string("NUCID \"") + r.nucidText + "\" names no element: Z 0");
+    ReaderWarning("ensdf-no-element", r,
+                  std::string("NUCID \"") + r.nucidText + "\" names no element: Z 0");
 }
 
 bool IsGroundLevel(const std::string& level)
@@ -205,17 +209,18 @@ bool PlaceCard(Reader& r, const EnsdfCard& card)
       return true;
     }
     if (!r.skipping)
-      Warn("ensdf-outside-data-set", r,
-           "card outside a data set (no identification record before it): skipped up to the "
-           "next blank card");
+      ReaderWarning(
+          "ensdf-outside-data-set", r,
+          "card outside a data set (no identification record before it): skipped up to the "
+          "next blank card");
     r.skipping = true;
     return false;
   }
   if (identification) {
     long previous = r.raw.set.line;
-    Warn("ensdf-no-blank-card", r,
-         "a new data set begins without the blank card that ends the one of line " +
-             std::to_string(previous));
+    ReaderWarning("ensdf-no-blank-card", r,
+                  "a new data set begins without the blank card that ends the one of line " +
+                      std::to_string(previous));
     EndDataSet(r);
     StartDataSet(r, card.text);
   }
@@ -226,18 +231,18 @@ bool PlaceCard(Reader& r, const EnsdfCard& card)
 void WarnLong(Reader& r, const EnsdfCard& card)
 {
   if (card.length > static_cast<std::size_t>(kCardColumns))
-    Warn("ensdf-long-card", r,
-         "card of " + std::to_string(card.length) + " columns: the columns after " +
-             std::to_string(kCardColumns) + " not read");
+    ReaderWarning("ensdf-long-card", r,
+                  "card of " + std::to_string(card.length) + " columns: the columns after " +
+                      std::to_string(kCardColumns) + " not read");
 }
 
 // A continuation card of the last record.
 void Continued(Reader& r, const char* card, char type)
 {
   if (type != r.lastType) {
-    Warn("ensdf-lone-continuation", r,
-         "continuation of " + RecordName(type) + " record without " + RecordName(type) +
-             " record before it: skipped");
+    ReaderWarning("ensdf-lone-continuation", r,
+                  "continuation of " + RecordName(type) + " record without " + RecordName(type) +
+                      " record before it: skipped");
     return;
   }
   if (!r.lastKept)
@@ -254,9 +259,9 @@ void Continued(Reader& r, const char* card, char type)
 void Record(Reader& r, const char* card, char type)
 {
   if (type != 'P' && std::memcmp(card, r.nucidText, 5) != 0)
-    Warn("ensdf-other-nucid", r,
-         "NUCID \"" + std::string(card, 5) + "\" is not the data set's \"" + r.nucidText +
-             "\": read as the data set's");
+    ReaderWarning("ensdf-other-nucid", r,
+                  "NUCID \"" + std::string(card, 5) + "\" is not the data set's \"" + r.nucidText +
+                      "\": read as the data set's");
   r.lastType = type;
   r.lastKept = true;
   switch (type) {
@@ -287,12 +292,12 @@ void Record(Reader& r, const char* card, char type)
     case 'R':  // references
       break;
     case ' ':
-      Warn("ensdf-stray-identification", r,
-           "identification record without a title inside a data set: skipped");
+      ReaderWarning("ensdf-stray-identification", r,
+                    "identification record without a title inside a data set: skipped");
       break;
     default:
-      Warn("ensdf-unknown-record", r,
-           std::string("unknown record type \"") + type + "\": card skipped");
+      ReaderWarning("ensdf-unknown-record", r,
+                    std::string("unknown record type \"") + type + "\": card skipped");
       break;
   }
 }
@@ -327,35 +332,35 @@ void Cards::Line(const char* text, std::size_t length, std::size_t significant)
     return;
   WarnLong(r, card);
   if (card.raw < static_cast<std::size_t>(kMinimumCard)) {
-    Warn("ensdf-no-record-type", r,
-         "card of " + std::to_string(card.raw) + " columns holds no record type: skipped");
+    ReaderWarning("ensdf-no-record-type", r,
+                  "card of " + std::to_string(card.raw) + " columns holds no record type: skipped");
     return;
   }
   if (card.raw < static_cast<std::size_t>(kCardColumns) && !r.shortWarned) {
-    Warn("ensdf-short-card", r,
-         "card of " + std::to_string(card.raw) +
-             " columns (80 expected): read as filled with "
-             "blanks; later short cards of this data set are not named");
+    ReaderWarning("ensdf-short-card", r,
+                  "card of " + std::to_string(card.raw) +
+                      " columns (80 expected): read as filled with "
+                      "blanks; later short cards of this data set are not named");
     r.shortWarned = true;
   }
   if (card.tab)
-    Warn("ensdf-tab", r,
-         "tab in the card: read as one blank, so the columns after it may be shifted");
+    ReaderWarning("ensdf-tab", r,
+                  "tab in the card: read as one blank, so the columns after it may be shifted");
   if (r.lastType == ' ' && r.raw.set.line == r.line)
     return;  // the identification record itself
   EnsdfNucid nucid;
   if (std::memcmp(card.text, r.nucidText, 5) != 0 && !EnsdfReadNucid(card.text, &nucid)) {
-    Warn("ensdf-no-nucid", r,
-         "columns 1-5 \"" + std::string(card.text, 5) + "\" are no NUCID: card skipped");
+    ReaderWarning("ensdf-no-nucid", r,
+                  "columns 1-5 \"" + std::string(card.text, 5) + "\" are no NUCID: card skipped");
     return;
   }
   EnsdfCardKind kind = EnsdfClassifyCard(card);
   if (kind.cardClass == CardComment)
     return;
   if (kind.cardClass == CardBadColumn7) {
-    Warn("ensdf-column-7", r,
-         std::string("column 7 holds \"") + card.text[6] +
-             "\" (blank, C, D, T or P expected): card skipped");
+    ReaderWarning("ensdf-column-7", r,
+                  std::string("column 7 holds \"") + card.text[6] +
+                      "\" (blank, C, D, T or P expected): card skipped");
     return;
   }
   if (kind.primary)
@@ -388,7 +393,8 @@ void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& recei
   Cards cards(name, receiver);
   EnsdfSplitStream(stream, cards);
   if (std::ferror(stream))
-    Warn("ensdf-read-error", cards.reader(), "read error: the file is read only up to here");
+    ReaderWarning("ensdf-read-error", cards.reader(),
+                  "read error: the file is read only up to here");
   cards.End();
 }
 

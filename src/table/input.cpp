@@ -144,7 +144,7 @@ std::string NoNuclideFile(FILE* stream)
 // it is asked last, and its reader tells it by its shape.
 bool KnowsNuclideFile(const std::string&) { return true; }
 
-bool ReadNuclideFile(const std::string& path, FILE* stream, const CaseFn& each, std::string& error)
+bool ReadClassicFile(const std::string& path, FILE* stream, const CaseFn& each, std::string& error)
 {
   const std::string notNuclide = NoNuclideFile(stream);
   if (!notNuclide.empty()) {
@@ -329,7 +329,7 @@ struct Reader {
 
 const Reader kReaders[] = {
     {KnowsEnsdf, ReadEnsdfFile},
-    {KnowsNuclideFile, ReadNuclideFile},  // the classic file; takes any text, so last
+    {KnowsNuclideFile, ReadClassicFile},  // the classic file; takes any text, so last
 };
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(Docs, ManPageListsTheProgramsQuantityNames)
 TEST(Docs, ManualListsEveryKindOfWarning)
 {
   const std::regex given(
-      R"re((?:Warn\([^,()]+, |Warn\(|AddWarning\(\s*|EnsdfMakeWarning\(\s*|Kind\[\] = |push_back\(\{|Warning\(\s*\{)"([a-z0-9-]+)")re");
+      R"re((?:Warn\([^,()]+, |Warn\(|AddWarning\(\s*|ReaderWarning\(|EnsdfMakeWarning\(\s*|Kind\[\] = |push_back\(\{|Warning\(\s*\{)"([a-z0-9-]+)")re");
   const std::regex stored(R"re("([a-z0-9-]+)"[,}])re");
   std::set<std::string> kinds;
   for (const auto& entry :
@@ -57,7 +57,7 @@ TEST(Docs, ManualListsEveryKindOfWarning)
     }
   }
   for (const char* known : {"number", "range", "ensdf-no-ck", "line-energy-row", "nul-byte",
-                            "ensdf-refused", "ensdf-implausible"})
+                            "ensdf-long-card", "ensdf-refused", "ensdf-implausible"})
     EXPECT_EQ(kinds.count(known), 1u) << known << ": the sources are not read as expected";
   std::string manual = ReadFile(std::string(TARVELIN_SOURCE_DIR) + "/TARVELIN.TXT");
   for (const std::string& kind : kinds)
