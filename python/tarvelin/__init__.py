@@ -278,9 +278,9 @@ def read(
     (--relative). The readers' warnings are issued as TarvelinWarning.
     Raises Error where the file cannot be read."""
     cores, file_warnings = _core.read(os.fspath(path), _shell(shell_data), _package_data(), ensdf, relative)
-    _warn(file_warnings)
     for core in cores:
         _warn(core.warnings)
+    _warn(file_warnings)  # refused data sets and the count beyond the cap
     return [Nuclide(core) for core in cores]
 
 
