@@ -89,4 +89,4 @@ install: $(BUILD)/CMakeCache.txt
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz build-cov
+	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz build-cov build-pip
