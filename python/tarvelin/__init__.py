@@ -110,19 +110,24 @@ def _warn(lines: Iterable[str], stacklevel: int = 3) -> None:
         _warnings.warn(line, TarvelinWarning, stacklevel=stacklevel)
 
 
+# The text columns of the tables: an empty field there is an empty string
+# (a daughter not known), in every other column a missing number (NaN).
+_TEXT_COLUMNS = frozenset(
+    "file quantity parent daughter mode title unit shell_data line_energies nuclide input".split()
+)
+
+
 def _frame(text: str) -> "pandas.DataFrame":
     """A CSV text of the table library as a DataFrame: every number parsed
     to the double it was written from (round trip), empty fields of the
     text columns as empty strings, of the number columns as NaN."""
     import pandas
 
-    frame = pandas.read_csv(
-        io.StringIO(text), float_precision="round_trip", keep_default_na=False, na_values=[""]
+    header = text.split("\n", 1)[0].split(",")
+    missing = {column: [""] for column in header if column not in _TEXT_COLUMNS}
+    return pandas.read_csv(
+        io.StringIO(text), float_precision="round_trip", keep_default_na=False, na_values=missing
     )
-    for column in frame.columns:
-        if frame[column].dtype == object:
-            frame[column] = frame[column].fillna("")
-    return frame
 
 
 class Value(NamedTuple):

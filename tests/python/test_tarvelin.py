@@ -20,9 +20,13 @@ RATIOS = {"x", "y", "r", "u", "v"}  # the K-shell ratios the results divide by
 
 
 def cli_frame(text):
-    return pandas.read_csv(io.StringIO(text), float_precision="round_trip", keep_default_na=False,
-                           na_values=[""]).pipe(
-        lambda f: f.assign(**{c: f[c].fillna("") for c in f.columns if f[c].dtype == object}))
+    """The program's CSV as a frame: numbers to the double (round trip),
+    empty text fields as empty strings, empty number fields as NaN."""
+    frame = pandas.read_csv(io.StringIO(text), float_precision="round_trip", keep_default_na=False)
+    for column in frame.columns:
+        if frame[column].dtype == object and column not in tarvelin._TEXT_COLUMNS:
+            frame[column] = frame[column].map(lambda s: float(s) if s != "" else math.nan)
+    return frame
 
 
 def test_inputs_are_shipped():
