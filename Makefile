@@ -78,6 +78,7 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b; done
+	@if [ -d build-bench/python/tarvelin ]; then echo "== bench/python_table.py"; /usr/bin/python3 bench/python_table.py build-bench; fi
 
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_TESTS=OFF -DTARVELIN_FUZZ=ON
@@ -117,4 +118,4 @@ install: $(BUILD)/CMakeCache.txt
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz build-cov
+	rm -rf $(BUILD) $(ASAN) build-bench build-fuzz build-cov build-pip

@@ -1,0 +1,524 @@
+// tarvelin._core: the compiled part of the Python package tarvelin.
+//
+// A thin layer over the libraries the programs are built from: the input
+// layer reads the files (input.h), the run layer fills the shell data and
+// calculates (runner.h), the uncertainty library makes the budget and the
+// Monte Carlo check, and the CSV writer of tarvelin-table writes every table
+// (writers.h), into memory instead of a file. The numbers are therefore the
+// programs' own, to the last bit; the package (python/tarvelin) turns the
+// CSV texts into pandas frames and the warnings into Python warnings.
+//
+// The core keeps process-wide state (the shell store, the batch's warning
+// sink, the ENSDF switches): every entry point holds the GIL throughout and
+// a mutex besides, so that calls from several threads take turns.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "budget.h"
+#include "cases.h"
+#include "datafiles.h"
+#include "energies.h"
+#include "input.h"
+#include "inputs.h"
+#include "montecarlo.h"
+#include "phases.h"
+#include "quantity_list.h"
+#include "runner.h"
+#include "writers.h"
+
+namespace py = pybind11;
+
+namespace {
+
+const char kLineEnergiesName[] = "TARVELIN.LIN";
+
+// Raised with the programs' own messages; the package names it
+// tarvelin.Error.
+PyObject* errorType = nullptr;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+  PyErr_SetString(errorType, message.c_str());
+  throw py::error_already_set();
+}
+
+std::mutex stateMutex;
+
+// What a FILE* writer writes, as a string: the writers and the search's
+// list of places write only to streams.
+class MemoryStream {
+ public:
+  MemoryStream() : stream_(open_memstream(&data_, &size_)) {}
+  ~MemoryStream()
+  {
+    if (stream_ != nullptr)
+      std::fclose(stream_);
+    std::free(data_);
+  }
+  MemoryStream(const MemoryStream&) = delete;
+  MemoryStream& operator=(const MemoryStream&) = delete;
+  FILE* Stream() const { return stream_; }
+  std::string Text()
+  {
+    std::fflush(stream_);
+    return std::string(data_ != nullptr ? data_ : "", size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  FILE* stream_;
+};
+
+// The atomic data of the process: one shell data file loaded at a time,
+// with its line energies (the run layer's copy for Run, this one for a
+// calculation again after an input was changed).
+struct Atomic {
+  std::string shellData;  // loaded; empty before the first load
+  std::string lineEnergies;
+  table::AtomicData data;
+  table::LineEnergies lines;
+  bool hasLines = false;
+  std::vector<std::string> problems;  // of the line energies, said with the first nuclide
+};
+
+Atomic& TheAtomic()
+{
+  static Atomic atomic;
+  return atomic;
+}
+
+// Loads `path` unless it is the one loaded.
+Atomic& LoadAtomic(const std::string& path)
+{
+  Atomic& a = TheAtomic();
+  if (a.shellData == path)
+    return a;
+  std::string error;
+  a.shellData.clear();
+  a.data = table::AtomicData();
+  if (!a.data.LoadShellData(path, error))
+    Fail("cannot read shell data " + path + ": " + error);
+  a.shellData = path;
+  a.lineEnergies.clear();
+  a.hasLines = false;
+  a.problems.clear();
+  static DataSearch linesSearch;
+  if (Search_Companion(path.c_str(), kLineEnergiesName, &linesSearch)) {
+    std::vector<std::string> problems;
+    if (a.data.LoadLineEnergies(linesSearch.path, problems)) {
+      std::vector<std::string> again;
+      a.lines.Load(linesSearch.path, again);
+      a.lineEnergies = linesSearch.path;
+      a.hasLines = true;
+      a.problems = problems;
+    }
+  }
+  return a;
+}
+
+// The shell data as the programs find it: `given` alone, else the places of
+// the search; then the `fallback` paths (the package's own copy), which the
+// search of a program cannot know since it looks beside the interpreter.
+std::string FindShellData(const py::object& given, const std::vector<std::string>& fallback)
+{
+  static DataSearch search;
+  const bool named = !given.is_none();
+  const std::string path = named ? py::cast<std::string>(given) : "";
+  if (Search_ShellData(named ? path.c_str() : nullptr, &search))
+    return search.path;
+  if (!named)
+    for (const std::string& place : fallback)
+      if (FILE* f = std::fopen(place.c_str(), "r")) {
+        std::fclose(f);
+        return place;
+      }
+  MemoryStream tried;
+  Search_WriteTried(tried.Stream(), &search);
+  std::string places = tried.Text();
+  for (const std::string& place : named ? std::vector<std::string>() : fallback)
+    places += "  package data: " + place + " (not found)\n";
+  if (!places.empty() && places.back() == '\n')
+    places.pop_back();
+  Fail(named
+           ? "shell data not found:\n" + places
+           : std::string("shell data ") + kShellDataName + " not found; places tried:\n" + places);
+}
+
+// One nuclide: a case of the input layer kept after its run, with its
+// inputs (now with the shell data of its element) and its results.
+struct Nuclide {
+  std::string name, source, parent, daughter, mode, title;
+  int index = 0;
+  bool relative = false;
+  std::vector<std::string> warnings, notes;
+  std::string shellData, lineEnergies;
+  std::shared_ptr<Quantities> q;  // the inputs and, unless `dirty`, their results
+  std::vector<table::Energy> energies;
+  std::vector<unc::InputRef> inputs;
+  bool dirty = false;
+
+  Nuclide Copy() const
+  {
+    Nuclide n = *this;
+    n.q = std::make_shared<Quantities>(*q);
+    return n;
+  }
+};
+
+const unc::InputRef& InputNamed(const Nuclide& n, const std::string& name)
+{
+  for (const unc::InputRef& input : n.inputs)
+    if (input.name == name)
+      return input;
+  throw py::key_error("no input " + name + " in " + n.name + " of " + n.source +
+                      " (input_names() lists them)");
+}
+
+double& UncertaintyOf(Quantities& q, const unc::InputRef& input)
+{
+  return input.value != nullptr ? q.*input.uncertainty : (q.*input.uncertaintyTable)[input.index];
+}
+
+// The case of the run layer for a nuclide's run, its inputs `q`.
+table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
+{
+  table::Case c;
+  c.name = n.name;
+  c.source = n.source;
+  c.index = n.index;
+  c.parent = n.parent;
+  c.daughter = n.daughter;
+  c.mode = n.mode;
+  c.title = n.title;
+  c.relative = n.relative;
+  c.q = std::move(q);
+  c.energies = n.energies;
+  return c;
+}
+
+// Runs the case as tarvelin-table does, with `atomic`: its element's shell
+// data filled, the calculation, the energies.
+void RunCase(Atomic& atomic, table::Case& c)
+{
+  std::string error;
+  if (!atomic.data.Run(c, error))
+    Fail("cannot read shell data " + atomic.shellData + " for " + c.source + ": " + error);
+  if (!atomic.problems.empty()) {  // said once, with the first nuclide after loading
+    table::WarnLines(atomic.lineEnergies, table::kLineEnergyKind, atomic.problems, &c.warnings);
+    atomic.problems.clear();
+  }
+}
+
+Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
+{
+  Nuclide n;
+  n.name = c.name;
+  n.source = c.source;
+  n.index = c.index;
+  n.parent = c.parent;
+  n.daughter = c.daughter;
+  n.mode = c.mode;
+  n.title = c.title;
+  n.relative = c.relative;
+  n.warnings = c.warnings;
+  n.notes = c.notes;
+  n.shellData = atomic.shellData;
+  n.lineEnergies = atomic.lineEnergies;
+  n.q = std::shared_ptr<Quantities>(c.q.release());
+  n.energies = c.energies;
+  n.inputs = unc::InputsRead(*n.q);
+  return n;
+}
+
+// The results of `n`'s inputs as they are now: calculated again where an
+// input was changed, as the budget calculates its copies.
+void Recompute(Nuclide& n)
+{
+  if (!n.dirty)
+    return;
+  Atomic& atomic = LoadAtomic(n.shellData);
+  Calculate(*n.q);
+  if (atomic.hasLines) {
+    std::vector<std::string> problems;
+    n.energies = table::EnergiesOf(*n.q, atomic.lines, problems);
+  } else {
+    n.energies.assign(table::Results().size(), table::Energy{});
+  }
+  n.dirty = false;
+}
+
+// Reads every case of `path` with the ENSDF switches given; the warnings
+// the sink showed for the file that no case kept (refused data sets, the
+// count beyond the cap) go to `fileWarnings`.
+std::vector<table::Case> ReadFile(const std::string& path, bool ensdf, bool relative,
+                                  std::vector<std::string>& fileWarnings, std::string& error,
+                                  bool& ok)
+{
+  table::SetEnsdf(ensdf, false);
+  table::SetEnsdfRelative(relative);
+  std::vector<table::Case> cases;
+  std::vector<std::string> shown;
+  table::KeepWarnings(&shown);
+  ok = table::ReadCases(path, cases, error);
+  table::KeepWarnings(nullptr);
+  std::multiset<std::string> kept;
+  for (const table::Case& c : cases)
+    kept.insert(c.warnings.begin(), c.warnings.end());
+  for (const std::string& line : shown) {
+    auto found = kept.find(line);
+    if (found != kept.end())
+      kept.erase(found);
+    else
+      fileWarnings.push_back(line);
+  }
+  return cases;
+}
+
+py::tuple Read(const std::string& path, const py::object& shellData,
+               const std::vector<std::string>& fallback, bool ensdf, bool relative)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  Atomic& atomic = LoadAtomic(FindShellData(shellData, fallback));
+  std::vector<std::string> fileWarnings;
+  std::string error;
+  bool ok = false;
+  std::vector<table::Case> cases = ReadFile(path, ensdf, relative, fileWarnings, error, ok);
+  if (!ok)
+    Fail("cannot read " + path + ": " + error);
+  std::vector<Nuclide> nuclides;
+  for (table::Case& c : cases) {
+    table::Prepare(c);
+    RunCase(atomic, c);
+    nuclides.push_back(NuclideOf(c, atomic));
+  }
+  return py::make_tuple(nuclides, fileWarnings);
+}
+
+// The batch's shared part of every table.
+table::Batch BatchOf(const std::string& shellData, const std::string& lineEnergies,
+                     const std::string& kind, const std::vector<std::string>& quantities)
+{
+  table::Batch batch;
+  batch.shellData = shellData;
+  batch.lineEnergies = lineEnergies;
+  batch.budget = kind == "budget";
+  batch.monteCarlo = kind == "monte_carlo";
+  if (kind != "results" && !batch.budget && !batch.monteCarlo)
+    throw py::value_error("no table " + kind + " (results, budget or monte_carlo)");
+  if (!quantities.empty()) {
+    batch.quantities.assign(table::Results().size(), false);
+    for (const std::string& name : quantities) {
+      const int i = table::ResultIndex(name);
+      if (i < 0)
+        Fail("--quantities: no result named " + name + " (tarvelin.result_names() lists them)");
+      batch.quantities[static_cast<std::size_t>(i)] = true;
+    }
+  }
+  return batch;
+}
+
+struct McSettings {
+  std::uint64_t trials;
+  bool adaptive;
+  std::uint64_t seed;
+  int threads;
+};
+
+// The budget and, for the Monte Carlo table, the check, as tarvelin-table
+// adds them to a case after its run.
+void AddSections(table::Case& c, const table::Batch& batch, const McSettings& mc)
+{
+  if (!batch.budget && !batch.monteCarlo)
+    return;
+  c.budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*c.q, *c.budget);
+  if (!batch.monteCarlo)
+    return;
+  unc::McOptions options;
+  options.trials = mc.trials;
+  options.adaptive = mc.adaptive;
+  options.seed = mc.seed;
+  options.threads = mc.threads;
+  if (!options.adaptive && (options.trials < unc::kMinTrials || options.trials > unc::kMaxTrials))
+    throw py::value_error("trials: " + std::to_string(mc.trials) + " is not between " +
+                          std::to_string(unc::kMinTrials) + " and " +
+                          std::to_string(unc::kMaxTrials));
+  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
+  if (!unc::RunMonteCarlo(*c.q, *c.budget, options, *c.monteCarlo))
+    Fail("not enough memory for the Monte Carlo check of " + c.source);
+}
+
+McSettings McOf(std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
+{
+  return {trials, adaptive, seed, threads};
+}
+
+// One nuclide's table of `kind`, as tarvelin-table -f csv writes it.
+std::string NuclideCsv(Nuclide& n, const std::string& kind,
+                       const std::vector<std::string>& quantities, const McSettings& mc)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  Recompute(n);
+  const table::Batch batch = BatchOf(n.shellData, n.lineEnergies, kind, quantities);
+  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+  AddSections(c, batch, mc);
+  MemoryStream out;
+  std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
+  writer->Begin(batch);
+  writer->Write(c);
+  writer->End();
+  return out.Text();
+}
+
+// tarvelin-table -f csv over `paths`: the CSV text, the warnings shown, the
+// files that gave no case (each with the program's message), and each
+// case's notes.
+py::tuple TableCsv(const std::vector<std::string>& paths, const py::object& shellData,
+                   const std::vector<std::string>& fallback, const std::string& kind,
+                   const std::vector<std::string>& quantities, bool ensdf, bool relative,
+                   std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  Atomic& atomic = LoadAtomic(FindShellData(shellData, fallback));
+  const table::Batch batch = BatchOf(atomic.shellData, atomic.lineEnergies, kind, quantities);
+  const McSettings mc = McOf(trials, adaptive, seed, threads);
+  MemoryStream out;
+  std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
+  writer->Begin(batch);
+  std::vector<std::string> warnings, notes;
+  std::vector<std::pair<std::string, std::string>> failures;
+  for (const std::string& path : paths) {
+    std::string error;
+    bool ok = false;
+    std::vector<table::Case> cases = ReadFile(path, ensdf, relative, warnings, error, ok);
+    if (!ok) {
+      failures.emplace_back(path, "cannot read " + path + ": " + error);
+      writer->Failure(path, error);
+      continue;
+    }
+    for (table::Case& c : cases) {
+      for (const std::string& note : c.notes)
+        notes.push_back(path + ": " + c.name + ": note: " + note);
+      table::Prepare(c);
+      RunCase(atomic, c);
+      warnings.insert(warnings.end(), c.warnings.begin(), c.warnings.end());
+      AddSections(c, batch, mc);
+      writer->Write(c);
+      table::Release(c);
+    }
+  }
+  writer->End();
+  return py::make_tuple(out.Text(), warnings, failures, notes);
+}
+
+// The nuclide with the shell data of `path` in place of its own (its file
+// inputs as they are, changed or not), run again; itself where `path` is
+// the one it has.
+Nuclide WithShellData(const Nuclide& n, const py::object& shellData,
+                      const std::vector<std::string>& fallback)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  const std::string path = FindShellData(shellData, fallback);
+  Nuclide copy = n.Copy();
+  if (path == n.shellData)
+    return copy;
+  Atomic& atomic = LoadAtomic(path);
+  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+  c.warnings.clear();
+  RunCase(atomic, c);
+  std::vector<std::string> warnings = n.warnings;
+  warnings.insert(warnings.end(), c.warnings.begin(), c.warnings.end());
+  copy = NuclideOf(c, atomic);
+  copy.notes = n.notes;
+  copy.warnings = warnings;
+  return copy;
+}
+
+py::list ResultsOf(Nuclide& n)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  Recompute(n);
+  py::list rows;
+  for (const table::Result& r : table::Results())
+    rows.append(py::make_tuple(r.pair.name, (*n.q).*r.pair.value, (*n.q).*r.pair.uncertainty));
+  return rows;
+}
+
+py::list ResultNames()
+{
+  py::list names;
+  for (const table::Result& r : table::Results())
+    names.append(py::make_tuple(r.pair.name, r.reportRow));
+  return names;
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m)
+{
+  m.doc() = "The compiled part of tarvelin; use the package tarvelin, not this module.";
+  // The readers' warnings are the package's to give (Python's warnings
+  // module), not lines on standard error.
+  table::BatchWarnings().stream = nullptr;
+  static py::exception<std::exception> error(m, "Error");
+  errorType = error.ptr();
+
+  py::class_<Nuclide>(m, "Nuclide")
+      .def_readonly("name", &Nuclide::name)
+      .def_readonly("source", &Nuclide::source)
+      .def_readonly("index", &Nuclide::index)
+      .def_readonly("parent", &Nuclide::parent)
+      .def_readonly("daughter", &Nuclide::daughter)
+      .def_readonly("mode", &Nuclide::mode)
+      .def_readonly("title", &Nuclide::title)
+      .def_readonly("relative", &Nuclide::relative)
+      .def_readonly("warnings", &Nuclide::warnings)
+      .def_readonly("notes", &Nuclide::notes)
+      .def_readonly("shell_data", &Nuclide::shellData)
+      .def_readonly("line_energies", &Nuclide::lineEnergies)
+      .def_property_readonly("Z", [](const Nuclide& n) { return n.q->Z; })
+      .def("copy", &Nuclide::Copy)
+      .def("input_names",
+           [](const Nuclide& n) {
+             std::vector<std::string> names;
+             for (const unc::InputRef& input : n.inputs)
+               names.push_back(input.name);
+             return names;
+           })
+      .def("get_input",
+           [](const Nuclide& n, const std::string& name) {
+             const unc::InputRef& input = InputNamed(n, name);
+             return py::make_tuple(unc::InputValue(*n.q, input), UncertaintyOf(*n.q, input));
+           })
+      .def("set_input",
+           [](Nuclide& n, const std::string& name, double value, double uncertainty) {
+             std::lock_guard<std::mutex> lock(stateMutex);
+             const unc::InputRef& input = InputNamed(n, name);
+             unc::InputValue(*n.q, input) = value;
+             UncertaintyOf(*n.q, input) = uncertainty;
+             n.dirty = true;
+           })
+      .def("results", &ResultsOf)
+      .def("csv",
+           [](Nuclide& n, const std::string& kind, const std::vector<std::string>& quantities,
+              std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads) {
+             return NuclideCsv(n, kind, quantities, McOf(trials, adaptive, seed, threads));
+           });
+
+  m.def("read", &Read);
+  m.def("with_shell_data", &WithShellData);
+  m.def("table_csv", &TableCsv);
+  m.def("result_names", &ResultNames);
+  m.attr("default_seed") = unc::kDefaultSeed;
+  m.attr("version") = TARVELIN_VERSION;
+}
