@@ -269,7 +269,16 @@ std::vector<table::Case> ReadFile(const std::string& path, bool ensdf, bool rela
   std::vector<table::Case> cases;
   std::vector<std::string> shown;
   table::KeepWarnings(&shown);
-  ok = table::ReadCases(path, cases, error);
+  // A data set of an ENSDF file lives only while its case is handed on: the
+  // case is filled then, and kept with its inputs.
+  ok = table::ReadCases(
+      path,
+      [&](table::Case& c) {
+        table::Prepare(c);
+        c.fill = nullptr;
+        cases.push_back(std::move(c));
+      },
+      error);
   table::KeepWarnings(nullptr);
   std::multiset<std::string> kept;
   for (const table::Case& c : cases)
