@@ -763,8 +763,9 @@ void Plausibility(Context& c)
   if (!set.relative)
     CheckBranchSum(&sink, *q, 0);
   Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
-  if (q->NumEC == 0 && q->NumGamma == 0)
-    CheckSections(&sink, *q);
+  // Neither section, or no EC branch: said of the data set as the classic
+  // reader says it of the file written from it.
+  CheckSections(&sink, *q);
   Say(set.line, "");
 }
 

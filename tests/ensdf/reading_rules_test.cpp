@@ -171,6 +171,18 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
   for (const EnsdfWarning& w : empty.dataSets.at(0).warnings)
     texts.push_back(w.text);
   EXPECT_TRUE(Warned(texts, "no EC branch and no gamma transition")) << All(texts);
+
+  // Gammas without E records: the data set says what its nuclide file draws
+  // from the classic reader.
+  EnsdfFile gammas =
+      ReadSet(Id("55FE EC DECAY") + kP + N("1.0") + kL + Card(" 55MN  G 212.3     3 41.7    13M1") +
+              Card(" 55MN2 G KC=0.0611 17$LC=0.00713 29"));
+  texts.clear();
+  for (const EnsdfWarning& w : gammas.dataSets.at(0).warnings)
+    if (w.kind == "ensdf-implausible")
+      texts.push_back(w.text);
+  EXPECT_TRUE(Warned(texts, "t.ens, line 1: no EC branch; vacancies from conversion only"))
+      << All(texts);
 }
 
 // --relative computes a relative data set, its unit "relative"; without it
