@@ -699,7 +699,13 @@ void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
           "classic: result", r.pair.name);
   // Every plausibility warning of the classic reader is one of the data
   // set's own, which names the card it came from.
-  for (const std::string& text : plausibility) {
+  // The classic reader may add a hint to a range warning that the ENSDF
+  // checks, which see one data set's numbers, do not give.
+  const std::string hint = " (percent? the file wants fractions of 1)";
+  for (std::string text : plausibility) {
+    if (text.size() > hint.size() &&
+        text.compare(text.size() - hint.size(), hint.size(), hint) == 0)
+      text.resize(text.size() - hint.size());
     bool found = false;
     for (const EnsdfWarning& w : set.warnings) {
       const std::string tail = ": " + text;
