@@ -46,7 +46,7 @@ int Usage(const std::string& text)
 void ListQuantities()
 {
   for (const table::Result& r : table::Results())
-    std::printf("%-10s %s\n", r.pair.name, r.reportRow);
+    std::printf("%-10s %s\n", r.name, r.reportLabel);
 }
 
 // The files a run reads and writes, by the names its messages give them:

@@ -57,17 +57,17 @@ class JsonWriter : public Writer {
       separator = ",\n";
     }
     o += "\n        }\n      },\n      \"results\": {";
-    const std::vector<Result>& results = Results();
+    const QuantitySpan results = Results();
     const char* nextResult = "\n        \"";
     for (std::size_t i = 0; i < results.size(); ++i) {
       if (!batch_.Selected(i))
         continue;
       const Result& r = results[i];
-      o.append(nextResult).append(r.pair.name).append("\": ");
+      o.append(nextResult).append(r.name).append("\": ");
       nextResult = ",\n        \"";
-      Value(o, q.*r.pair.value, q.*r.pair.uncertainty);
+      Value(o, q.*r.value, q.*r.uncertainty);
       o += ", \"uncertainty_classic\": ";  // the closed form; "uncertainty" will add correlations
-      Number(o, true, q.*r.pair.uncertainty);
+      Number(o, true, q.*r.uncertainty);
       const Energy& e = c.energies[i];
       if (e.known) {
         o += ", \"energy\": ";
@@ -124,7 +124,7 @@ class JsonWriter : public Writer {
     Number(o, true, uncertainty);
   }
 
-  static void Table(std::string& o, const char* name, const std::vector<Column>& columns, int count,
+  static void Table(std::string& o, const char* name, QuantitySpan columns, int count,
                     const Quantities& q)
   {
     o.append("        \"").append(name).append("\": [");
@@ -132,7 +132,7 @@ class JsonWriter : public Writer {
       o += i > 0 ? ",\n          {" : "\n          {";
       for (std::size_t k = 0; k < columns.size(); ++k) {
         o.append(k > 0 ? ", \"" : "\"").append(columns[k].name).append("\": ");
-        Value(o, (q.*columns[k].value)[i], (q.*columns[k].uncertainty)[i]);
+        Value(o, (q.*columns[k].valueTable)[i], (q.*columns[k].uncertaintyTable)[i]);
         o += '}';
       }
       o += '}';

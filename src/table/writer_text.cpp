@@ -68,7 +68,7 @@ class TextWriter : public Writer {
     std::fputc('\n', out_);
 
     std::vector<Row> rows = {{"quantity", "per 100 decays", "energy", "range", "report row"}};
-    const std::vector<Result>& results = Results();
+    const QuantitySpan results = Results();
     std::vector<std::size_t> stageStarts;
     int stage = -1;
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -82,9 +82,9 @@ class TextWriter : public Writer {
       std::string range;
       if (e.known && e.low != e.high)
         range = Kev(e.low) + "-" + Kev(e.high);
-      rows.push_back(
-          {r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
-           e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
+      rows.push_back({r.name, Concise(q.*r.value * kPer100, q.*r.uncertainty * kPer100),
+                      e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range,
+                      r.reportLabel});
     }
     std::array<std::size_t, kColumns> width{};
     for (const Row& row : rows)
