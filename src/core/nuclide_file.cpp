@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "cvt.h"
-#include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
+#include "readers.h"
 #include "reading.h"
 #include "registry.h"
 #include "str.h"

@@ -4,11 +4,12 @@
 // so of two rows for the element the later wins, column by column.
 #include <cstring>
 
-#include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
+#include "readers.h"
 #include "reading.h"
 #include "registry.h"
+#include "shell_store.h"
 #include "str.h"
 #include "textin.h"
 #include "warnings.h"

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "quantities.h"
+#include "core.h"
 
 // A piece of EnsdfDataSet::texts: the texts of a data set's rows lie in one
 // string, so that reading a data set does not allocate once for each row.

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "core.h"
 #include "ensdf.h"
-#include "phases.h"
-#include "safe_file.h"
-#include "warnings.h"
 
 namespace table {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cases.h"
-#include "warnings.h"
+#include "core.h"
 
 namespace table {
 

@@ -17,14 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "datafiles.h"
+#include "core.h"
 #include "ensdf.h"
 #include "input.h"
 #include "options.h"
 #include "outputs.h"
 #include "quantity_list.h"
 #include "runner.h"
-#include "safe_file.h"
 #include "writers.h"
 
 namespace {

@@ -11,8 +11,7 @@
 
 #include <string>
 
-#include "quantities.h"
-#include "registry.h"
+#include "core.h"
 
 namespace table {
 

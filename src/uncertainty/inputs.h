@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "quantities.h"
-#include "registry.h"
+#include "core.h"
 
 namespace unc {
 

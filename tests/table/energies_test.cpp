@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "energies.h"
-#include "phases.h"
 #include "quantity_list.h"
 #include "run.h"
 
