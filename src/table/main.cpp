@@ -42,10 +42,16 @@ int Usage(const std::string& text)
   return kUsage;
 }
 
+// Each result's name and the label of its classic report row; a result of
+// tarvelin-table only (no report row) gets its name alone.
 void ListQuantities()
 {
-  for (const table::Result& r : table::Results())
-    std::printf("%-10s %s\n", r.name, r.reportLabel);
+  for (const table::Result& r : table::Results()) {
+    if (r.reportLabel[0] == '\0')
+      std::printf("%s\n", r.name);
+    else
+      std::printf("%-10s %s\n", r.name, r.reportLabel);
+  }
 }
 
 // The files a run reads and writes, by the names its messages give them:
