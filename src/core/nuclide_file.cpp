@@ -191,11 +191,11 @@ void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* na
   double* branchValues[kBranchColumns];
   double* branchUncertainties[kBranchColumns];
   const char* branchNames[kBranchColumns];
-  ColumnsOf(q, Registry_Of(QuantityKind::Branch), branchValues, branchUncertainties, branchNames);
+  ColumnsOf(q, kRegistryBranch, branchValues, branchUncertainties, branchNames);
   double* gammaValues[kGammaColumns];
   double* gammaUncertainties[kGammaColumns];
   const char* gammaNames[kGammaColumns];
-  ColumnsOf(q, Registry_Of(QuantityKind::Transition), gammaValues, gammaUncertainties, gammaNames);
+  ColumnsOf(q, kRegistryTransition, gammaValues, gammaUncertainties, gammaNames);
 
   if (size > kLineSize)
     size = kLineSize;  // the readers' token copies are kLineSize characters

@@ -18,7 +18,7 @@ const QuantityInfo* Registry_Find(const char* name)
 
 int Registry_ResultIndex(const char* name)
 {
-  const QuantitySpan results = Registry_Of(QuantityKind::Result);
+  const QuantitySpan results = kRegistryResults;
   for (std::size_t i = 0; i < results.size(); ++i)
     if (std::strcmp(results[i].name, name) == 0)
       return static_cast<int>(i);

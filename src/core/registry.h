@@ -139,6 +139,16 @@ constexpr QuantitySpan Registry_OfTable(int t)
   return {kRegistry + Registry_FirstOfTable(t), Registry_CountOfTable(t)};
 }
 
+// The runs of each kind and of each shell table, fixed at compile time:
+// the readers look a table up for every line they read.
+inline constexpr QuantitySpan kRegistryBranch = Registry_Of(QuantityKind::Branch);
+inline constexpr QuantitySpan kRegistryTransition = Registry_Of(QuantityKind::Transition);
+inline constexpr QuantitySpan kRegistryShell = Registry_Of(QuantityKind::Shell);
+inline constexpr QuantitySpan kRegistryResults = Registry_Of(QuantityKind::Result);
+inline constexpr QuantitySpan kRegistryTables[kShellTableCount] = {
+    Registry_OfTable(0), Registry_OfTable(1), Registry_OfTable(2), Registry_OfTable(3),
+    Registry_OfTable(4)};
+
 // The entry named `name` (the member's name), or null.
 const QuantityInfo* Registry_Find(const char* name);
 // The index of the result `name` among the results, or -1.

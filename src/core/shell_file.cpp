@@ -52,7 +52,7 @@ static bool ReadTable(WarnSink* sink, Quantities& q, FILE* stream, char* line, i
   long used = 0;  // the line of the row that gives the table's values: the last for Z
   while (NextLine(sink, stream, line, size) != nullptr) {
     char* tokens[kMaxTokens];
-    const QuantitySpan columns = Registry_OfTable(t);
+    const QuantitySpan columns = kRegistryTables[t];
     TakeTokens(tokens, columns.count + 1);
     double atomicNumber, unused;
     ReadNumber(sink, tokens[0], &atomicNumber, &unused);
@@ -178,7 +178,7 @@ bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* li
   for (int t = 0; t < kTableCount && !readError && !store.full; ++t) {
     while (!store.full && NextLine(&recorder, stream, line, size) != nullptr) {
       char* tokens[kMaxTokens];
-      const int columns = Registry_OfTable(t).count;
+      const int columns = kRegistryTables[t].count;
       TakeTokens(tokens, columns + 1);
       KeepRow(&recorder, store, t, tokens, columns + 1);
     }
@@ -207,7 +207,7 @@ void ShellStore_Fill(WarnSink* sink, const ShellStore& store, Quantities& q, con
     } else if (item.atomicNumber == key) {
       used[t] = item.line;
       const char* token = store.text + item.text;
-      const QuantitySpan columns = Registry_OfTable(t);
+      const QuantitySpan columns = kRegistryTables[t];
       for (int i = 0; i < columns.count; ++i) {
         // Token 0, the atomic number, is passed over; the rest are read from
         // a copy, since the conversion cuts what it reads.

@@ -22,16 +22,16 @@ using Pair = QuantityInfo;
 using Column = QuantityInfo;
 
 // Every result, in the order of the calculation's lists.
-inline QuantitySpan Results() { return Registry_Of(QuantityKind::Result); }
+inline QuantitySpan Results() { return kRegistryResults; }
 
 // The atomic shell data pairs (TARVELIN.101's five tables, in their order).
-inline QuantitySpan ShellPairs() { return Registry_Of(QuantityKind::Shell); }
+inline QuantitySpan ShellPairs() { return kRegistryShell; }
 
 // The columns of the branch and transition tables.
-inline QuantitySpan BranchColumns() { return Registry_Of(QuantityKind::Branch); }  // pEC ... pL3
+inline QuantitySpan BranchColumns() { return kRegistryBranch; }  // pEC ... pL3
 inline QuantitySpan TransitionColumns()  // Energy, pGamma, AlphaK, ..., AlphaL3
 {
-  return Registry_Of(QuantityKind::Transition);
+  return kRegistryTransition;
 }
 
 // The index of the result `name` in Results(), or -1.

@@ -25,9 +25,9 @@ void AddRows(std::vector<InputRef>& inputs, QuantitySpan columns, int rows)
 std::vector<InputRef> InputsRead(const Quantities& q)
 {
   std::vector<InputRef> inputs;
-  AddRows(inputs, Registry_Of(QuantityKind::Branch), Rows(q.NumEC));
-  AddRows(inputs, Registry_Of(QuantityKind::Transition), Rows(q.NumGamma));
-  for (const QuantityInfo& pair : Registry_Of(QuantityKind::Shell))
+  AddRows(inputs, kRegistryBranch, Rows(q.NumEC));
+  AddRows(inputs, kRegistryTransition, Rows(q.NumGamma));
+  for (const QuantityInfo& pair : kRegistryShell)
     inputs.push_back(
         InputRef{pair.name, pair.value, pair.uncertainty, nullptr, nullptr, 0, pair.range});
   return inputs;
