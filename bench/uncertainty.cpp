@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "montecarlo.h"
-#include "phases.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "core.h"
 #include "ensdf.h"
-#include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
 #include "warnings.h"

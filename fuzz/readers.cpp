@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "cvt.h"
-#include "phases.h"
 #include "quantities.h"
 #include "readback.h"
 #include "warnings.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "warnings.h"
 

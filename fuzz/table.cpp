@@ -33,7 +33,7 @@
 
 #include "ensdf.h"
 #include "input.h"
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "quantity_list.h"
 #include "runner.h"
@@ -539,7 +539,7 @@ std::string WriteWith(table::Format format, const table::Batch& batch,
 
 void CheckCsv(const table::Batch& batch, const std::vector<table::Case>& cases)
 {
-  const std::vector<table::Result>& results = table::Results();
+  const QuantitySpan results = table::Results();
   const auto rows = ParseCsv(WriteWith(table::Format::Csv, batch, cases));
   Check(rows.size() == 1 + cases.size() * results.size(), "csv: count of rows");
   const std::size_t columns = rows[0].size();
@@ -552,13 +552,13 @@ void CheckCsv(const table::Batch& batch, const std::vector<table::Case>& cases)
       const std::vector<std::string>& row = rows[k];
       const table::Result& r = results[i];
       Check(row.size() == columns, "csv: fields in a row");
-      Check(row[0] == c.source && row[1] == std::to_string(c.index) && row[2] == r.pair.name &&
+      Check(row[0] == c.source && row[1] == std::to_string(c.index) && row[2] == r.name &&
                 row[3] == c.parent && row[4] == c.daughter && row[5] == std::to_string(q.Z) &&
                 row[6] == c.mode && row[7] == c.title,
             "csv: identity of a row", row[2]);
-      CsvNumber(row[8], q.*r.pair.value, r.pair.name);
-      CsvNumber(row[9], q.*r.pair.uncertainty, r.pair.name);
-      CsvNumber(row[10], q.*r.pair.uncertainty, r.pair.name);
+      CsvNumber(row[8], q.*r.value, r.name);
+      CsvNumber(row[9], q.*r.uncertainty, r.name);
+      CsvNumber(row[10], q.*r.uncertainty, r.name);
       const table::Energy& e = c.energies[i];
       if (e.known && e.hasMean)
         CsvNumber(row[12], e.mean, "energy");
@@ -578,7 +578,7 @@ void CheckJson(const table::Batch& batch, const std::vector<table::Case>& cases)
   const Json root = JsonParser(text).Document();
   const Json& nuclides = root["nuclides"];
   Check(nuclides.items.size() == cases.size(), "json: count of nuclides");
-  const std::vector<table::Result>& results = table::Results();
+  const QuantitySpan results = table::Results();
   for (std::size_t n = 0; n < cases.size(); ++n) {
     const table::Case& c = cases[n];
     const Quantities& q = *c.q;
@@ -609,10 +609,10 @@ void CheckJson(const table::Batch& batch, const std::vector<table::Case>& cases)
     Check(got.members.size() == results.size(), "json: count of results");
     for (std::size_t i = 0; i < results.size(); ++i) {
       const table::Result& r = results[i];
-      const Json& one = got[r.pair.name];
-      JsonNumber(one["value"], q.*r.pair.value, r.pair.name);
-      JsonNumber(one["uncertainty"], q.*r.pair.uncertainty, r.pair.name);
-      JsonNumber(one["uncertainty_classic"], q.*r.pair.uncertainty, r.pair.name);
+      const Json& one = got[r.name];
+      JsonNumber(one["value"], q.*r.value, r.name);
+      JsonNumber(one["uncertainty"], q.*r.uncertainty, r.name);
+      JsonNumber(one["uncertainty_classic"], q.*r.uncertainty, r.name);
     }
   }
 }
@@ -694,9 +694,9 @@ void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
   }
 #undef TARVELIN_SAME
   for (const table::Result& r : table::Results())
-    Check(Same(classic.*r.pair.value, q.*r.pair.value) &&
-              Same(classic.*r.pair.uncertainty, q.*r.pair.uncertainty),
-          "classic: result", r.pair.name);
+    Check(Same(classic.*r.value, q.*r.value) &&
+              Same(classic.*r.uncertainty, q.*r.uncertainty),
+          "classic: result", r.name);
   // Every plausibility warning of the classic reader is one of the data
   // set's own, which names the card it came from.
   // The classic reader may add a hint to a range warning that the ENSDF

@@ -11,12 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "datafiles.h"
-#include "phases.h"
-#include "quantities.h"
-#include "reading.h"
+#include "core.h"
 #include "result_file.h"
-#include "safe_file.h"
 
 // The driver's file names and report stream.
 static const char* NuklidDaten = nullptr;          // radionuclide data file: first argument

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "safe_file.h"
+#include "core.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The whole calculation on one set of quantities: the four stages in the
 // order each depends on the one before.
-#include "phases.h"
+#include "stages.h"
 
 void Calculate(Quantities& q)
 {

@@ -7,9 +7,9 @@
 // the ratio: no correlation is taken into account.
 #include <cmath>
 
-#include "phases.h"
 #include "quadrature.h"
 #include "quantities.h"
+#include "stages.h"
 
 void CalcKShell(Quantities& q)
 {

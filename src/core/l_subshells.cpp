@@ -4,9 +4,9 @@
 // atomic data, every result with its uncertainty.
 #include <cmath>
 
-#include "phases.h"
 #include "quadrature.h"
 #include "quantities.h"
+#include "stages.h"
 
 // One X-ray line: its ratio (and uncertainty) times the X-ray emission of its
 // subshell (and uncertainty), stored in `p` and `up`.

@@ -8,9 +8,9 @@
 // emission are reported side by side; nothing reconciles them.
 #include <cmath>
 
-#include "phases.h"
 #include "quadrature.h"
 #include "quantities.h"
+#include "stages.h"
 
 void CalcLTotals(Quantities& q)
 {

@@ -6,16 +6,18 @@
 #include <cstring>
 
 #include "cvt.h"
-#include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
+#include "readers.h"
 #include "reading.h"
+#include "registry.h"
 #include "str.h"
 #include "textin.h"
 #include "warnings.h"
 
-constexpr int kBranchColumns = 5;  // pEC, pK, pL1, pL2, pL3
-constexpr int kGammaColumns = 6;   // Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
+constexpr int kBranchColumns = Registry_Count(QuantityKind::Branch);  // pEC, pK, pL1, pL2, pL3
+// Energy, pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3
+constexpr int kGammaColumns = Registry_Count(QuantityKind::Transition);
 static_assert(kGammaColumns + 1 <= kMaxTokens, "a row and one token more fit the token list");
 
 static bool ReadError(FILE* stream) { return std::ferror(stream) != 0; }
@@ -170,24 +172,30 @@ static bool ReadHeldSection(WarnSink* sink, const Quantities& q, FILE* stream, c
   return read;
 }
 
+// The value and uncertainty tables of `q` and the names of `columns`.
+static void ColumnsOf(Quantities& q, QuantitySpan columns, double* values[],
+                      double* uncertainties[], const char* names[])
+{
+  for (int i = 0; i < columns.count; ++i) {
+    values[i] = q.*columns.first[i].valueTable;
+    uncertainties[i] = q.*columns.first[i].uncertaintyTable;
+    names[i] = columns.first[i].name;
+  }
+}
+
 void ReadNuclideFile(WarnSink* sink, Quantities& q, FILE* stream, const char* name, char* line,
                      int size)
 {
-  // The tables in token order (pL, never filled, is not among them).
-#define TARVELIN_VALUES(column) q.column,
-#define TARVELIN_UNCERTAINTIES(column) q.u##column,
-  double* const branchValues[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_VALUES)};
-  double* const branchUncertainties[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_UNCERTAINTIES)};
-  double* const gammaValues[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_VALUES)};
-  double* const gammaUncertainties[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_UNCERTAINTIES)};
-#define TARVELIN_NAMES(column) #column,
-  static const char* const branchNames[] = {TARVELIN_BRANCH_COLUMNS(TARVELIN_NAMES)};
-  static const char* const gammaNames[] = {TARVELIN_GAMMA_COLUMNS(TARVELIN_NAMES)};
-#undef TARVELIN_NAMES
-#undef TARVELIN_VALUES
-#undef TARVELIN_UNCERTAINTIES
-  static_assert(sizeof branchValues / sizeof branchValues[0] == kBranchColumns, "branch columns");
-  static_assert(sizeof gammaValues / sizeof gammaValues[0] == kGammaColumns, "gamma columns");
+  // The tables in token order, from the registry (pL, never filled, is not
+  // among them).
+  double* branchValues[kBranchColumns];
+  double* branchUncertainties[kBranchColumns];
+  const char* branchNames[kBranchColumns];
+  ColumnsOf(q, kRegistryBranch, branchValues, branchUncertainties, branchNames);
+  double* gammaValues[kGammaColumns];
+  double* gammaUncertainties[kGammaColumns];
+  const char* gammaNames[kGammaColumns];
+  ColumnsOf(q, kRegistryTransition, gammaValues, gammaUncertainties, gammaNames);
 
   if (size > kLineSize)
     size = kLineSize;  // the readers' token copies are kLineSize characters

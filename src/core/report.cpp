@@ -10,8 +10,8 @@
 
 #include "cvt.h"
 #include "date.h"
-#include "phases.h"
 #include "quantities.h"
+#include "report.h"
 
 namespace {
 

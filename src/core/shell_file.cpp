@@ -4,49 +4,33 @@
 // so of two rows for the element the later wins, column by column.
 #include <cstring>
 
-#include "phases.h"
 #include "plausibility.h"
 #include "quantities.h"
+#include "readers.h"
 #include "reading.h"
+#include "registry.h"
+#include "shell_store.h"
 #include "str.h"
 #include "textin.h"
 #include "warnings.h"
 
-constexpr int kTableCount = 5;
+// Each table's quantities are a run of the registry, in token order after
+// the atomic number.
+constexpr int kTableCount = kShellTableCount;
+static_assert(Registry_CountOfTable(0) + 1 <= kMaxTokens &&
+                  Registry_CountOfTable(1) + 1 <= kMaxTokens &&
+                  Registry_CountOfTable(2) + 1 <= kMaxTokens &&
+                  Registry_CountOfTable(3) + 1 <= kMaxTokens &&
+                  Registry_CountOfTable(4) + 1 <= kMaxTokens,
+              "a row fits the token list");
 
-// The tables below name members, not objects: they stay fixed while each
-// call fills the Quantities it is given.
-using Member = double Quantities::*;  // one value or one uncertainty
-
-#define TARVELIN_VALUE(name) &Quantities::name,
-#define TARVELIN_UNCERTAINTY(name) &Quantities::u##name,
+// The names of each table's quantities, for the warning of a missing row.
 #define TARVELIN_NAME(name) " " #name
-#define TARVELIN_COLUMNS(name) +1
-#define TARVELIN_TABLE_ARRAYS(n, list)                                    \
-  static const Member kValues##n[] = {list(TARVELIN_VALUE)};              \
-  static const Member kUncertainties##n[] = {list(TARVELIN_UNCERTAINTY)}; \
-  constexpr int kColumns##n = 0 list(TARVELIN_COLUMNS);                   \
-  static_assert(kColumns##n + 1 <= kMaxTokens, "row fits the token list");
-TARVELIN_TABLE_ARRAYS(1, TARVELIN_SHELL_TABLE1)
-TARVELIN_TABLE_ARRAYS(2, TARVELIN_SHELL_TABLE2)
-TARVELIN_TABLE_ARRAYS(3, TARVELIN_SHELL_TABLE3)
-TARVELIN_TABLE_ARRAYS(4, TARVELIN_SHELL_TABLE4)
-TARVELIN_TABLE_ARRAYS(5, TARVELIN_SHELL_TABLE5)
-
-// Per table: its quantities, in token order after the atomic number.
-static const int kColumns[kTableCount] = {kColumns1, kColumns2, kColumns3, kColumns4, kColumns5};
-static const Member* const Values[kTableCount] = {kValues1, kValues2, kValues3, kValues4, kValues5};
-static const Member* const Uncertainties[kTableCount] = {
-    kUncertainties1, kUncertainties2, kUncertainties3, kUncertainties4, kUncertainties5};
 static const char* const Names[kTableCount] = {
     TARVELIN_SHELL_TABLE1(TARVELIN_NAME), TARVELIN_SHELL_TABLE2(TARVELIN_NAME),
     TARVELIN_SHELL_TABLE3(TARVELIN_NAME), TARVELIN_SHELL_TABLE4(TARVELIN_NAME),
     TARVELIN_SHELL_TABLE5(TARVELIN_NAME)};
-#undef TARVELIN_TABLE_ARRAYS
-#undef TARVELIN_COLUMNS
 #undef TARVELIN_NAME
-#undef TARVELIN_UNCERTAINTY
-#undef TARVELIN_VALUE
 
 // The end of table `t`, at `line`: the plausibility checks of the row that
 // gave the table's values (the last one for Z, at `used`), or the warning
@@ -68,14 +52,16 @@ static bool ReadTable(WarnSink* sink, Quantities& q, FILE* stream, char* line, i
   long used = 0;  // the line of the row that gives the table's values: the last for Z
   while (NextLine(sink, stream, line, size) != nullptr) {
     char* tokens[kMaxTokens];
-    TakeTokens(tokens, kColumns[t] + 1);
+    const QuantitySpan columns = kRegistryTables[t];
+    TakeTokens(tokens, columns.count + 1);
     double atomicNumber, unused;
     ReadNumber(sink, tokens[0], &atomicNumber, &unused);
     if (atomicNumber != key)
       continue;  // another element: its numbers are not converted
     used = TextIn_LineNumber();
-    for (int i = 0; i < kColumns[t]; ++i)
-      ReadNumber(sink, tokens[i + 1], &(q.*Values[t][i]), &(q.*Uncertainties[t][i]));
+    for (int i = 0; i < columns.count; ++i)
+      ReadNumber(sink, tokens[i + 1], &(q.*columns.first[i].value),
+                 &(q.*columns.first[i].uncertainty));
   }
   if (std::ferror(stream) != 0)
     return false;
@@ -192,8 +178,9 @@ bool ShellStore_Load(ShellStore& store, FILE* stream, const char* name, char* li
   for (int t = 0; t < kTableCount && !readError && !store.full; ++t) {
     while (!store.full && NextLine(&recorder, stream, line, size) != nullptr) {
       char* tokens[kMaxTokens];
-      TakeTokens(tokens, kColumns[t] + 1);
-      KeepRow(&recorder, store, t, tokens, kColumns[t] + 1);
+      const int columns = kRegistryTables[t].count;
+      TakeTokens(tokens, columns + 1);
+      KeepRow(&recorder, store, t, tokens, columns + 1);
     }
     readError = std::ferror(stream) != 0;
     if (!readError)
@@ -220,7 +207,8 @@ void ShellStore_Fill(WarnSink* sink, const ShellStore& store, Quantities& q, con
     } else if (item.atomicNumber == key) {
       used[t] = item.line;
       const char* token = store.text + item.text;
-      for (int i = 0; i < kColumns[t]; ++i) {
+      const QuantitySpan columns = kRegistryTables[t];
+      for (int i = 0; i < columns.count; ++i) {
         // Token 0, the atomic number, is passed over; the rest are read from
         // a copy, since the conversion cuts what it reads.
         char copy[kLineSize];
@@ -229,8 +217,8 @@ void ShellStore_Fill(WarnSink* sink, const ShellStore& store, Quantities& q, con
           token += Str_Leng(token) + 1;
           Str_CopyMax(token, copy, kLineSize);
         }
-        ReadNumberAt(sink, present ? copy : nullptr, &(q.*Values[t][i]), &(q.*Uncertainties[t][i]),
-                     item.line);
+        ReadNumberAt(sink, present ? copy : nullptr, &(q.*columns.first[i].value),
+                     &(q.*columns.first[i].uncertainty), item.line);
       }
     }
   }

@@ -4,9 +4,9 @@
 // transfer), each with its uncertainty. Every later stage starts from these.
 #include <cmath>
 
-#include "phases.h"
 #include "quadrature.h"
 #include "quantities.h"
+#include "stages.h"
 
 // The reader never stores more than kMaxEntries rows; clamping the count here
 // as well keeps every table index in range whatever the count holds.

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "quantities.h"
+#include "core.h"
 
 // The fields read, by record: `type` is column 8 of the record (' ' the
 // identification record, 'p' the PN record), `name` the field as warnings

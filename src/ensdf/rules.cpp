@@ -11,10 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "core.h"
 #include "ensdf_local.h"
-#include "plausibility.h"
-#include "quadrature.h"
-#include "warnings.h"
 
 namespace {
 

@@ -25,12 +25,11 @@
 
 #include "budget.h"
 #include "cases.h"
-#include "datafiles.h"
+#include "core.h"
 #include "energies.h"
 #include "input.h"
 #include "inputs.h"
 #include "montecarlo.h"
-#include "phases.h"
 #include "quantity_list.h"
 #include "runner.h"
 #include "writers.h"
@@ -459,7 +458,7 @@ py::list ResultsOf(Nuclide& n)
   Recompute(n);
   py::list rows;
   for (const table::Result& r : table::Results())
-    rows.append(py::make_tuple(r.pair.name, (*n.q).*r.pair.value, (*n.q).*r.pair.uncertainty));
+    rows.append(py::make_tuple(r.name, (*n.q).*r.value, (*n.q).*r.uncertainty));
   return rows;
 }
 
@@ -467,7 +466,7 @@ py::list ResultNames()
 {
   py::list names;
   for (const table::Result& r : table::Results())
-    names.append(py::make_tuple(r.pair.name, r.reportRow));
+    names.append(py::make_tuple(r.name, r.reportLabel));
   return names;
 }
 

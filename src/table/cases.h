@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "budget.h"
+#include "core.h"
 #include "energies.h"
 #include "montecarlo.h"
-#include "quantities.h"
 
 namespace table {
 

@@ -15,18 +15,20 @@ namespace table {
 
 namespace {
 
-const std::vector<std::string> kL1 = {"pL1M2", "pL1M3", "pL1N2", "pL1N3", "pL1O23", "pL1P23"};
-const std::vector<std::string> kL2 = {"pL2M1", "pL2M4", "pL2N1", "pL2N4",
-                                      "pL2O1", "pL2O4", "pL2P1"};
-const std::vector<std::string> kL3 = {"pL3M1",  "pL3M4", "pL3M5",  "pL3N1",
-                                      "pL3N45", "pL3O1", "pL3O45", "pL3P1"};
-
-std::vector<std::string> Joined(std::initializer_list<const std::vector<std::string>*> lists)
+// The names of a blank-separated list.
+std::vector<std::string> Words(const char* text)
 {
-  std::vector<std::string> all;
-  for (const std::vector<std::string>* list : lists)
-    all.insert(all.end(), list->begin(), list->end());
-  return all;
+  std::vector<std::string> words;
+  for (const char* c = text; *c != '\0';) {
+    while (*c == ' ')
+      ++c;
+    const char* start = c;
+    while (*c != '\0' && *c != ' ')
+      ++c;
+    if (c != start)
+      words.emplace_back(start, c);
+  }
+  return words;
 }
 
 // Digits with at most one decimal point, as the file writes its energies,
@@ -77,7 +79,7 @@ int IndexOf(const char* name)
   static const std::unordered_map<std::string_view, int> indices = [] {
     std::unordered_map<std::string_view, int> made;
     for (std::size_t i = 0; i < Results().size(); ++i)
-      made[Results()[i].pair.name] = static_cast<int>(i);
+      made[Results()[i].name] = static_cast<int>(i);
     return made;
   }();
   auto found = indices.find(std::string_view(name));
@@ -127,25 +129,14 @@ const std::vector<IndexedGroup>& IndexedGroups()
 
 const std::map<std::string, std::vector<std::string>>& GroupMembers()
 {
-  // The L groups are the sums the calculation forms (the report's line
-  // names give the members); the K groups and the totals are the lines they
-  // are split into.
-  static const std::map<std::string, std::vector<std::string>> groups = {
-      {"pXK", {"pKAlpha1", "pKAlpha2", "pKBeta1", "pKBeta2"}},
-      {"pKAlpha", {"pKAlpha1", "pKAlpha2"}},
-      {"pKBeta", {"pKBeta1", "pKBeta2"}},
-      {"pEAK", {"pKLL", "pKLX", "pKXY"}},
-      {"pXL1", kL1},
-      {"pXL2", kL2},
-      {"pXL3", kL3},
-      {"pXL", Joined({&kL1, &kL2, &kL3})},
-      {"pXLmean", Joined({&kL1, &kL2, &kL3})},
-      {"pXLAlpha", {"pL3M5", "pL3M4"}},
-      {"pXLBeta", {"pL2M4", "pL3N45", "pL1M3", "pL1M2", "pL3O45", "pL3N1", "pL3O1"}},
-      {"pXLGamma", {"pL2N4", "pL1N2", "pL1N3", "pL1O23", "pL2N1", "pL2O4", "pL2O1"}},
-      {"pXLEta", {"pL2M1"}},
-      {"pXLl", {"pL3M1"}},
-  };
+  // The groups and their lines are facts of the registry (quantities.h).
+  static const std::map<std::string, std::vector<std::string>> groups = [] {
+    std::map<std::string, std::vector<std::string>> made;
+    for (const Result& r : Results())
+      if (r.members[0] != '\0')
+        made[r.name] = Words(r.members);
+    return made;
+  }();
   return groups;
 }
 
@@ -215,7 +206,7 @@ const std::vector<Energy>& LineEnergies::Element(int z, std::vector<std::string>
 std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
                                std::vector<std::string>& problems)
 {
-  const std::vector<Result>& results = Results();
+  const QuantitySpan results = Results();
   std::vector<Energy> energies = lines.Element(q.Z, problems);
   for (const IndexedGroup& group : IndexedGroups()) {
     Energy energy;
@@ -227,7 +218,7 @@ std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
       energy.low = energy.known ? std::min(energy.low, member.low) : member.low;
       energy.high = energy.known ? std::max(energy.high, member.high) : member.high;
       energy.known = true;
-      double p = q.*results[static_cast<std::size_t>(index)].pair.value;
+      double p = q.*results[static_cast<std::size_t>(index)].value;
       if (member.hasMean && p > 0) {
         weight += p;
         weighted += p * member.mean;

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "quantities.h"
+#include "core.h"
 
 namespace table {
 

@@ -9,11 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "core.h"
 #include "ensdf.h"
-#include "phases.h"
-#include "safe_file.h"
 #include "summary.h"
-#include "warnings.h"
 
 namespace table {
 

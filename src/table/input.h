@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cases.h"
-#include "warnings.h"
+#include "core.h"
 
 namespace table {
 

@@ -18,14 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "datafiles.h"
+#include "core.h"
 #include "ensdf.h"
 #include "input.h"
 #include "options.h"
 #include "outputs.h"
 #include "quantity_list.h"
 #include "runner.h"
-#include "safe_file.h"
 #include "summary.h"
 #include "writers.h"
 
@@ -45,10 +44,16 @@ int Usage(const std::string& text)
   return kUsage;
 }
 
+// Each result's name and the label of its classic report row; a result of
+// tarvelin-table only (no report row) gets its name alone.
 void ListQuantities()
 {
-  for (const table::Result& r : table::Results())
-    std::printf("%-10s %s\n", r.pair.name, r.reportRow);
+  for (const table::Result& r : table::Results()) {
+    if (r.reportLabel[0] == '\0')
+      std::printf("%s\n", r.name);
+    else
+      std::printf("%-10s %s\n", r.name, r.reportLabel);
+  }
 }
 
 // The files a run reads and writes, by the names its messages give them:

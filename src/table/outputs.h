@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "safe_file.h"
+#include "core.h"
 #include "writers.h"
 
 namespace table {

@@ -1,55 +1,44 @@
-// The results of the calculation by name, for the writers of tarvelin-table.
+// The results of the calculation by name, for the writers of tarvelin-table:
+// the registry of quantities (registry.h) under the names the writers use.
 //
-// The names are the members of Quantities (quantities.h), taken from its
-// X-macro lists, so they are those of the calculation and never drift from
-// it; they are an interface of the program (CSV, JSON, the man page). Each
-// result has the label of its row in the classic report beside it.
+// The names are the members of Quantities (quantities.h), so they are those
+// of the calculation and never drift from it; they are an interface of the
+// program (CSV, JSON, the man page). Each result has the label of its row
+// in the classic report beside it (reportLabel, "" for a result the classic
+// report does not print).
 #ifndef TARVELIN_TABLE_QUANTITY_LIST_H
 #define TARVELIN_TABLE_QUANTITY_LIST_H
 
-#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "quantities.h"
+#include "core.h"
 
 namespace table {
 
-// One value/uncertainty pair of Quantities.
-struct Pair {
-  const char* name;  // the member's name, as "pKAlpha1"
-  double Quantities::*value;
-  double Quantities::*uncertainty;
-};
-
-// A result: its pair, the stage that computes it (0 to 3, in the order of
-// the calculation) and the label of its row in the classic report.
-struct Result {
-  Pair pair;
-  int stage;
-  const char* reportRow;
-};
+// Every entry is the registry's own: name, value and uncertainty members
+// (or tables, of a column), stage, labels.
+using Result = QuantityInfo;
+using Pair = QuantityInfo;
+using Column = QuantityInfo;
 
 // Every result, in the order of the calculation's lists.
-const std::vector<Result>& Results();
+inline QuantitySpan Results() { return kRegistryResults; }
 
 // The atomic shell data pairs (TARVELIN.101's five tables, in their order).
-const std::vector<Pair>& ShellPairs();
+inline QuantitySpan ShellPairs() { return kRegistryShell; }
 
-// One column of the branch or transition tables.
-struct Column {
-  const char* name;
-  double (Quantities::*value)[kMaxEntries];
-  double (Quantities::*uncertainty)[kMaxEntries];
-};
-const std::vector<Column>& BranchColumns();      // pEC, pK, pL1, pL2, pL3
-const std::vector<Column>& TransitionColumns();  // Energy, pGamma, AlphaK, ..., AlphaL3
+// The columns of the branch and transition tables.
+inline QuantitySpan BranchColumns() { return kRegistryBranch; }  // pEC ... pL3
+inline QuantitySpan TransitionColumns()  // Energy, pGamma, AlphaK, ..., AlphaL3
+{
+  return kRegistryTransition;
+}
 
 // The index of the result `name` in Results(), or -1.
-int ResultIndex(const std::string& name);
+inline int ResultIndex(const std::string& name) { return Registry_ResultIndex(name.c_str()); }
 
 // The unit of every result: each is a number per decay.
-extern const char kResultUnit[];  // "per decay"
+inline constexpr const char* kResultUnit = kPerDecay;  // "per decay"
 
 }  // namespace table
 

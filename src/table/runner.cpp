@@ -4,10 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core.h"
 #include "input.h"
-#include "phases.h"
 #include "quantity_list.h"
-#include "safe_file.h"
 
 namespace table {
 

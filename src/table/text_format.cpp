@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core.h"
 #include "cvt.h"
-#include "quantities.h"
 
 namespace table {
 

@@ -129,15 +129,15 @@ class CsvWriter : public Writer {
                                  CsvField(c.title) + ",";
     const std::string files =
         "," + CsvField(batch_.shellData) + "," + CsvField(batch_.lineEnergies) + "\n";
-    const std::vector<Result>& results = Results();
+    const QuantitySpan results = Results();
     std::string rows;  // the case's rows, written at once
     for (std::size_t i = 0; i < results.size(); ++i) {
       if (!batch_.Selected(i))
         continue;
       const Result& r = results[i];
-      const double uncertainty = q.*r.pair.uncertainty;
-      rows.append(key).append(r.pair.name).append(identity);
-      AppendNumber(rows, q.*r.pair.value);
+      const double uncertainty = q.*r.uncertainty;
+      rows.append(key).append(r.name).append(identity);
+      AppendNumber(rows, q.*r.value);
       rows.append(1, ',');
       AppendNumber(rows, uncertainty);  // with the correlations, once they are known
       rows.append(1, ',');

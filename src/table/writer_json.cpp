@@ -50,7 +50,7 @@ void Value(JsonOut& j, double value, double uncertainty)
 }
 
 // A table of inputs: one line per entry, each column {"value", "uncertainty"}.
-void Table(JsonOut& j, const char* name, const std::vector<Column>& columns, int count,
+void Table(JsonOut& j, const char* name, QuantitySpan columns, int count,
            const Quantities& q)
 {
   j.Key(name).Array();
@@ -58,7 +58,7 @@ void Table(JsonOut& j, const char* name, const std::vector<Column>& columns, int
     j.Object(kOneLine);
     for (const Column& column : columns) {
       j.Key(column.name).Object(kOneLine);
-      Value(j, (q.*column.value)[i], (q.*column.uncertainty)[i]);
+      Value(j, (q.*column.valueTable)[i], (q.*column.uncertaintyTable)[i]);
       j.End();
     }
     j.End();
@@ -91,16 +91,16 @@ void InputsMember(JsonOut& j, const Quantities& q)
 void ResultsMember(JsonOut& j, const Case& c, const Batch& batch)
 {
   const Quantities& q = *c.q;
-  const std::vector<Result>& results = Results();
+  const QuantitySpan results = Results();
   j.Key("results").Object();
   for (std::size_t i = 0; i < results.size(); ++i) {
     if (!batch.Selected(i))
       continue;
     const Result& r = results[i];
-    j.Key(r.pair.name).Object(kOneLine);
-    Value(j, q.*r.pair.value, q.*r.pair.uncertainty);
+    j.Key(r.name).Object(kOneLine);
+    Value(j, q.*r.value, q.*r.uncertainty);
     // The closed form; "uncertainty" will add the correlations.
-    j.Key("uncertainty_classic").Number(q.*r.pair.uncertainty);
+    j.Key("uncertainty_classic").Number(q.*r.uncertainty);
     const Energy& e = c.energies[i];
     if (e.known) {
       j.Key("energy");

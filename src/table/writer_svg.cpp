@@ -28,39 +28,6 @@ constexpr int kLabelled = 6;                           // the strongest lines na
 constexpr double kLabelWidth = 48, kLabelHeight = 13;  // room a label takes, in user units
 constexpr double kLogDecades = 8;  // at most this far below the top on the log scale
 
-// The lines of the spectrum and the names the picture gives them.
-struct Line {
-  const char* quantity;
-  const char* label;
-};
-const Line kLines[] = {
-    {"pKAlpha1", "K\u03b11"},
-    {"pKAlpha2", "K\u03b12"},
-    {"pKBeta1", "K\u2032\u03b21"},
-    {"pKBeta2", "K\u2032\u03b22"},
-    {"pL1M2", "L\u03b24"},
-    {"pL1M3", "L\u03b23"},
-    {"pL1N2", "L\u03b32"},
-    {"pL1N3", "L\u03b33"},
-    {"pL1O23", "L\u03b34\u2032,4"},
-    {"pL1P23", "L1-P2,3"},
-    {"pL2M1", "L\u03b7"},
-    {"pL2M4", "L\u03b21"},
-    {"pL2N1", "L\u03b35"},
-    {"pL2N4", "L\u03b31"},
-    {"pL2O1", "L\u03b38"},
-    {"pL2O4", "L\u03b36"},
-    {"pL2P1", "L2-P1"},
-    {"pL3M1", "Ll"},
-    {"pL3M4", "L\u03b12"},
-    {"pL3M5", "L\u03b11"},
-    {"pL3N1", "L\u03b26"},
-    {"pL3N45", "L\u03b22,15"},
-    {"pL3O1", "L\u03b27"},
-    {"pL3O45", "L\u03b25"},
-    {"pL3P1", "L3-P1"},
-};
-
 struct Stick {
   const char* quantity;
   const char* label;
@@ -203,14 +170,17 @@ class SvgWriter : public Writer {
   {
     Panel panel;
     panel.title = c.name + " (Z " + std::to_string(c.q->Z) + "), " + c.source;
-    for (const Line& line : kLines) {
-      int index = ResultIndex(line.quantity);
-      const Energy& e = c.energies[static_cast<std::size_t>(index)];
-      const Pair& p = Results()[static_cast<std::size_t>(index)].pair;
+    // The lines of the spectrum are the results with a line label.
+    const QuantitySpan results = Results();
+    for (std::size_t index = 0; index < results.size(); ++index) {
+      const Result& p = results[index];
+      if (p.lineLabel[0] == '\0')
+        continue;
+      const Energy& e = c.energies[index];
       double value = (*c.q).*p.value * kPer100;
       if (e.known && e.hasMean && value > 0 && std::isfinite(value))
         panel.sticks.push_back(
-            {line.quantity, line.label, e.mean, value, (*c.q).*p.uncertainty * kPer100});
+            {p.name, p.lineLabel, e.mean, value, (*c.q).*p.uncertainty * kPer100});
     }
     panels_.push_back(std::move(panel));
   }

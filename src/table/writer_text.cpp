@@ -206,7 +206,7 @@ class TextWriter : public Writer {
     // their widest cell.
     TextLayout layout({kMeasured, kMeasured, kMeasured, kMeasured, kMeasured});
     layout.Row({"quantity", "per 100 decays", "energy", "range", "report row"});
-    const std::vector<Result>& results = Results();
+    const QuantitySpan results = Results();
     int stage = -1;
     for (std::size_t i = 0; i < results.size(); ++i) {
       if (!batch_.Selected(i))
@@ -219,8 +219,8 @@ class TextWriter : public Writer {
       std::string range;
       if (e.known && e.low != e.high)
         range = Kev(e.low) + "-" + Kev(e.high);
-      layout.Row({r.pair.name, Concise(q.*r.pair.value * kPer100, q.*r.pair.uncertainty * kPer100),
-                  e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportRow});
+      layout.Row({r.name, Concise(q.*r.value * kPer100, q.*r.uncertainty * kPer100),
+                  e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportLabel});
     }
     std::string table;  // written at once
     layout.AppendTo(table);

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "phases.h"
+#include "core.h"
 
 namespace unc {
 

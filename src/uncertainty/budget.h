@@ -31,8 +31,8 @@
 
 #include <vector>
 
+#include "core.h"
 #include "inputs.h"
-#include "quantities.h"
 
 namespace unc {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core.h"
 #include "inputs.h"
-#include "quantities.h"
 
 namespace unc {
 

@@ -7,7 +7,7 @@
 // pGamma, AlphaK, AlphaL1, AlphaL2, AlphaL3 of transitions 0 to
 // NumGamma - 1; the transition energy takes no part) and the element's row
 // of the shell data, every pair of its five tables. All names come from the
-// lists of quantities.h: a table entry is named with its zero-based index,
+// registry of quantities (registry.h): a table entry is named with its zero-based index,
 // as the struct holds it ("pK[0]", "AlphaL1[12]"), a shell-data pair by its
 // member name ("OmegaK", "f23").
 #ifndef TARVELIN_UNCERTAINTY_INPUTS_H
@@ -16,15 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "quantities.h"
+#include "core.h"
 
 namespace unc {
 
-// The physical range of an input, for counting Monte Carlo draws outside it.
-enum class InputRange {
-  Fraction,     // probabilities, capture fractions, yields, line shares: [0, 1]
-  NonNegative,  // conversion coefficients, intensity ratios, vacancy numbers: >= 0
-};
+// The physical range of an input, for counting Monte Carlo draws outside
+// it: the registry's (registry.h).
+using InputRange = QuantityRange;
 
 struct InputRef {
   std::string name;
@@ -49,18 +47,11 @@ double InputValue(const Quantities& q, const InputRef& input);
 // as its absolute value, as in the calculation's own propagation.
 double InputUncertainty(const Quantities& q, const InputRef& input);
 
-// One result of the calculation: its name and its value and uncertainty.
-struct ResultRef {
-  const char* name;
-  double Quantities::*value;
-  double Quantities::*uncertainty;
-};
-
-// The results in the order of the stages (TARVELIN_RESULTS).
-#define TARVELIN_COUNT_ONE(name) +1
-constexpr int kNumResults = 0 TARVELIN_RESULTS(TARVELIN_COUNT_ONE);
-#undef TARVELIN_COUNT_ONE
-extern const ResultRef kResults[kNumResults];
+// The results in the order of the stages: the registry's own entries
+// (name, value and uncertainty members among them), not a copy.
+using ResultRef = QuantityInfo;
+constexpr int kNumResults = kResultCount;
+inline constexpr const QuantityInfo* kResults = kRegistry + Registry_First(QuantityKind::Result);
 
 }  // namespace unc
 

@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "budget.h"
+#include "core.h"
 #include "draws.h"
 #include "inputs.h"
-#include "quantities.h"
 #include "supplement1.h"
 
 namespace unc {

@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "core.h"
 #include "draws.h"
 #include "order_statistics.h"
-#include "phases.h"
 #include "supplement1.h"
 
 namespace unc {

@@ -15,8 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "core.h"
 #include "inputs.h"
-#include "quantities.h"
 
 namespace unc {
 

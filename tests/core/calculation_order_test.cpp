@@ -16,7 +16,7 @@
 #include <random>
 #include <string>
 
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "texts.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "texts.h"
 

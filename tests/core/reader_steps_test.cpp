@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "cvt.h"
-#include "phases.h"
 #include "quantities.h"
 #include "reading.h"
 #include "str.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "reading.h"
 #include "run.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "cvt.h"
-#include "phases.h"
 #include "quantities.h"
 
 namespace {

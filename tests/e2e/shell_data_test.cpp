@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "phases.h"
+#include "core.h"
 #include "quantities.h"
 #include "run.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "ensdf.h"
-#include "phases.h"
 #include "run.h"
 #include "t_records.h"
 #include "texts.h"

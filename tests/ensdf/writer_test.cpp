@@ -11,8 +11,8 @@
 #include <string>
 
 #include "cards.h"
+#include "core.h"
 #include "cvt.h"
-#include "phases.h"
 #include "run.h"
 #include "warnings.h"
 

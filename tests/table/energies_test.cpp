@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "energies.h"
-#include "phases.h"
 #include "quantity_list.h"
 #include "run.h"
 
@@ -20,7 +20,7 @@ Quantities q{};
 
 double& Value(const std::string& name)
 {
-  return q.*Results()[static_cast<std::size_t>(ResultIndex(name))].pair.value;
+  return q.*Results()[static_cast<std::size_t>(ResultIndex(name))].value;
 }
 
 const Energy& EnergyOf(const std::vector<Energy>& energies, const std::string& name)

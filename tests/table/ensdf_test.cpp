@@ -114,11 +114,13 @@ TEST(TableEnsdf, NuclideFilesGiveTheClassicProgramAndTheTableTheSameValues)
     EXPECT_EQ(classic.err, "") << w.second;
     std::map<std::string, std::string> report = ClassicResults(classic.out);
     for (const table::Result& r : table::Results()) {
-      const Cell& c = ensdf[w.first][r.pair.name];
+      if (r.reportLabel[0] == '\0')
+        continue;  // a result of tarvelin-table only: the classic report has no row for it
+      const Cell& c = ensdf[w.first][r.name];
       char text[kLineSize];
       Cvt_ValUncT(Value(c), Uncertainty(c), text, 0);
-      ASSERT_EQ(report.count(r.reportRow), 1u) << r.reportRow;
-      EXPECT_EQ(report[r.reportRow], text) << w.second << " " << r.reportRow;
+      ASSERT_EQ(report.count(r.reportLabel), 1u) << r.reportLabel;
+      EXPECT_EQ(report[r.reportLabel], text) << w.second << " " << r.reportLabel;
     }
   }
 }

@@ -123,17 +123,26 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
       textValues[name] = value;
     }
     ASSERT_EQ(rows.size(), Results().size()) << example;
+    // Every row of the report is the label of one result.
+    std::size_t labelled = 0;
+    for (const Result& r : Results())
+      labelled += r.reportLabel[0] != '\0' ? 1 : 0;
+    EXPECT_EQ(labelled, printed.size()) << example;
     for (const Result& r : Results()) {
-      const std::string where = example + " " + r.pair.name;
-      ASSERT_EQ(printed.count(r.reportRow), 1u)
-          << where << ": no report row \"" << r.reportRow << "\"";
-      const Number& n = rows[r.pair.name];
-      EXPECT_EQ(Concise(n.value, n.uncertainty), printed[r.reportRow]) << where << " (CSV)";
-      std::vector<Number> fromJson = JsonPairs(json.out, r.pair.name);
+      const std::string where = example + " " + r.name;
+      const Number& n = rows[r.name];
+      // A result with a report label is the classic report's row; one
+      // without (tarvelin-table's own) is checked across the formats only.
+      if (r.reportLabel[0] != '\0') {
+        ASSERT_EQ(printed.count(r.reportLabel), 1u)
+            << where << ": no report row \"" << r.reportLabel << "\"";
+        EXPECT_EQ(Concise(n.value, n.uncertainty), printed[r.reportLabel]) << where << " (CSV)";
+      }
+      std::vector<Number> fromJson = JsonPairs(json.out, r.name);
       ASSERT_EQ(fromJson.size(), 1u) << where;
       EXPECT_EQ(fromJson[0].value, n.value) << where << " (JSON)";
       EXPECT_EQ(fromJson[0].uncertainty, n.uncertainty) << where << " (JSON)";
-      EXPECT_EQ(textValues[r.pair.name], Concise(100 * n.value, 100 * n.uncertainty))
+      EXPECT_EQ(textValues[r.name], Concise(100 * n.value, 100 * n.uncertainty))
           << where << " (text)";
     }
 

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "budget.h"
+#include "core.h"
 #include "montecarlo.h"
 #include "options.h"
-#include "phases.h"
 #include "run.h"
 #include "texts.h"
 #include "writers.h"

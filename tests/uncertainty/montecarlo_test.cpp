@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cases.h"
+#include "core.h"
 #include "montecarlo.h"
-#include "phases.h"
 
 using namespace unc;
 
