@@ -31,9 +31,9 @@
 #include <utility>
 #include <vector>
 
+#include "core.h"
 #include "ensdf.h"
 #include "input.h"
-#include "core.h"
 #include "quantities.h"
 #include "quantity_list.h"
 #include "runner.h"
@@ -694,8 +694,7 @@ void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
   }
 #undef TARVELIN_SAME
   for (const table::Result& r : table::Results())
-    Check(Same(classic.*r.value, q.*r.value) &&
-              Same(classic.*r.uncertainty, q.*r.uncertainty),
+    Check(Same(classic.*r.value, q.*r.value) && Same(classic.*r.uncertainty, q.*r.uncertainty),
           "classic: result", r.name);
   // Every plausibility warning of the classic reader is one of the data
   // set's own, which names the card it came from.
@@ -753,13 +752,21 @@ void RunTable(const std::string& bytes, bool relative)
   table::SetEnsdfRelative(relative);
   std::vector<table::Case> cases;
   std::string error;
-  const bool read = table::ReadCases(path, cases, error);
+  // The data set of a case lives only while the case is handed on: filled
+  // then, the case keeps its inputs.
+  const bool read = table::ReadCases(
+      path,
+      [&](table::Case& c) {
+        if (cases.size() >= kMaxCases)
+          return;
+        table::Prepare(c);
+        c.fill = nullptr;
+        cases.push_back(std::move(c));
+      },
+      error);
   Check(read || (cases.empty() && !error.empty()), "input: failed without a reason");
-  if (cases.size() > kMaxCases)
-    cases.resize(kMaxCases);
   const EnsdfFile file = ReadEnsdfText(bytes.data(), bytes.size(), path);
   for (table::Case& c : cases) {
-    table::Prepare(c);
     Check(atomic.Run(c, error), "run", error);
     CheckClassic(c, *SetOfCase(file, c));
   }
