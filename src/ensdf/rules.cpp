@@ -96,7 +96,19 @@ struct Context {
   // ENSDF leaves CC blank where conversion is negligible, so they are many.
   int unconverted;
   long firstUnconverted;
+  // How each row's numbers were formed, for the plausibility warnings in
+  // the data set's own words; in the order of set.branches, set.gammas.
+  std::vector<unsigned char> branchForms, gammaForms;
+  // NR blank, PN option 5 or 6: the gamma intensities are relative.
+  bool gammasRelative;
 };
+
+// The forms of a row's numbers (bits of branchForms, gammaForms).
+constexpr unsigned char kFormDividedByR = 1;  // capture fractions divided by r
+constexpr unsigned char kFormSplitCl = 2;     // CL split by the capture rule
+constexpr unsigned char kFormFromTi = 1;      // pGamma from TI / (1 + alpha_T)
+constexpr unsigned char kFormKFromShare = 2;  // alpha_K = (K/T) CC
+constexpr unsigned char kFormSplitLc = 4;     // LC (or (L/T) CC) split by multipolarity
 
 // A warning of the data set, at its file and line.
 void AddWarning(const char* kind, Context& c, long line, const std::string& text)
@@ -218,6 +230,185 @@ bool BranchesPerParentDecay(Context& c)
   return perParent;
 }
 
+// The total conversion coefficient: CC, or else the sum of the shells given.
+EnsdfNumber TotalConversion(const EnsdfNumber* conv)
+{
+  EnsdfNumber total = conv[ConvCC];
+  if (total.present)
+    return total;
+  double sum = 0, squares = 0;
+  for (int i = ConvK; i <= ConvQ; ++i) {
+    if (conv[i].present) {
+      total.present = true;
+      sum += conv[i].value;
+      squares += conv[i].uncertainty * conv[i].uncertainty;
+    }
+  }
+  total.value = sum;
+  total.uncertainty = std::sqrt(squares);
+  return total;
+}
+
+// A level's energy as its L record gives it, where that is a plain number
+// ("0+X", "SP+1234" are not).
+bool LevelEnergy(const std::string& text, double* energy)
+{
+  if (text.empty())
+    return false;
+  char* end = nullptr;
+  *energy = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*energy);
+}
+
+// The ground state's balance: the transitions into it and its direct
+// feeding by the branches add up to 100 per 100 decays of the mode. The
+// transitions whose factor (NR, NT) is blank are kept apart: they are per
+// 100 decays of the mode or of the parent, the question to decide.
+struct GroundBalance {
+  double blank = 0, blankSquares = 0;  // transitions of a blank factor, as written
+  double fixed = 0, fixedSquares = 0;  // the rest, per 100 decays of the mode
+  int transitions = 0;                 // into the ground state
+  const char* none = nullptr;          // why there is no balance
+};
+
+// Whether gamma g ends on the ground state: of the levels the data set
+// names, the one nearest its level less its energy is the lowest, 0.
+bool IntoGround(const EnsdfRawG& g, const std::vector<double>& levels)
+{
+  double from = 0;
+  if (!g.energy.present || !LevelEnergy(g.level, &from))
+    return false;
+  double to = from - g.energy.value, nearest = levels.front();
+  for (double level : levels)
+    if (std::fabs(level - to) < std::fabs(nearest - to))
+      nearest = level;
+  // The recoil and rounding leave a keV or so; no more.
+  return nearest == 0 && std::fabs(to) <= 1 + 0.01 * g.energy.value;
+}
+
+// Adds the total intensity of gamma g, TI or else RI (1 + alpha_T), to the
+// balance: to its blank part, or scaled by its given factor.
+void AddTransition(const EnsdfRawSet& raw, const EnsdfRawG& g, GroundBalance& b)
+{
+  double value = 0, u = 0;
+  bool blank = false;
+  double factor = 1;
+  if (g.ti.present) {
+    value = g.ti.value;
+    u = Rounded(g.ti);
+    blank = !raw.nt.present && !raw.ntbr.present;
+    factor = raw.nt.present ? raw.nt.value : raw.ntbr.value / raw.br.value;
+  } else if (g.ri.present) {
+    const EnsdfNumber total = TotalConversion(g.conversion);
+    double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
+    value = g.ri.value * (1 + a);
+    u = Quadrature({Rounded(g.ri) * (1 + a), g.ri.value * ua});
+    blank = true;
+  } else {
+    return;
+  }
+  ++b.transitions;
+  if (blank) {
+    b.blank += value;
+    b.blankSquares += u * u;
+  } else {
+    b.fixed += value * factor;
+    b.fixedSquares += u * factor * u * factor;
+  }
+}
+
+GroundBalance BalanceOfGround(const EnsdfRawSet& raw, const Scale& captures)
+{
+  GroundBalance b;
+  if (raw.delayedParticles) {
+    b.none = "a decay with delayed particles";
+    return b;
+  }
+  // The ground state, 0, is named by no E or G record where no branch
+  // feeds it: it is taken as known.
+  std::vector<double> levels{0};
+  double energy = 0;
+  for (const EnsdfRawE& e : raw.es)
+    if (LevelEnergy(e.level, &energy))
+      levels.push_back(energy);
+  for (const EnsdfRawG& g : raw.gs)
+    if (LevelEnergy(g.level, &energy))
+      levels.push_back(energy);
+  if (*std::min_element(levels.begin(), levels.end()) < 0) {
+    b.none = "a level below 0";
+    return b;
+  }
+  for (const EnsdfRawG& g : raw.gs)
+    if (IntoGround(g, levels))
+      AddTransition(raw, g, b);
+  if (b.transitions == 0) {
+    b.none = "no transition into the ground state";
+    return b;
+  }
+  // The branches' feeding of the ground state, per 100 decays of the mode.
+  double perMode = captures.a.value * captures.b.value / raw.br.value;
+  for (const EnsdfRawE& e : raw.es) {
+    if (LevelEnergy(e.level, &energy) && energy == 0) {
+      double sum = 0, squares = 0;
+      AddBranchIntensity(e, &sum, &squares);
+      b.fixed += sum * perMode;
+      b.fixedSquares += squares * perMode * perMode;
+    }
+  }
+  return b;
+}
+
+// NR (and NT) blank with BR given: the gamma intensities are per 100
+// decays of the parent (NR = 1/BR) or of the mode (NR = 1), as for NB. The
+// ground state's balance decides where the data set has one, else NR is 1.
+// True for per 100 decays of the parent.
+bool GammasPerParentDecay(Context& c, const Scale& captures)
+{
+  EnsdfRawSet& raw = c.raw;
+  const char* which = !raw.nt.present && !raw.ntbr.present ? "NR and NT" : "NR";
+  GroundBalance b = BalanceOfGround(raw, captures);
+  std::string text = std::string(which) + " blank with BR " + Text(raw.br) + ": ";
+  if (b.none != nullptr) {
+    c.raw.set.notes.push_back(text + "no balance of the gamma intensities (" + b.none +
+                              "): taken as 1");
+    return false;
+  }
+  double br = raw.br.value;
+  double mode = b.fixed + b.blank, parent = b.fixed + b.blank / br;
+  double uMode = std::sqrt(b.fixedSquares + b.blankSquares);
+  double uParent = std::sqrt(b.fixedSquares + b.blankSquares / (br * br));
+  bool perParent = std::fabs(parent - 100) < std::fabs(mode - 100);
+  Add(text,
+      "the ground state's balance (the transitions into it, TI or RI (1 + alpha_T), and "
+      "its feeding) is ",
+      EnsdfConcise(parent, uParent), " per 100 decays of the mode with 1/BR, ",
+      EnsdfConcise(mode, uMode), " with 1: nearer 100 with ", perParent ? "1/BR" : "1",
+      ", taken as ",
+      perParent ? "1/BR (gamma intensities per 100 decays of the parent)"
+                : "1 (gamma intensities per 100 decays of the decay mode)");
+  c.raw.set.notes.push_back(text);
+  if (std::fabs(parent - 100) > 2 * uParent && std::fabs(mode - 100) > 2 * uMode) {
+    std::string warning = std::string(which) + " blank with BR " + Text(raw.br) +
+                          ": the ground state's balance is within twice its uncertainty of 100 "
+                          "with neither 1/BR (" +
+                          EnsdfConcise(parent, uParent) + ") nor 1 (" + EnsdfConcise(mode, uMode) +
+                          "): taken as " + (perParent ? "1/BR" : "1");
+    AddWarning("ensdf-nr-undecided", c, raw.nLine, warning);
+  }
+  return perParent;
+}
+
+// Whether a G record's intensity has a blank factor: RI (NR blank; the
+// gamma rays are RI where it is given), or TI with NT blank as well.
+bool HasBlankFactor(const EnsdfRawSet& raw)
+{
+  bool ntBlank = !raw.nt.present && !raw.ntbr.present;
+  for (const EnsdfRawG& g : raw.gs)
+    if (g.ri.present || (g.ti.present && ntBlank))
+      return true;
+  return false;
+}
+
 Scales MakeScales(Context& c)
 {
   EnsdfRawSet& raw = c.raw;
@@ -243,6 +434,13 @@ Scales MakeScales(Context& c)
   else if (!raw.nb.present && raw.br.present && raw.br.value > 0 && raw.br.value != 1 &&
            BranchesPerParentDecay(c))
     s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
+  if (!raw.nr.present && !raw.nrbr.present && !c.gammasRelative && HasBlankFactor(raw) &&
+      raw.br.present && raw.br.value > 0 && raw.br.value != 1 && raw.ecDecay &&
+      GammasPerParentDecay(c, s.captures)) {
+    s.photons = {one, one, "NR x BR", &kUnit, nullptr, nullptr, " (NR blank: 1/BR)"};
+    if (!raw.nt.present && !raw.ntbr.present)
+      s.transitions = {one, one, "NT x BR", &kUnit, nullptr, nullptr, " (NT blank: 1/BR)"};
+  }
   if (!raw.haveN && !raw.havePN)
     AddWarning(
         "ensdf-no-n-record", c, raw.set.line,
@@ -472,25 +670,6 @@ bool IsPureE0(const std::string& m)
     if (ch != ' ' && ch != '(' && ch != ')' && ch != '[' && ch != ']')
       letters += ch;
   return letters == "E0";
-}
-
-// The total conversion coefficient: CC, or else the sum of the shells given.
-EnsdfNumber TotalConversion(const EnsdfNumber* conv)
-{
-  EnsdfNumber total = conv[ConvCC];
-  if (total.present)
-    return total;
-  double sum = 0, squares = 0;
-  for (int i = ConvK; i <= ConvQ; ++i) {
-    if (conv[i].present) {
-      total.present = true;
-      sum += conv[i].value;
-      squares += conv[i].uncertainty * conv[i].uncertainty;
-    }
-  }
-  total.value = sum;
-  total.uncertainty = std::sqrt(squares);
-  return total;
 }
 
 // The gamma rays per decay: RI, or else TI less its conversion.
@@ -857,7 +1036,9 @@ const char* const kEnsdfNoteE0 =
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0};
+  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}, false};
+  c.gammasRelative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
+                     (raw.pnOption == '5' || raw.pnOption == '6');
   c.scales = MakeScales(c);
   NormalisationText(c.scales, raw.set.normalisation);
   raw.set.branches.reserve(raw.es.size());

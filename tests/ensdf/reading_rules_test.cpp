@@ -86,6 +86,60 @@ TEST(EnsdfNormalisation, BlankNbDecidedByTheBranchSums)
   EXPECT_TRUE(warned);
 }
 
+// NR and NT blank, BR given: the ground state's balance (the transitions
+// into it and its feeding, 100 per 100 decays of the mode) decides whether
+// the gamma intensities are per 100 decays of the parent (193Hg of 11.8 h,
+// A193: BR 0.929, balance 94.8 with 1/BR, 88.0 with 1) or of the mode; a
+// mode with delayed particles (the ECP data sets) has no balance, and a
+// balance near neither (144Tb of 4.25 s, A144: 162 and 55) is warned.
+TEST(EnsdfNormalisation, BlankNrDecidedByTheGroundStateBalance)
+{
+  // BR 0.5; branches 30 (to 100 keV) + 20 (to 0) = 50 = 100 BR: NB 1/BR,
+  // the ground state's feeding 40 per 100 decays of the mode.
+  auto Set = [](const char* title, const char* ri) {
+    return Id(title) + kP + N("0.5") + kL + E("20") + kCaptures + Card(" 55MN  L 100") + E("30") +
+           kCaptures + Card(" 55MN  G 100", {{22, ri}});
+  };
+  const struct {
+    const char* title;
+    const char* ri;
+    double pGamma;
+    const char* note;
+    bool undecided;
+  } kCases[] = {
+      // 30/BR + 40 = 100: per 100 decays of the parent.
+      {"55FE EC DECAY", "30", 0.30,
+       "taken as 1/BR (gamma intensities per 100 decays of the parent)", false},
+      // 60 + 40 = 100: per 100 decays of the mode.
+      {"55FE EC DECAY", "60", 0.60 * 0.5,
+       "taken as 1 (gamma intensities per 100 decays of the decay mode)", false},
+      // 5/BR + 40 = 50, 5 + 40 = 45: neither near 100.
+      {"55FE EC DECAY", "5", 0.05, "taken as 1/BR", true},
+      {"55FE ECP DECAY", "30", 0.30 * 0.5,
+       "no balance of the gamma intensities (a decay with delayed particles): taken as 1", false},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Set(k.title, k.ri));
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    const EnsdfDataSet& s = f.dataSets[0];
+    ASSERT_EQ(s.gammas.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.gammas[0].pGamma, k.pGamma) << k.ri << " " << k.title;
+    EXPECT_TRUE(Warned(s.notes, k.note)) << All(s.notes);
+    bool warned = false;
+    for (const EnsdfWarning& w : s.warnings)
+      warned =
+          warned || (w.kind == "ensdf-nr-undecided" && w.text.find("line 3:") != std::string::npos);
+    EXPECT_EQ(warned, k.undecided) << k.ri;
+  }
+  // A gamma of 100 keV from the 100 keV level ends on the ground state,
+  // one of 60 keV does not (no balance: NR 1).
+  EnsdfFile above =
+      ReadSet(Id("55FE EC DECAY") + kP + N("0.5") + kL + E("20") + kCaptures +
+              Card(" 55MN  L 100") + E("30") + kCaptures + Card(" 55MN  G 60", {{22, "30"}}));
+  EXPECT_TRUE(Warned(above.dataSets.at(0).notes, "(no transition into the ground state)"))
+      << All(above.dataSets[0].notes);
+}
+
 // 142Eu of 1.223 min (A142): a 24.1 keV E2 with CC 1110 and L/T 0.78.
 TEST(EnsdfConversion, ShellSharesTimesTheTotal)
 {
