@@ -868,13 +868,26 @@ void CoverageNotes(Context& c)
     set.notes.push_back(kEnsdfNoteTotalOnly);
   if (e0)
     set.notes.push_back(kEnsdfNoteE0);
-  set.relative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
-                 (raw.pnOption == '5' || raw.pnOption == '6');
+  // Relative gamma intensities enter the results only through their
+  // conversion; where the branches are normalised and no gamma converts in
+  // K or L, the data set is computed and the note says so.
+  bool branchesNormalised = (raw.nb.present || raw.nbbr.present) &&
+                            std::any_of(set.branches.begin(), set.branches.end(),
+                                        [](const EnsdfBranch& b) { return b.pEC > 0; });
+  bool converted = std::any_of(set.gammas.begin(), set.gammas.end(), [](const EnsdfGamma& t) {
+    return t.pGamma > 0 && (t.AlphaK > 0 || t.AlphaL1 + t.AlphaL2 + t.AlphaL3 > 0);
+  });
+  set.relative = c.gammasRelative && (!branchesNormalised || converted);
+  std::string option = std::string("NR blank, PN record option ") + raw.pnOption;
   if (set.relative)
-    set.refusal = std::string(
-                      "relative intensities without normalisation (NR blank, PN record "
-                      "option ") +
-                  raw.pnOption + "): --relative gives its results in its own units";
+    set.refusal = "relative intensities without normalisation (" + option +
+                  (branchesNormalised ? "; relative gammas with K or L conversion"
+                                      : "; the branches not normalised by NB") +
+                  "): --relative gives its results in its own units";
+  else if (c.gammasRelative)
+    set.notes.push_back("gamma intensities relative (" + option +
+                        "): no gamma has a K or L conversion coefficient, so they enter no "
+                        "result; the branches are normalised by NB");
   if (set.Z < kEnsdfFirstShellZ || set.Z > kEnsdfLastShellZ)
     set.refusal = "daughter Z " + std::to_string(set.Z) + " outside the shell data (Z " +
                   std::to_string(kEnsdfFirstShellZ) + " to " + std::to_string(kEnsdfLastShellZ) +
@@ -918,7 +931,8 @@ void Plausibility(Context& c)
   auto Say = [&](long line, const char* record) {
     for (const std::string& text : texts) {
       // Relative intensities need not be fractions of one.
-      if (set.relative && (text.compare(0, 4, "pEC ") == 0 || text.compare(0, 7, "pGamma ") == 0))
+      if ((set.relative && text.compare(0, 4, "pEC ") == 0) ||
+          (c.gammasRelative && text.compare(0, 7, "pGamma ") == 0))
         continue;
       const char* field = record != nullptr ? record : FieldOf(text);
       std::string where = set.file + ", line " + std::to_string(line);

@@ -184,6 +184,49 @@ TEST(EnsdfRefusal, RelativeIntensitiesAndDaughtersOutsideTheShellData)
             std::string::npos);
 }
 
+// Relative gammas (NR blank, PN option 5 or 6) with branches normalised by
+// NB enter no result unless a gamma converts in K or L: 231Np EC of 48.8 m
+// (A231) is computed, with a note; with a KC on one gamma, or with NB
+// blank, it is refused and says why.
+TEST(EnsdfRefusal, RelativeGammasRefusedOnlyWhereTheyEnterTheResults)
+{
+  std::string pn = Card(" 55MN PN", {{78, "6"}});
+  std::string nb = Card(" 55MN  N", {{32, "1"}, {42, "1"}});
+  std::string g = Card(" 55MN  L 100") + Card(" 55MN  G 100", {{22, "100"}});
+  const struct {
+    std::string cards;
+    const char* refusal;  // null: computed
+  } kCases[] = {
+      {nb + pn + kL + E("100") + kCaptures + g, nullptr},
+      {nb + pn + kL + E("100") + kCaptures + g + Card(" 55MN2 G KC=0.5"),
+       "relative gammas with K or L conversion"},
+      {N("1") + pn + kL + E("100") + kCaptures + g, "the branches not normalised by NB"},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Id("55FE EC DECAY") + kP + k.cards);
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    const EnsdfDataSet& s = f.dataSets[0];
+    if (k.refusal == nullptr) {
+      EXPECT_TRUE(s.refusal.empty()) << s.refusal;
+      EXPECT_FALSE(s.relative);
+      EXPECT_TRUE(Warned(s.notes, "gamma intensities relative (NR blank, PN record option 6)"))
+          << All(s.notes);
+    } else {
+      EXPECT_EQ(s.refusal.find("relative intensities without normalisation"), 0u) << s.refusal;
+      EXPECT_NE(s.refusal.find(k.refusal), std::string::npos) << s.refusal;
+    }
+  }
+  testsupport::RunResult r = testsupport::RunProgram(
+      TARVELIN_TABLE_BIN, {"-f", "csv", TARVELIN_FIXTURES "/ensdf_relative_gammas_231np.ens"},
+      TARVELIN_DATA);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("note: gamma intensities relative (NR blank, PN record option 5)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
 // What results cover: several parents (two P records, or "(58.0 M+39.6 M)"),
 // a CC without shell shares, an E0 transition: one fixed note each.
 TEST(EnsdfNotes, WhatTheResultsCover)
