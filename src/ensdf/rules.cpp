@@ -483,14 +483,14 @@ bool CaptureShare(const EnsdfRawE& e, double* r, double* ur)
 // by its sum, per EC+beta+ where both readings fit; a partial set (CK
 // alone, CK and CL) is per EC+beta+ where its sum does not pass r. Anything
 // else is used as given, with a warning.
-void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
+bool CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
 {
   double r = 1, ur = 0;
   if (!CaptureShare(e, &r, &ur))
-    return;
+    return false;
   CaptureSum sum = SumOfCaptures(capture);
   if (sum.terms == 0)
-    return;
+    return false;
   double toBranch = std::max(3 * std::hypot(sum.uncertainty, ur), 0.001 * r);
   double toCapture = std::max(3 * sum.uncertainty, 0.001);
   bool perBranch = std::fabs(sum.value - r) <= toBranch;
@@ -508,16 +508,17 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
     }
     std::string& levels = sum.complete ? c.capturePerBranch : c.capturePartialPerBranch;
     Add(levels, levels.empty() ? "" : ", ", level, " keV (r ", EnsdfConcise(r, ur), ")");
-    return;
+    return true;
   }
   if (perCapture || !sum.complete)
-    return;
+    return false;
   char text[240];
   std::snprintf(text, sizeof text,
                 "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
                 "(per EC+beta+): used as given",
                 EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
   AddWarning("ensdf-capture-fractions", c, e.line, text);
+  return false;
 }
 
 // Every number of a row that is not finite set to 0, with one warning each.
@@ -653,8 +654,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
     capture[i] = e.capture[i];
-  CaptureRule(c, e, capture, level);
+  unsigned char form = CaptureRule(c, e, capture, level) ? kFormDividedByR : 0;
+  std::size_t splits = c.captureSplitLevels.size();
   BranchShells(c, e, capture, level, b, origin);
+  if (c.captureSplitLevels.size() > splits)
+    form |= kFormSplitCl;
+  c.branchForms.push_back(form);
 
   b.origin = {originAt, origin.size() - originAt};
   double* const all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
@@ -761,7 +766,8 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, con
 
 // The K and L conversion coefficients of a gamma: KC (or K/T x CC), and
 // L1C, L2C, L3C as given or LC (or L/T x CC) split.
-void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
+// True where alpha_K is (K/T) CC.
+bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
                  std::string& origin)
 {
   const EnsdfNumber* conv = g.conversion;
@@ -779,7 +785,7 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     else if (c.unconverted++ == 0)
       c.firstUnconverted = g.line;
     origin += "; no KC or LC";
-    return;
+    return false;
   }
   if (kc != nullptr) {
     t.AlphaK = kc->value;
@@ -805,6 +811,7 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
     origin += "; no LC";
   }
+  return kc == &fromShare[0];
 }
 
 void MakeGamma(Context& c, const EnsdfRawG& g)
@@ -825,7 +832,14 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     AddWarning("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
   GammaIntensity(c, g, t, origin);
-  GammaShells(c, g, energy, t, origin);
+  std::size_t splits = c.conversionSplits.size();
+  bool fromShare = GammaShells(c, g, energy, t, origin);
+  unsigned char form = !g.ri.present && g.ti.present ? kFormFromTi : 0;
+  if (fromShare)
+    form |= kFormKFromShare;
+  if (c.conversionSplits.size() != splits)
+    form |= kFormSplitLc;
+  c.gammaForms.push_back(form);
   t.origin = {originAt, origin.size() - originAt};
   double* const all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
                          &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
@@ -918,8 +932,93 @@ const char* FieldOf(const std::string& text)
   return "";
 }
 
+// The number a check's text gives after " = " ("pK = 1.05 is ...").
+double CheckedValue(const std::string& text)
+{
+  std::size_t at = text.find(" = ");
+  return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 3, nullptr);
+}
+
+// "above 1", "below 0" for a value outside [0, limit].
+std::string Beyond(double value, const char* limit)
+{
+  return value < 0 ? std::string("below 0") : std::string("above ") + limit;
+}
+
+// A per-decay value as per 100 decays, the ENSDF unit: "128".
+std::string Per100(double value)
+{
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", value * 100);
+  return text;
+}
+
+// What a plausibility check of the calculation's inputs found, in the
+// words of the ENSDF fields the number was made of: "pGamma = 1.28 is
+// outside [0, 1]" becomes "RI x NR x BR = 128 per 100 decays, above 100".
+// `form` says how the row's numbers were formed (kForm bits); texts of no
+// known form are kept as they are.
+std::string InEnsdfWords(const std::string& text, bool branch, unsigned char form)
+{
+  double v = CheckedValue(text);
+  auto Starts = [&](const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+  };
+  std::string perR = (form & kFormDividedByR) != 0 ? "/r" : "";
+  if (branch) {
+    if (Starts("pEC = "))
+      return "IE x NB x BR = " + Per100(v) + " per 100 decays, " + Beyond(v, "100");
+    if (Starts("pK + pL1 + pL2 + pL3 = "))
+      return "CK" + perR + " + CL" + perR + " = " + EnsdfConcise(v, 0) + ", above 1";
+    if (Starts("pK = "))
+      return "CK" + perR + " = " + EnsdfConcise(v, 0) + ", " + Beyond(v, "1");
+    for (const char* shell : {"L1", "L2", "L3"}) {
+      if (Starts((std::string("p") + shell + " = ").c_str())) {
+        std::string name = (form & kFormSplitCl) != 0
+                               ? "the " + std::string(shell) + " part of CL" + perR
+                               : "C" + std::string(shell) + perR;
+        return name + " = " + EnsdfConcise(v, 0) + ", " + Beyond(v, "1");
+      }
+    }
+    return text;
+  }
+  if (Starts("pGamma = "))
+    return std::string((form & kFormFromTi) != 0 ? "TI x NT x BR / (1 + alpha_T)"
+                                                 : "RI x NR x BR") +
+           " = " + Per100(v) + " per 100 decays, " + Beyond(v, "100");
+  if (Starts("AlphaK = "))
+    return std::string((form & kFormKFromShare) != 0 ? "K/T x CC" : "KC") + " = " +
+           EnsdfConcise(v, 0) + ", below 0";
+  for (const char* shell : {"L1", "L2", "L3"}) {
+    if (Starts((std::string("Alpha") + shell + " = ").c_str())) {
+      std::string name = (form & kFormSplitLc) != 0 ? "the " + std::string(shell) + " part of LC"
+                                                    : std::string(shell) + "C";
+      return name + " = " + EnsdfConcise(v, 0) + ", below 0";
+    }
+  }
+  return text;
+}
+
+// The sum over the branches and the empty data set, in ENSDF words.
+std::string SetInEnsdfWords(const std::string& text)
+{
+  if (text.compare(0, 8, "the pEC ") == 0) {
+    std::size_t of = text.find(" of the "), at = text.find(" add up to ");
+    if (of != std::string::npos && at != std::string::npos) {
+      std::string count = text.substr(of + 8, text.find(' ', of + 8) - (of + 8));
+      double v = std::strtod(text.c_str() + at + 11, nullptr);
+      return "the EC intensities IE x NB x BR of the " + count + " branches add up to " +
+             Per100(v) + " per 100 decays, above 100";
+    }
+  }
+  if (text.compare(0, 13, "no EC branch ") == 0)
+    return "no E record makes an EC branch and no G record a transition: every result is 0";
+  return text;
+}
+
 // The checks the classic reader makes of a nuclide file, on the rows made
-// here, each said of the card and the field it came from.
+// here, each said of the card and the field it came from, in the words of
+// its fields.
 void Plausibility(Context& c)
 {
   EnsdfRawSet& raw = c.raw;
@@ -928,7 +1027,10 @@ void Plausibility(Context& c)
   *q = Quantities{};
   EnsdfFillQuantities(set, *q);
   std::vector<std::string> texts;
-  auto Say = [&](long line, const char* record) {
+  // row: the branch (0, 1, ...) or the gamma (-1, -2, ...) checked, or
+  // kWholeSet.
+  constexpr long kWholeSet = 1L << 40;
+  auto Say = [&](long line, const char* record, long row) {
     for (const std::string& text : texts) {
       // Relative intensities need not be fractions of one.
       if ((set.relative && text.compare(0, 4, "pEC ") == 0) ||
@@ -938,7 +1040,11 @@ void Plausibility(Context& c)
       std::string where = set.file + ", line " + std::to_string(line);
       if (field[0] != '\0')
         where += std::string(" (") + field + ")";
-      set.warnings.push_back({"ensdf-implausible", where + ": " + text});
+      std::string words =
+          row == kWholeSet ? SetInEnsdfWords(text)
+          : row >= 0       ? InEnsdfWords(text, true, c.branchForms[static_cast<std::size_t>(row)])
+                     : InEnsdfWords(text, false, c.gammaForms[static_cast<std::size_t>(-row - 1)]);
+      set.warnings.push_back({"ensdf-implausible", where + ": " + words});
     }
     texts.clear();
   };
@@ -947,18 +1053,18 @@ void Plausibility(Context& c)
   sink.recordContext = &texts;
   for (int i = 0; i < q->NumEC; ++i) {
     CheckBranch(&sink, *q, i, 0);
-    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr);
+    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr, i);
   }
   for (int j = 0; j < q->NumGamma; ++j) {
     CheckTransition(&sink, *q, j, 0);
-    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr);
+    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr, -1L - j);
   }
   if (!set.relative)
     CheckBranchSum(&sink, *q, 0);
-  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
+  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "", kWholeSet);
   if (q->NumEC == 0 && q->NumGamma == 0)
     CheckSections(&sink, *q);
-  Say(set.line, "");
+  Say(set.line, "", kWholeSet);
 }
 
 // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.

@@ -252,7 +252,9 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
   std::vector<std::string> texts;
   for (const EnsdfWarning& w : f.dataSets[0].warnings)
     texts.push_back(w.text);
-  EXPECT_TRUE(Warned(texts, "t.ens, line 5 (E record, IE): pEC = -0.5 is outside [0, 1]"))
+  EXPECT_TRUE(Warned(texts,
+                     "t.ens, line 5 (E record, IE): IE x NB x BR = -50 per 100 decays, "
+                     "below 0"))
       << All(texts);
 
   EnsdfFile above = ReadSet(Id("55FE EC DECAY") + kP + N("0.5") + kL + E("80") + kCaptures +
@@ -267,7 +269,48 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
   texts.clear();
   for (const EnsdfWarning& w : empty.dataSets.at(0).warnings)
     texts.push_back(w.text);
-  EXPECT_TRUE(Warned(texts, "no EC branch and no gamma transition")) << All(texts);
+  EXPECT_TRUE(Warned(texts,
+                     "no E record makes an EC branch and no G record a transition: every "
+                     "result is 0"))
+      << All(texts);
+}
+
+// The checks in the words of the fields the numbers came from: CK divided
+// by r (a partial set of a branch with beta+: IB 90, IE 10, CK 0.105), a
+// CL split, RI x NR x BR and TI x NT x BR, KC and K/T x CC, L1C and the
+// LC split (56Ni-like odd data, A056: RI x NR x BR = 128 per 100 decays).
+TEST(EnsdfPlausibility, InTheWordsOfTheFields)
+{
+  const struct {
+    std::string cards;
+    const char* words;
+  } kCases[] = {
+      {E("10", "90") + Card(" 55MN2 E CK=0.105"), "(E record, CK): CK/r = 1.05, above 1"},
+      {E("100") + Card(" 55MN2 E CK=0$CL=1.2"), "(E record, CL): the L1 part of CL = 1.1"},
+      {E("100") + Card(" 55MN2 E CK=0.5$CL1=0.3$CL2=0.3$CL3=0.1"),
+       "(E record, CK, CL): CK + CL = 1.2, above 1"},
+      {Card(" 55MN  G 100", {{22, "128"}}),
+       "(G record, RI): RI x NR x BR = 128 per 100 decays, above 100"},
+      {Card(" 55MN  G 100", {{65, "150"}}),
+       "(G record, RI): TI x NT x BR / (1 + alpha_T) = 150 per 100 decays, above 100"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=-0.1$LC=0.1"),
+       "(G record, KC): KC = -0.1, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}, {56, "1.0"}}) + Card(" 55MN2 G K/T=-0.2$L/T=0.1"),
+       "(G record, KC): K/T x CC = -0.2, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=0.1$L1C=-0.1$L2C=0$L3C=0"),
+       "(G record, LC): L1C = -0.1, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=0.1$LC=-0.1"),
+       "(G record, LC): the L1 part of LC = "},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Id("55FE EC DECAY") + kP + N("1.0") + kL + k.cards);
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    std::vector<std::string> texts;
+    for (const EnsdfWarning& w : f.dataSets[0].warnings)
+      if (w.kind == "ensdf-implausible")
+        texts.push_back(w.text);
+    EXPECT_TRUE(Warned(texts, k.words)) << k.words << "\n" << All(texts);
+  }
 }
 
 // --relative computes a relative data set, its unit "relative"; without it
