@@ -664,6 +664,24 @@ const EnsdfDataSet* SetOfCase(const EnsdfFile& file, const table::Case& c)
   Fail("no data set of the case", c.notes[0]);
 }
 
+// The card and field that tarvelin-table names for the quantity a classic
+// plausibility warning is about; "" for a warning of the whole file.
+std::string FieldTag(const std::string& text)
+{
+  static const struct {
+    const char* quantity;
+    const char* tag;
+  } kTags[] = {
+      {"pEC ", "(E record, IE)"},   {"pK + ", "(E record, CK, CL)"}, {"pK ", "(E record, CK)"},
+      {"pL", "(E record, CL)"},     {"pGamma ", "(G record, RI)"},   {"AlphaK ", "(G record, KC)"},
+      {"AlphaL", "(G record, LC)"}, {"the pEC ", "(N record)"},
+  };
+  for (const auto& t : kTags)
+    if (text.compare(0, std::strlen(t.quantity), t.quantity) == 0)
+      return t.tag;
+  return "";
+}
+
 void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
 {
   if (!c.nuclideFileError.empty())
@@ -697,19 +715,21 @@ void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
     Check(Same(classic.*r.value, q.*r.value) && Same(classic.*r.uncertainty, q.*r.uncertainty),
           "classic: result", r.name);
   // Every plausibility warning of the classic reader is one of the data
-  // set's own, which names the card it came from.
-  // The classic reader may add a hint to a range warning that the ENSDF
-  // checks, which see one data set's numbers, do not give.
-  const std::string hint = " (percent? the file wants fractions of 1)";
-  for (std::string text : plausibility) {
-    if (text.size() > hint.size() &&
-        text.compare(text.size() - hint.size(), hint.size(), hint) == 0)
-      text.resize(text.size() - hint.size());
+  // set's own, which names the card and field it came from and says it in
+  // the words of those fields: matched one to one by that card and field.
+  std::vector<bool> used(set.warnings.size(), false);
+  for (const std::string& text : plausibility) {
+    const std::string tag = FieldTag(text);
     bool found = false;
-    for (const EnsdfWarning& w : set.warnings) {
-      const std::string tail = ": " + text;
-      found = found || (w.kind == "ensdf-implausible" && w.text.size() >= tail.size() &&
-                        w.text.compare(w.text.size() - tail.size(), tail.size(), tail) == 0);
+    for (std::size_t k = 0; k < set.warnings.size() && !found; ++k) {
+      const EnsdfWarning& w = set.warnings[k];
+      if (used[k] || w.kind != "ensdf-implausible")
+        continue;
+      const bool same = tag.empty() ? w.text.find(text) != std::string::npos ||
+                                          w.text.find("every result is 0") != std::string::npos
+                                    : w.text.find(tag) != std::string::npos;
+      if (same)
+        used[k] = found = true;
     }
     Check(found, "classic warning without an ensdf-implausible one", text);
   }

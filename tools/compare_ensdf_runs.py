@@ -18,6 +18,8 @@ RULES = [
     ("partial capture fractions per EC+beta+", "partial capture fractions"),
     ("NB blank taken as 1/BR", "NB taken as 1/BR"),
     ("K/T and L/T times CC", "K/T and L/T given with CC"),
+    ("NR blank taken as 1/BR", "taken as 1/BR (gamma intensities"),
+    ("relative gammas computed", "gamma intensities relative (NR blank"),
 ]
 
 

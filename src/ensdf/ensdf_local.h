@@ -148,6 +148,9 @@ struct EnsdfRawG {
 struct EnsdfRawSet {
   EnsdfDataSet set;  // file, line, title, parent and daughter filled in
   bool ecDecay = true;
+  // A mode with delayed particles ("ECP", "B+A", "EC2P"): the gammas are
+  // those of the nucleus after the particle, no balance of the mode's decays.
+  bool delayedParticles = false;
   bool haveN = false, havePN = false;
   char pnOption = ' ';           // column 78 of the PN record: how the intensities are to be shown
   int parents = 0;               // P records

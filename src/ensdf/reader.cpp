@@ -7,6 +7,7 @@
 //
 // A card that cannot be read as it stands gets a warning and is skipped, or
 // read as far as it goes; nothing on a card can stop the reader.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -159,6 +160,9 @@ void EndDataSet(Reader& r)
                          ? EnsdfTrimmed(upper.c_str() + first, static_cast<int>(decay - first))
                          : std::string();
   r.raw.ecDecay = mode.find("EC") != std::string::npos || mode.find("B+") != std::string::npos;
+  r.raw.delayedParticles = r.raw.ecDecay && std::any_of(mode.begin(), mode.end(), [](char ch) {
+                             return ch == 'P' || ch == 'A' || ch == 'N';
+                           });
   if (!r.raw.ecDecay)
     set.warnings.push_back(EnsdfMakeWarning(
         "ensdf-no-capture", r.name, identification,

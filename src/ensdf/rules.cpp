@@ -94,7 +94,19 @@ struct Context {
   // ENSDF leaves CC blank where conversion is negligible, so they are many.
   int unconverted;
   long firstUnconverted;
+  // How each row's numbers were formed, for the plausibility warnings in
+  // the data set's own words; in the order of set.branches, set.gammas.
+  std::vector<unsigned char> branchForms, gammaForms;
+  // NR blank, PN option 5 or 6: the gamma intensities are relative.
+  bool gammasRelative;
 };
+
+// The forms of a row's numbers (bits of branchForms, gammaForms).
+constexpr unsigned char kFormDividedByR = 1;  // capture fractions divided by r
+constexpr unsigned char kFormSplitCl = 2;     // CL split by the capture rule
+constexpr unsigned char kFormFromTi = 1;      // pGamma from TI / (1 + alpha_T)
+constexpr unsigned char kFormKFromShare = 2;  // alpha_K = (K/T) CC
+constexpr unsigned char kFormSplitLc = 4;     // LC (or (L/T) CC) split by multipolarity
 
 // A warning of the data set, at its file and line.
 void AddWarning(const char* kind, Context& c, long line, const std::string& text)
@@ -216,6 +228,185 @@ bool BranchesPerParentDecay(Context& c)
   return perParent;
 }
 
+// The total conversion coefficient: CC, or else the sum of the shells given.
+EnsdfNumber TotalConversion(const EnsdfNumber* conv)
+{
+  EnsdfNumber total = conv[ConvCC];
+  if (total.present)
+    return total;
+  double sum = 0, squares = 0;
+  for (int i = ConvK; i <= ConvQ; ++i) {
+    if (conv[i].present) {
+      total.present = true;
+      sum += conv[i].value;
+      squares += conv[i].uncertainty * conv[i].uncertainty;
+    }
+  }
+  total.value = sum;
+  total.uncertainty = std::sqrt(squares);
+  return total;
+}
+
+// A level's energy as its L record gives it, where that is a plain number
+// ("0+X", "SP+1234" are not).
+bool LevelEnergy(const std::string& text, double* energy)
+{
+  if (text.empty())
+    return false;
+  char* end = nullptr;
+  *energy = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*energy);
+}
+
+// The ground state's balance: the transitions into it and its direct
+// feeding by the branches add up to 100 per 100 decays of the mode. The
+// transitions whose factor (NR, NT) is blank are kept apart: they are per
+// 100 decays of the mode or of the parent, the question to decide.
+struct GroundBalance {
+  double blank = 0, blankSquares = 0;  // transitions of a blank factor, as written
+  double fixed = 0, fixedSquares = 0;  // the rest, per 100 decays of the mode
+  int transitions = 0;                 // into the ground state
+  const char* none = nullptr;          // why there is no balance
+};
+
+// Whether gamma g ends on the ground state: of the levels the data set
+// names, the one nearest its level less its energy is the lowest, 0.
+bool IntoGround(const EnsdfRawG& g, const std::vector<double>& levels)
+{
+  double from = 0;
+  if (!g.energy.present || !LevelEnergy(g.level, &from))
+    return false;
+  double to = from - g.energy.value, nearest = levels.front();
+  for (double level : levels)
+    if (std::fabs(level - to) < std::fabs(nearest - to))
+      nearest = level;
+  // The recoil and rounding leave a keV or so; no more.
+  return nearest == 0 && std::fabs(to) <= 1 + 0.01 * g.energy.value;
+}
+
+// Adds the total intensity of gamma g, TI or else RI (1 + alpha_T), to the
+// balance: to its blank part, or scaled by its given factor.
+void AddTransition(const EnsdfRawSet& raw, const EnsdfRawG& g, GroundBalance& b)
+{
+  double value = 0, u = 0;
+  bool blank = false;
+  double factor = 1;
+  if (g.ti.present) {
+    value = g.ti.value;
+    u = Rounded(g.ti);
+    blank = !raw.nt.present && !raw.ntbr.present;
+    factor = raw.nt.present ? raw.nt.value : raw.ntbr.value / raw.br.value;
+  } else if (g.ri.present) {
+    const EnsdfNumber total = TotalConversion(g.conversion);
+    double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
+    value = g.ri.value * (1 + a);
+    u = Quadrature({Rounded(g.ri) * (1 + a), g.ri.value * ua});
+    blank = true;
+  } else {
+    return;
+  }
+  ++b.transitions;
+  if (blank) {
+    b.blank += value;
+    b.blankSquares += u * u;
+  } else {
+    b.fixed += value * factor;
+    b.fixedSquares += u * factor * u * factor;
+  }
+}
+
+GroundBalance BalanceOfGround(const EnsdfRawSet& raw, const Scale& captures)
+{
+  GroundBalance b;
+  if (raw.delayedParticles) {
+    b.none = "a decay with delayed particles";
+    return b;
+  }
+  // The ground state, 0, is named by no E or G record where no branch
+  // feeds it: it is taken as known.
+  std::vector<double> levels{0};
+  double energy = 0;
+  for (const EnsdfRawE& e : raw.es)
+    if (LevelEnergy(e.level, &energy))
+      levels.push_back(energy);
+  for (const EnsdfRawG& g : raw.gs)
+    if (LevelEnergy(g.level, &energy))
+      levels.push_back(energy);
+  if (*std::min_element(levels.begin(), levels.end()) < 0) {
+    b.none = "a level below 0";
+    return b;
+  }
+  for (const EnsdfRawG& g : raw.gs)
+    if (IntoGround(g, levels))
+      AddTransition(raw, g, b);
+  if (b.transitions == 0) {
+    b.none = "no transition into the ground state";
+    return b;
+  }
+  // The branches' feeding of the ground state, per 100 decays of the mode.
+  double perMode = captures.a.value * captures.b.value / raw.br.value;
+  for (const EnsdfRawE& e : raw.es) {
+    if (LevelEnergy(e.level, &energy) && energy == 0) {
+      double sum = 0, squares = 0;
+      AddBranchIntensity(e, &sum, &squares);
+      b.fixed += sum * perMode;
+      b.fixedSquares += squares * perMode * perMode;
+    }
+  }
+  return b;
+}
+
+// NR (and NT) blank with BR given: the gamma intensities are per 100
+// decays of the parent (NR = 1/BR) or of the mode (NR = 1), as for NB. The
+// ground state's balance decides where the data set has one, else NR is 1.
+// True for per 100 decays of the parent.
+bool GammasPerParentDecay(Context& c, const Scale& captures)
+{
+  EnsdfRawSet& raw = c.raw;
+  const char* which = !raw.nt.present && !raw.ntbr.present ? "NR and NT" : "NR";
+  GroundBalance b = BalanceOfGround(raw, captures);
+  std::string text = std::string(which) + " blank with BR " + Text(raw.br) + ": ";
+  if (b.none != nullptr) {
+    c.raw.set.notes.push_back(text + "no balance of the gamma intensities (" + b.none +
+                              "): taken as 1");
+    return false;
+  }
+  double br = raw.br.value;
+  double mode = b.fixed + b.blank, parent = b.fixed + b.blank / br;
+  double uMode = std::sqrt(b.fixedSquares + b.blankSquares);
+  double uParent = std::sqrt(b.fixedSquares + b.blankSquares / (br * br));
+  bool perParent = std::fabs(parent - 100) < std::fabs(mode - 100);
+  Add(text,
+      "the ground state's balance (the transitions into it, TI or RI (1 + alpha_T), and "
+      "its feeding) is ",
+      EnsdfConcise(parent, uParent), " per 100 decays of the mode with 1/BR, ",
+      EnsdfConcise(mode, uMode), " with 1: nearer 100 with ", perParent ? "1/BR" : "1",
+      ", taken as ",
+      perParent ? "1/BR (gamma intensities per 100 decays of the parent)"
+                : "1 (gamma intensities per 100 decays of the decay mode)");
+  c.raw.set.notes.push_back(text);
+  if (std::fabs(parent - 100) > 2 * uParent && std::fabs(mode - 100) > 2 * uMode) {
+    std::string warning = std::string(which) + " blank with BR " + Text(raw.br) +
+                          ": the ground state's balance is within twice its uncertainty of 100 "
+                          "with neither 1/BR (" +
+                          EnsdfConcise(parent, uParent) + ") nor 1 (" + EnsdfConcise(mode, uMode) +
+                          "): taken as " + (perParent ? "1/BR" : "1");
+    AddWarning("ensdf-nr-undecided", c, raw.nLine, warning);
+  }
+  return perParent;
+}
+
+// Whether a G record's intensity has a blank factor: RI (NR blank; the
+// gamma rays are RI where it is given), or TI with NT blank as well.
+bool HasBlankFactor(const EnsdfRawSet& raw)
+{
+  bool ntBlank = !raw.nt.present && !raw.ntbr.present;
+  for (const EnsdfRawG& g : raw.gs)
+    if (g.ri.present || (g.ti.present && ntBlank))
+      return true;
+  return false;
+}
+
 Scales MakeScales(Context& c)
 {
   EnsdfRawSet& raw = c.raw;
@@ -241,6 +432,13 @@ Scales MakeScales(Context& c)
   else if (!raw.nb.present && raw.br.present && raw.br.value > 0 && raw.br.value != 1 &&
            BranchesPerParentDecay(c))
     s.captures = {one, one, "NB x BR", &kUnit, nullptr, nullptr, " (NB blank: 1/BR)"};
+  if (!raw.nr.present && !raw.nrbr.present && !c.gammasRelative && HasBlankFactor(raw) &&
+      raw.br.present && raw.br.value > 0 && raw.br.value != 1 && raw.ecDecay &&
+      GammasPerParentDecay(c, s.captures)) {
+    s.photons = {one, one, "NR x BR", &kUnit, nullptr, nullptr, " (NR blank: 1/BR)"};
+    if (!raw.nt.present && !raw.ntbr.present)
+      s.transitions = {one, one, "NT x BR", &kUnit, nullptr, nullptr, " (NT blank: 1/BR)"};
+  }
   if (!raw.haveN && !raw.havePN)
     AddWarning(
         "ensdf-no-n-record", c, raw.set.line,
@@ -283,14 +481,14 @@ bool CaptureShare(const EnsdfRawE& e, double* r, double* ur)
 // by its sum, per EC+beta+ where both readings fit; a partial set (CK
 // alone, CK and CL) is per EC+beta+ where its sum does not pass r. Anything
 // else is used as given, with a warning.
-void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
+bool CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std::string& level)
 {
   double r = 1, ur = 0;
   if (!CaptureShare(e, &r, &ur))
-    return;
+    return false;
   CaptureSum sum = SumOfCaptures(capture);
   if (sum.terms == 0)
-    return;
+    return false;
   double toBranch = std::max(3 * std::hypot(sum.uncertainty, ur), 0.001 * r);
   double toCapture = std::max(3 * sum.uncertainty, 0.001);
   bool perBranch = std::fabs(sum.value - r) <= toBranch;
@@ -308,16 +506,17 @@ void CaptureRule(Context& c, const EnsdfRawE& e, EnsdfNumber* capture, const std
     }
     std::string& levels = sum.complete ? c.capturePerBranch : c.capturePartialPerBranch;
     Add(levels, levels.empty() ? "" : ", ", level, " keV (r ", EnsdfConcise(r, ur), ")");
-    return;
+    return true;
   }
   if (perCapture || !sum.complete)
-    return;
+    return false;
   char text[240];
   std::snprintf(text, sizeof text,
                 "capture fractions sum to S = %s, neither 1 (per EC) nor r = IE/(IE+IB) = %s "
                 "(per EC+beta+): used as given",
                 EnsdfConcise(sum.value, sum.uncertainty).c_str(), EnsdfConcise(r, ur).c_str());
   AddWarning("ensdf-capture-fractions", c, e.line, text);
+  return false;
 }
 
 // Every number of a row that is not finite set to 0, with one warning each.
@@ -453,8 +652,12 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   EnsdfNumber capture[CaptureNames];
   for (int i = 0; i < CaptureNames; ++i)
     capture[i] = e.capture[i];
-  CaptureRule(c, e, capture, level);
+  unsigned char form = CaptureRule(c, e, capture, level) ? kFormDividedByR : 0;
+  std::size_t splits = c.captureSplitLevels.size();
   BranchShells(c, e, capture, level, b, origin);
+  if (c.captureSplitLevels.size() > splits)
+    form |= kFormSplitCl;
+  c.branchForms.push_back(form);
 
   b.origin = {originAt, origin.size() - originAt};
   double* const all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
@@ -470,25 +673,6 @@ bool IsPureE0(const std::string& m)
     if (ch != ' ' && ch != '(' && ch != ')' && ch != '[' && ch != ']')
       letters += ch;
   return letters == "E0";
-}
-
-// The total conversion coefficient: CC, or else the sum of the shells given.
-EnsdfNumber TotalConversion(const EnsdfNumber* conv)
-{
-  EnsdfNumber total = conv[ConvCC];
-  if (total.present)
-    return total;
-  double sum = 0, squares = 0;
-  for (int i = ConvK; i <= ConvQ; ++i) {
-    if (conv[i].present) {
-      total.present = true;
-      sum += conv[i].value;
-      squares += conv[i].uncertainty * conv[i].uncertainty;
-    }
-  }
-  total.value = sum;
-  total.uncertainty = std::sqrt(squares);
-  return total;
 }
 
 // The gamma rays per decay: RI, or else TI less its conversion.
@@ -580,7 +764,8 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, con
 
 // The K and L conversion coefficients of a gamma: KC (or K/T x CC), and
 // L1C, L2C, L3C as given or LC (or L/T x CC) split.
-void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
+// True where alpha_K is (K/T) CC.
+bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
                  std::string& origin)
 {
   const EnsdfNumber* conv = g.conversion;
@@ -598,7 +783,7 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     else if (c.unconverted++ == 0)
       c.firstUnconverted = g.line;
     origin += "; no KC or LC";
-    return;
+    return false;
   }
   if (kc != nullptr) {
     t.AlphaK = kc->value;
@@ -624,6 +809,7 @@ void GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
     origin += "; no LC";
   }
+  return kc == &fromShare[0];
 }
 
 void MakeGamma(Context& c, const EnsdfRawG& g)
@@ -644,7 +830,14 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
     AddWarning("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
   GammaIntensity(c, g, t, origin);
-  GammaShells(c, g, energy, t, origin);
+  std::size_t splits = c.conversionSplits.size();
+  bool fromShare = GammaShells(c, g, energy, t, origin);
+  unsigned char form = !g.ri.present && g.ti.present ? kFormFromTi : 0;
+  if (fromShare)
+    form |= kFormKFromShare;
+  if (c.conversionSplits.size() != splits)
+    form |= kFormSplitLc;
+  c.gammaForms.push_back(form);
   t.origin = {originAt, origin.size() - originAt};
   double* const all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
                          &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
@@ -687,13 +880,26 @@ void CoverageNotes(Context& c)
     set.notes.push_back(kEnsdfNoteTotalOnly);
   if (e0)
     set.notes.push_back(kEnsdfNoteE0);
-  set.relative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
-                 (raw.pnOption == '5' || raw.pnOption == '6');
+  // Relative gamma intensities enter the results only through their
+  // conversion; where the branches are normalised and no gamma converts in
+  // K or L, the data set is computed and the note says so.
+  bool branchesNormalised = (raw.nb.present || raw.nbbr.present) &&
+                            std::any_of(set.branches.begin(), set.branches.end(),
+                                        [](const EnsdfBranch& b) { return b.pEC > 0; });
+  bool converted = std::any_of(set.gammas.begin(), set.gammas.end(), [](const EnsdfGamma& t) {
+    return t.pGamma > 0 && (t.AlphaK > 0 || t.AlphaL1 + t.AlphaL2 + t.AlphaL3 > 0);
+  });
+  set.relative = c.gammasRelative && (!branchesNormalised || converted);
+  std::string option = std::string("NR blank, PN record option ") + raw.pnOption;
   if (set.relative)
-    set.refusal = std::string(
-                      "relative intensities without normalisation (NR blank, PN record "
-                      "option ") +
-                  raw.pnOption + "): --relative gives its results in its own units";
+    set.refusal = "relative intensities without normalisation (" + option +
+                  (branchesNormalised ? "; relative gammas with K or L conversion"
+                                      : "; the branches not normalised by NB") +
+                  "): --relative gives its results in its own units";
+  else if (c.gammasRelative)
+    set.notes.push_back("gamma intensities relative (" + option +
+                        "): no gamma has a K or L conversion coefficient, so they enter no "
+                        "result; the branches are normalised by NB");
   if (set.Z < kEnsdfFirstShellZ || set.Z > kEnsdfLastShellZ)
     set.refusal = "daughter Z " + std::to_string(set.Z) + " outside the shell data (Z " +
                   std::to_string(kEnsdfFirstShellZ) + " to " + std::to_string(kEnsdfLastShellZ) +
@@ -724,8 +930,93 @@ const char* FieldOf(const std::string& text)
   return "";
 }
 
+// The number a check's text gives after " = " ("pK = 1.05 is ...").
+double CheckedValue(const std::string& text)
+{
+  std::size_t at = text.find(" = ");
+  return at == std::string::npos ? 0 : std::strtod(text.c_str() + at + 3, nullptr);
+}
+
+// "above 1", "below 0" for a value outside [0, limit].
+std::string Beyond(double value, const char* limit)
+{
+  return value < 0 ? std::string("below 0") : std::string("above ") + limit;
+}
+
+// A per-decay value as per 100 decays, the ENSDF unit: "128".
+std::string Per100(double value)
+{
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6g", value * 100);
+  return text;
+}
+
+// What a plausibility check of the calculation's inputs found, in the
+// words of the ENSDF fields the number was made of: "pGamma = 1.28 is
+// outside [0, 1]" becomes "RI x NR x BR = 128 per 100 decays, above 100".
+// `form` says how the row's numbers were formed (kForm bits); texts of no
+// known form are kept as they are.
+std::string InEnsdfWords(const std::string& text, bool branch, unsigned char form)
+{
+  double v = CheckedValue(text);
+  auto Starts = [&](const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+  };
+  std::string perR = (form & kFormDividedByR) != 0 ? "/r" : "";
+  if (branch) {
+    if (Starts("pEC = "))
+      return "IE x NB x BR = " + Per100(v) + " per 100 decays, " + Beyond(v, "100");
+    if (Starts("pK + pL1 + pL2 + pL3 = "))
+      return "CK" + perR + " + CL" + perR + " = " + EnsdfConcise(v, 0) + ", above 1";
+    if (Starts("pK = "))
+      return "CK" + perR + " = " + EnsdfConcise(v, 0) + ", " + Beyond(v, "1");
+    for (const char* shell : {"L1", "L2", "L3"}) {
+      if (Starts((std::string("p") + shell + " = ").c_str())) {
+        std::string name = (form & kFormSplitCl) != 0
+                               ? "the " + std::string(shell) + " part of CL" + perR
+                               : "C" + std::string(shell) + perR;
+        return name + " = " + EnsdfConcise(v, 0) + ", " + Beyond(v, "1");
+      }
+    }
+    return text;
+  }
+  if (Starts("pGamma = "))
+    return std::string((form & kFormFromTi) != 0 ? "TI x NT x BR / (1 + alpha_T)"
+                                                 : "RI x NR x BR") +
+           " = " + Per100(v) + " per 100 decays, " + Beyond(v, "100");
+  if (Starts("AlphaK = "))
+    return std::string((form & kFormKFromShare) != 0 ? "K/T x CC" : "KC") + " = " +
+           EnsdfConcise(v, 0) + ", below 0";
+  for (const char* shell : {"L1", "L2", "L3"}) {
+    if (Starts((std::string("Alpha") + shell + " = ").c_str())) {
+      std::string name = (form & kFormSplitLc) != 0 ? "the " + std::string(shell) + " part of LC"
+                                                    : std::string(shell) + "C";
+      return name + " = " + EnsdfConcise(v, 0) + ", below 0";
+    }
+  }
+  return text;
+}
+
+// The sum over the branches and the empty data set, in ENSDF words.
+std::string SetInEnsdfWords(const std::string& text)
+{
+  if (text.compare(0, 8, "the pEC ") == 0) {
+    std::size_t of = text.find(" of the "), at = text.find(" add up to ");
+    if (of != std::string::npos && at != std::string::npos) {
+      std::string count = text.substr(of + 8, text.find(' ', of + 8) - (of + 8));
+      double v = std::strtod(text.c_str() + at + 11, nullptr);
+      return "the EC intensities IE x NB x BR of the " + count + " branches add up to " +
+             Per100(v) + " per 100 decays, above 100";
+    }
+  }
+  if (text.compare(0, 13, "no EC branch ") == 0)
+    return "no E record makes an EC branch and no G record a transition: every result is 0";
+  return text;
+}
+
 // The checks the classic reader makes of a nuclide file, on the rows made
-// here, each said of the card and the field it came from.
+// here, each said of the card and the field it came from, in the words of
+// its fields.
 void Plausibility(Context& c)
 {
   EnsdfRawSet& raw = c.raw;
@@ -734,16 +1025,24 @@ void Plausibility(Context& c)
   *q = Quantities{};
   EnsdfFillQuantities(set, *q);
   std::vector<std::string> texts;
-  auto Say = [&](long line, const char* record) {
+  // row: the branch (0, 1, ...) or the gamma (-1, -2, ...) checked, or
+  // kWholeSet.
+  constexpr long kWholeSet = 1L << 40;
+  auto Say = [&](long line, const char* record, long row) {
     for (const std::string& text : texts) {
       // Relative intensities need not be fractions of one.
-      if (set.relative && (text.compare(0, 4, "pEC ") == 0 || text.compare(0, 7, "pGamma ") == 0))
+      if ((set.relative && text.compare(0, 4, "pEC ") == 0) ||
+          (c.gammasRelative && text.compare(0, 7, "pGamma ") == 0))
         continue;
       const char* field = record != nullptr ? record : FieldOf(text);
       std::string where = set.file + ", line " + std::to_string(line);
       if (field[0] != '\0')
         where += std::string(" (") + field + ")";
-      set.warnings.push_back({"ensdf-implausible", where + ": " + text});
+      std::string words =
+          row == kWholeSet ? SetInEnsdfWords(text)
+          : row >= 0       ? InEnsdfWords(text, true, c.branchForms[static_cast<std::size_t>(row)])
+                     : InEnsdfWords(text, false, c.gammaForms[static_cast<std::size_t>(-row - 1)]);
+      set.warnings.push_back({"ensdf-implausible", where + ": " + words});
     }
     texts.clear();
   };
@@ -752,19 +1051,19 @@ void Plausibility(Context& c)
   sink.recordContext = &texts;
   for (int i = 0; i < q->NumEC; ++i) {
     CheckBranch(&sink, *q, i, 0);
-    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr);
+    Say(set.branches[static_cast<std::size_t>(i)].line, nullptr, i);
   }
   for (int j = 0; j < q->NumGamma; ++j) {
     CheckTransition(&sink, *q, j, 0);
-    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr);
+    Say(set.gammas[static_cast<std::size_t>(j)].line, nullptr, -1L - j);
   }
   if (!set.relative)
     CheckBranchSum(&sink, *q, 0);
-  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "");
+  Say(raw.haveN ? raw.nLine : set.line, raw.haveN ? "N record" : "", kWholeSet);
   // Neither section, or no EC branch: said of the data set as the classic
   // reader says it of the file written from it.
   CheckSections(&sink, *q);
-  Say(set.line, "");
+  Say(set.line, "", kWholeSet);
 }
 
 // The branches of the mode, EC and beta+, add up to 100 BR per 100 decays.
@@ -856,7 +1155,9 @@ const char* const kEnsdfNoteE0 =
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0};
+  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}, false};
+  c.gammasRelative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
+                     (raw.pnOption == '5' || raw.pnOption == '6');
   c.scales = MakeScales(c);
   NormalisationText(c.scales, raw.set.normalisation);
   raw.set.branches.reserve(raw.es.size());

@@ -86,6 +86,60 @@ TEST(EnsdfNormalisation, BlankNbDecidedByTheBranchSums)
   EXPECT_TRUE(warned);
 }
 
+// NR and NT blank, BR given: the ground state's balance (the transitions
+// into it and its feeding, 100 per 100 decays of the mode) decides whether
+// the gamma intensities are per 100 decays of the parent (193Hg of 11.8 h,
+// A193: BR 0.929, balance 94.8 with 1/BR, 88.0 with 1) or of the mode; a
+// mode with delayed particles (the ECP data sets) has no balance, and a
+// balance near neither (144Tb of 4.25 s, A144: 162 and 55) is warned.
+TEST(EnsdfNormalisation, BlankNrDecidedByTheGroundStateBalance)
+{
+  // BR 0.5; branches 30 (to 100 keV) + 20 (to 0) = 50 = 100 BR: NB 1/BR,
+  // the ground state's feeding 40 per 100 decays of the mode.
+  auto Set = [](const char* title, const char* ri) {
+    return Id(title) + kP + N("0.5") + kL + E("20") + kCaptures + Card(" 55MN  L 100") + E("30") +
+           kCaptures + Card(" 55MN  G 100", {{22, ri}});
+  };
+  const struct {
+    const char* title;
+    const char* ri;
+    double pGamma;
+    const char* note;
+    bool undecided;
+  } kCases[] = {
+      // 30/BR + 40 = 100: per 100 decays of the parent.
+      {"55FE EC DECAY", "30", 0.30,
+       "taken as 1/BR (gamma intensities per 100 decays of the parent)", false},
+      // 60 + 40 = 100: per 100 decays of the mode.
+      {"55FE EC DECAY", "60", 0.60 * 0.5,
+       "taken as 1 (gamma intensities per 100 decays of the decay mode)", false},
+      // 5/BR + 40 = 50, 5 + 40 = 45: neither near 100.
+      {"55FE EC DECAY", "5", 0.05, "taken as 1/BR", true},
+      {"55FE ECP DECAY", "30", 0.30 * 0.5,
+       "no balance of the gamma intensities (a decay with delayed particles): taken as 1", false},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Set(k.title, k.ri));
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    const EnsdfDataSet& s = f.dataSets[0];
+    ASSERT_EQ(s.gammas.size(), 1u);
+    EXPECT_DOUBLE_EQ(s.gammas[0].pGamma, k.pGamma) << k.ri << " " << k.title;
+    EXPECT_TRUE(Warned(s.notes, k.note)) << All(s.notes);
+    bool warned = false;
+    for (const EnsdfWarning& w : s.warnings)
+      warned =
+          warned || (w.kind == "ensdf-nr-undecided" && w.text.find("line 3:") != std::string::npos);
+    EXPECT_EQ(warned, k.undecided) << k.ri;
+  }
+  // A gamma of 100 keV from the 100 keV level ends on the ground state,
+  // one of 60 keV does not (no balance: NR 1).
+  EnsdfFile above =
+      ReadSet(Id("55FE EC DECAY") + kP + N("0.5") + kL + E("20") + kCaptures +
+              Card(" 55MN  L 100") + E("30") + kCaptures + Card(" 55MN  G 60", {{22, "30"}}));
+  EXPECT_TRUE(Warned(above.dataSets.at(0).notes, "(no transition into the ground state)"))
+      << All(above.dataSets[0].notes);
+}
+
 // 142Eu of 1.223 min (A142): a 24.1 keV E2 with CC 1110 and L/T 0.78.
 TEST(EnsdfConversion, ShellSharesTimesTheTotal)
 {
@@ -130,6 +184,49 @@ TEST(EnsdfRefusal, RelativeIntensitiesAndDaughtersOutsideTheShellData)
             std::string::npos);
 }
 
+// Relative gammas (NR blank, PN option 5 or 6) with branches normalised by
+// NB enter no result unless a gamma converts in K or L: 231Np EC of 48.8 m
+// (A231) is computed, with a note; with a KC on one gamma, or with NB
+// blank, it is refused and says why.
+TEST(EnsdfRefusal, RelativeGammasRefusedOnlyWhereTheyEnterTheResults)
+{
+  std::string pn = Card(" 55MN PN", {{78, "6"}});
+  std::string nb = Card(" 55MN  N", {{32, "1"}, {42, "1"}});
+  std::string g = Card(" 55MN  L 100") + Card(" 55MN  G 100", {{22, "100"}});
+  const struct {
+    std::string cards;
+    const char* refusal;  // null: computed
+  } kCases[] = {
+      {nb + pn + kL + E("100") + kCaptures + g, nullptr},
+      {nb + pn + kL + E("100") + kCaptures + g + Card(" 55MN2 G KC=0.5"),
+       "relative gammas with K or L conversion"},
+      {N("1") + pn + kL + E("100") + kCaptures + g, "the branches not normalised by NB"},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Id("55FE EC DECAY") + kP + k.cards);
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    const EnsdfDataSet& s = f.dataSets[0];
+    if (k.refusal == nullptr) {
+      EXPECT_TRUE(s.refusal.empty()) << s.refusal;
+      EXPECT_FALSE(s.relative);
+      EXPECT_TRUE(Warned(s.notes, "gamma intensities relative (NR blank, PN record option 6)"))
+          << All(s.notes);
+    } else {
+      EXPECT_EQ(s.refusal.find("relative intensities without normalisation"), 0u) << s.refusal;
+      EXPECT_NE(s.refusal.find(k.refusal), std::string::npos) << s.refusal;
+    }
+  }
+  testsupport::RunResult r = testsupport::RunProgram(
+      TARVELIN_TABLE_BIN, {"-f", "csv", TARVELIN_FIXTURES "/ensdf_relative_gammas_231np.ens"},
+      TARVELIN_DATA);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("note: gamma intensities relative (NR blank, PN record option 5)"),
+            std::string::npos)
+      << r.err;
+  EXPECT_GT(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+}
+
 // What results cover: several parents (two P records, or "(58.0 M+39.6 M)"),
 // a CC without shell shares, an E0 transition: one fixed note each.
 TEST(EnsdfNotes, WhatTheResultsCover)
@@ -155,7 +252,9 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
   std::vector<std::string> texts;
   for (const EnsdfWarning& w : f.dataSets[0].warnings)
     texts.push_back(w.text);
-  EXPECT_TRUE(Warned(texts, "t.ens, line 5 (E record, IE): pEC = -0.5 is outside [0, 1]"))
+  EXPECT_TRUE(Warned(texts,
+                     "t.ens, line 5 (E record, IE): IE x NB x BR = -50 per 100 decays, "
+                     "below 0"))
       << All(texts);
 
   EnsdfFile above = ReadSet(Id("55FE EC DECAY") + kP + N("0.5") + kL + E("80") + kCaptures +
@@ -170,7 +269,10 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
   texts.clear();
   for (const EnsdfWarning& w : empty.dataSets.at(0).warnings)
     texts.push_back(w.text);
-  EXPECT_TRUE(Warned(texts, "no EC branch and no gamma transition")) << All(texts);
+  EXPECT_TRUE(Warned(texts,
+                     "no E record makes an EC branch and no G record a transition: every "
+                     "result is 0"))
+      << All(texts);
 
   // Gammas without E records: the data set says what its nuclide file draws
   // from the classic reader.
@@ -183,6 +285,45 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
       texts.push_back(w.text);
   EXPECT_TRUE(Warned(texts, "t.ens, line 1: no EC branch; vacancies from conversion only"))
       << All(texts);
+
+}
+
+// The checks in the words of the fields the numbers came from: CK divided
+// by r (a partial set of a branch with beta+: IB 90, IE 10, CK 0.105), a
+// CL split, RI x NR x BR and TI x NT x BR, KC and K/T x CC, L1C and the
+// LC split (56Ni-like odd data, A056: RI x NR x BR = 128 per 100 decays).
+TEST(EnsdfPlausibility, InTheWordsOfTheFields)
+{
+  const struct {
+    std::string cards;
+    const char* words;
+  } kCases[] = {
+      {E("10", "90") + Card(" 55MN2 E CK=0.105"), "(E record, CK): CK/r = 1.05, above 1"},
+      {E("100") + Card(" 55MN2 E CK=0$CL=1.2"), "(E record, CL): the L1 part of CL = 1.1"},
+      {E("100") + Card(" 55MN2 E CK=0.5$CL1=0.3$CL2=0.3$CL3=0.1"),
+       "(E record, CK, CL): CK + CL = 1.2, above 1"},
+      {Card(" 55MN  G 100", {{22, "128"}}),
+       "(G record, RI): RI x NR x BR = 128 per 100 decays, above 100"},
+      {Card(" 55MN  G 100", {{65, "150"}}),
+       "(G record, RI): TI x NT x BR / (1 + alpha_T) = 150 per 100 decays, above 100"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=-0.1$LC=0.1"),
+       "(G record, KC): KC = -0.1, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}, {56, "1.0"}}) + Card(" 55MN2 G K/T=-0.2$L/T=0.1"),
+       "(G record, KC): K/T x CC = -0.2, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=0.1$L1C=-0.1$L2C=0$L3C=0"),
+       "(G record, LC): L1C = -0.1, below 0"},
+      {Card(" 55MN  G 100", {{22, "10"}}) + Card(" 55MN2 G KC=0.1$LC=-0.1"),
+       "(G record, LC): the L1 part of LC = "},
+  };
+  for (const auto& k : kCases) {
+    EnsdfFile f = ReadSet(Id("55FE EC DECAY") + kP + N("1.0") + kL + k.cards);
+    ASSERT_EQ(f.dataSets.size(), 1u);
+    std::vector<std::string> texts;
+    for (const EnsdfWarning& w : f.dataSets[0].warnings)
+      if (w.kind == "ensdf-implausible")
+        texts.push_back(w.text);
+    EXPECT_TRUE(Warned(texts, k.words)) << k.words << "\n" << All(texts);
+  }
 }
 
 // --relative computes a relative data set, its unit "relative"; without it
