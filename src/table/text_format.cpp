@@ -1,14 +1,151 @@
 // Shared texts of the writers, see text_format.h.
 #include "text_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "cvt.h"
 #include "quantities.h"
 
 namespace table {
+
+namespace {
+
+constexpr int kDigits = 17;        // of "%.17g"
+constexpr int kMaxFastPlace = 32;  // 5^32 times a 53-bit mantissa stays below 2^128
+constexpr int kNumberText = 32;    // "-1.2345678901234567e-308" and its NUL
+
+__extension__ typedef unsigned __int128 Wide;  // the exact product
+
+// 5^p for p from 0 to kMaxFastPlace.
+Wide PowerOfFive(int p)
+{
+  static const struct Table {
+    Wide of[kMaxFastPlace + 1];
+    Table()
+    {
+      of[0] = 1;
+      for (int i = 1; i <= kMaxFastPlace; ++i)
+        of[i] = of[i - 1] * 5;
+    }
+  } table;
+  return table.of[p];
+}
+
+// The 17 significant digits of |value| as "%.17g" rounds them (to nearest,
+// ties to even) into `digits`, and the decimal exponent of the first; false
+// where the exact product does not fit 128 bits (|value| below about 1e-16,
+// at or above 1e17, subnormal or 0): the caller takes the general way.
+//
+// |value| = m 2^e exactly, so |value| 10^p = m 5^p 2^(e+p) with p = 16 - k
+// for the exponent k of the first digit: an integer product and a shift,
+// its remainder telling the rounding exactly.
+bool SeventeenDigits(double value, std::uint64_t* digits, int* exponent)
+{
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased == 0)
+    return false;  // 0 or subnormal
+  const std::uint64_t m = (bits & ((1ULL << 52) - 1)) | 1ULL << 52;
+  const int e = biased - 1075;                             // |value| = m 2^e
+  static const std::uint64_t kLow = 10000000000000000ULL;  // 10^16
+  const std::uint64_t kHigh = kLow * 10;                   // 10^17
+  // floor(log10(2^(e + 52))), 78913 / 2^18 a little below log10(2): k is
+  // the first digit's exponent or one below it.
+  int k = ((e + 52) * 78913) >> 18;
+  for (int tries = 0; tries < 3; ++tries, ++k) {
+    const int p = kDigits - 1 - k;
+    const int shift = -(e + p);
+    if (p < 0 || p > kMaxFastPlace || shift <= 0 || shift >= 127)
+      return false;
+    const Wide product = static_cast<Wide>(m) * PowerOfFive(p);
+    const Wide whole = product >> shift;
+    if (whole >= kHigh)
+      continue;  // k was one too low
+    if (whole < kLow)
+      return false;  // never: k is never too high
+    const Wide rest = product - (whole << shift);
+    const Wide half = static_cast<Wide>(1) << (shift - 1);
+    std::uint64_t d = static_cast<std::uint64_t>(whole);
+    if (rest > half || (rest == half && (d & 1) != 0))
+      ++d;
+    if (d == kHigh) {  // 99999999999999999.5 rounds up to the next power
+      d = kLow;
+      ++k;
+    }
+    *digits = d;
+    *exponent = k;
+    return true;
+  }
+  return false;
+}
+
+// "%.17g" of a double whose digits SeventeenDigits found: fixed where the
+// exponent lies in [-4, 17), else with an exponent of at least two digits;
+// trailing zeros of the fraction, and a point left alone, taken off.
+char* FormatSeventeen(char* at, bool negative, std::uint64_t digits, int exponent)
+{
+  // Eight digits at a time in 32 bits, then two at a time by the table.
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  char d[kDigits + 1];
+  std::uint32_t parts[2] = {static_cast<std::uint32_t>(digits % 100000000),
+                            static_cast<std::uint32_t>(digits / 100000000 % 100000000)};
+  d[0] = static_cast<char>('0' + digits / 10000000000000000ULL);
+  for (int part = 0; part < 2; ++part) {
+    std::uint32_t n = parts[part];
+    char* end = d + kDigits - 8 * part;  // the part's last digit is end[-1]
+    for (int i = 0; i < 4; ++i, n /= 100)
+      std::memcpy(end - 2 * (i + 1), kPairs + 2 * (n % 100), 2);
+  }
+  int last = kDigits - 1;  // the last digit that is not a trailing zero
+  while (last > 0 && d[last] == '0')
+    --last;
+  if (negative)
+    *at++ = '-';
+  if (exponent >= -4 && exponent < kDigits) {
+    if (exponent < 0) {
+      *at++ = '0';
+      *at++ = '.';
+      for (int i = -1; i > exponent; --i)
+        *at++ = '0';
+      for (int i = 0; i <= last; ++i)
+        *at++ = d[i];
+      return at;
+    }
+    for (int i = 0; i <= exponent; ++i)
+      *at++ = d[i];
+    if (last > exponent) {
+      *at++ = '.';
+      for (int i = exponent + 1; i <= last; ++i)
+        *at++ = d[i];
+    }
+    return at;
+  }
+  *at++ = d[0];
+  if (last > 0) {
+    *at++ = '.';
+    for (int i = 1; i <= last; ++i)
+      *at++ = d[i];
+  }
+  *at++ = 'e';
+  *at++ = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude >= 100)
+    *at++ = static_cast<char>('0' + magnitude / 100);
+  *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  return at;
+}
+
+}  // namespace
 
 void AppendNumber(std::string& out, double value)
 {
@@ -17,11 +154,20 @@ void AppendNumber(std::string& out, double value)
   } else if (std::isinf(value)) {
     out += value > 0 ? "inf" : "-inf";
   } else {
-    // to_chars with a precision writes what printf's "%.17g" writes, and
-    // many times faster: a batch writes thousands of numbers.
-    char text[32];  // "-1.2345678901234567e-308"
-    out.append(text,
-               std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17).ptr);
+    // What printf's "%.17g" writes: the common sizes by one exact integer
+    // product, the rest by to_chars with a precision (the same digits): a
+    // batch writes millions of numbers.
+    char text[kNumberText];
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    char* end = text;
+    if (value == 0)
+      end = std::copy_n(std::signbit(value) ? "-0" : "0", std::signbit(value) ? 2 : 1, text);
+    else if (SeventeenDigits(value, &digits, &exponent))
+      end = FormatSeventeen(text, std::signbit(value), digits, exponent);
+    else
+      end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kDigits).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
   }
 }
 
