@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kDigits = 17;        // of "%.17g"
 constexpr int kMaxFastPlace = 32;  // 5^32 times a 53-bit mantissa stays below 2^128
-constexpr int kNumberText = 32;    // "-1.2345678901234567e-308" and its NUL
 
 __extension__ typedef unsigned __int128 Wide;  // the exact product
 
@@ -147,28 +146,28 @@ char* FormatSeventeen(char* at, bool negative, std::uint64_t digits, int exponen
 
 }  // namespace
 
+char* WriteNumber(char* at, double value)
+{
+  if (std::isnan(value))
+    return std::copy_n("nan", 3, at);
+  if (std::isinf(value))
+    return value > 0 ? std::copy_n("inf", 3, at) : std::copy_n("-inf", 4, at);
+  // What printf's "%.17g" writes: the common sizes by one exact integer
+  // product, the rest by to_chars with a precision (the same digits): a
+  // batch writes millions of numbers.
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (value == 0)
+    return std::signbit(value) ? std::copy_n("-0", 2, at) : std::copy_n("0", 1, at);
+  if (SeventeenDigits(value, &digits, &exponent))
+    return FormatSeventeen(at, std::signbit(value), digits, exponent);
+  return std::to_chars(at, at + kFullNumberSize, value, std::chars_format::general, kDigits).ptr;
+}
+
 void AppendNumber(std::string& out, double value)
 {
-  if (std::isnan(value)) {
-    out += "nan";
-  } else if (std::isinf(value)) {
-    out += value > 0 ? "inf" : "-inf";
-  } else {
-    // What printf's "%.17g" writes: the common sizes by one exact integer
-    // product, the rest by to_chars with a precision (the same digits): a
-    // batch writes millions of numbers.
-    char text[kNumberText];
-    std::uint64_t digits = 0;
-    int exponent = 0;
-    char* end = text;
-    if (value == 0)
-      end = std::copy_n(std::signbit(value) ? "-0" : "0", std::signbit(value) ? 2 : 1, text);
-    else if (SeventeenDigits(value, &digits, &exponent))
-      end = FormatSeventeen(text, std::signbit(value), digits, exponent);
-    else
-      end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kDigits).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
-  }
+  char text[kFullNumberSize];
+  out.append(text, static_cast<std::size_t>(WriteNumber(text, value) - text));
 }
 
 std::string FullNumber(double value)
