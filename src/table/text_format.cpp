@@ -94,45 +94,48 @@ char* FormatSeventeen(char* at, bool negative, std::uint64_t digits, int exponen
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char d[kDigits + 1];
-  std::uint32_t parts[2] = {static_cast<std::uint32_t>(digits % 100000000),
-                            static_cast<std::uint32_t>(digits / 100000000 % 100000000)};
+  // The digits, then room for the fixed-size copies below to read past them.
+  char d[kDigits + kDigits] = {};
+  const auto four = [](char* at, std::uint32_t n) {  // n < 10000 as four digits
+    std::memcpy(at, kPairs + 2 * (n / 100), 2);
+    std::memcpy(at + 2, kPairs + 2 * (n % 100), 2);
+  };
+  const std::uint32_t low = static_cast<std::uint32_t>(digits % 100000000);
+  const std::uint32_t high = static_cast<std::uint32_t>(digits / 100000000 % 100000000);
   d[0] = static_cast<char>('0' + digits / 10000000000000000ULL);
-  for (int part = 0; part < 2; ++part) {
-    std::uint32_t n = parts[part];
-    char* end = d + kDigits - 8 * part;  // the part's last digit is end[-1]
-    for (int i = 0; i < 4; ++i, n /= 100)
-      std::memcpy(end - 2 * (i + 1), kPairs + 2 * (n % 100), 2);
-  }
+  four(d + 1, high / 10000);
+  four(d + 5, high % 10000);
+  four(d + 9, low / 10000);
+  four(d + 13, low % 10000);
   int last = kDigits - 1;  // the last digit that is not a trailing zero
   while (last > 0 && d[last] == '0')
     --last;
+  // d[from, to) to `at`, as a copy of a fixed kDigits bytes: one move, not
+  // a call; the bytes after `to` are written over or left beyond the end.
+  const auto copy = [&at, &d](int from, int to) {
+    std::memcpy(at, d + from, kDigits);
+    at += to - from;
+  };
   if (negative)
     *at++ = '-';
   if (exponent >= -4 && exponent < kDigits) {
     if (exponent < 0) {
-      *at++ = '0';
-      *at++ = '.';
-      for (int i = -1; i > exponent; --i)
-        *at++ = '0';
-      for (int i = 0; i <= last; ++i)
-        *at++ = d[i];
+      std::memcpy(at, "0.000", 5);  // "0." and the zeros up to the first digit
+      at += 1 - exponent;
+      copy(0, last + 1);
       return at;
     }
-    for (int i = 0; i <= exponent; ++i)
-      *at++ = d[i];
+    copy(0, exponent + 1);
     if (last > exponent) {
       *at++ = '.';
-      for (int i = exponent + 1; i <= last; ++i)
-        *at++ = d[i];
+      copy(exponent + 1, last + 1);
     }
     return at;
   }
   *at++ = d[0];
   if (last > 0) {
     *at++ = '.';
-    for (int i = 1; i <= last; ++i)
-      *at++ = d[i];
+    copy(1, last + 1);
   }
   *at++ = 'e';
   *at++ = exponent < 0 ? '-' : '+';
