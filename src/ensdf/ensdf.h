@@ -169,6 +169,14 @@ bool LooksLikeEnsdf(const char* head, std::size_t size);
 // Quantities is some 50 KB.
 void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q);
 
+// Makes `q` what a value-initialised Quantities is (every byte 0) where only
+// the rows below `rows` of its tables can differ from that, as after a
+// clear and EnsdfFillQuantities: nothing reads or writes a table's rows
+// from NumEC or NumGamma on. A struct used for one data set after another
+// clears so the rows the last one used (EnsdfUsedRows), not all 50 KB.
+void EnsdfClearQuantities(Quantities& q, int rows);
+int EnsdfUsedRows(const Quantities& q);
+
 // The element symbol of atomic number z as a nuclide name writes it ("Mn"),
 // and the atomic number of a symbol in any letter case (0 when unknown).
 const char* EnsdfElementSymbol(int z);

@@ -442,3 +442,22 @@ void EnsdfFillQuantities(const EnsdfDataSet& set, Quantities& q)
   }
 #undef TARVELIN_FILL
 }
+
+int EnsdfUsedRows(const Quantities& q)
+{
+  const int rows = q.NumEC > q.NumGamma ? q.NumEC : q.NumGamma;
+  return rows < 0 ? 0 : rows > kMaxEntries ? kMaxEntries : rows;
+}
+
+void EnsdfClearQuantities(Quantities& q, int rows)
+{
+  std::memset(q.Nuklid, 0, sizeof q.Nuklid);
+  q.Z = q.NumEC = q.NumGamma = 0;
+  const std::size_t bytes = static_cast<std::size_t>(rows) * sizeof(double);
+#define TARVELIN_CLEAR_TABLE(name) std::memset(q.name, 0, bytes), std::memset(q.u##name, 0, bytes);
+  TARVELIN_TABLES(TARVELIN_CLEAR_TABLE)
+#undef TARVELIN_CLEAR_TABLE
+#define TARVELIN_CLEAR_PAIR(name) q.name = 0, q.u##name = 0;
+  TARVELIN_PAIRS(TARVELIN_CLEAR_PAIR)
+#undef TARVELIN_CLEAR_PAIR
+}

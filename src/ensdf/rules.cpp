@@ -1022,8 +1022,10 @@ void Plausibility(Context& c)
   EnsdfRawSet& raw = c.raw;
   EnsdfDataSet& set = raw.set;
   static std::unique_ptr<Quantities> q(new Quantities);  // some 50 KB: one for every data set
-  *q = Quantities{};
+  static int usedRows = kMaxEntries;                     // the rows the last data set left
+  EnsdfClearQuantities(*q, usedRows);
   EnsdfFillQuantities(set, *q);
+  usedRows = EnsdfUsedRows(*q);
   std::vector<std::string> texts;
   // row: the branch (0, 1, ...) or the gamma (-1, -2, ...) checked, or
   // kWholeSet.
@@ -1046,7 +1048,7 @@ void Plausibility(Context& c)
     }
     texts.clear();
   };
-  WarnSink sink;  // records the checks' texts; writes nothing
+  static WarnSink sink;  // records the checks' texts, writes nothing; some 25 KB to clear
   sink.record = Gather;
   sink.recordContext = &texts;
   for (int i = 0; i < q->NumEC; ++i) {

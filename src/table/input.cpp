@@ -332,19 +332,38 @@ const Reader kReaders[] = {
 
 }  // namespace
 
+namespace {
+
+// The quantities of the last case let go, kept for the next: a case of a
+// file of many data sets takes them instead of a fresh 50 KB, and only what
+// its predecessors wrote is cleared. Nothing reads or writes a table's rows
+// from NumEC or NumGamma on, so the rows below `dirtyRows` are all that can
+// differ from a fresh struct.
+std::unique_ptr<Quantities> spare;
+int dirtyRows = 0;
+
+}  // namespace
+
 void Prepare(Case& c)
 {
   if (c.q != nullptr)
     return;
-  c.q = std::make_unique<Quantities>();
+  if (spare != nullptr) {
+    EnsdfClearQuantities(*spare, dirtyRows);
+    c.q = std::move(spare);
+  } else {
+    c.q = std::make_unique<Quantities>();
+  }
   if (c.fill)
     c.fill(*c.q);
 }
 
 void Release(Case& c)
 {
-  if (c.fill)
-    c.q.reset();
+  if (!c.fill || c.q == nullptr)
+    return;
+  dirtyRows = EnsdfUsedRows(*c.q);  // it was clear before its fill
+  spare = std::move(c.q);
 }
 
 void SetEnsdfRelative(bool computeRelative) { relativeAllowed = computeRelative; }

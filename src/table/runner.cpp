@@ -1,8 +1,10 @@
 // The run layer, see runner.h.
 #include "runner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 
 #include "core.h"
 #include "input.h"
@@ -15,6 +17,62 @@ namespace {
 // The one store of the process: the readers keep one state anyway, and it is
 // too large for the stack.
 ShellStore store;
+
+// The shell data of an element as the store fills them, kept after the
+// first case of that element where the fill said nothing: every later case
+// of it copies them instead of converting the store's text again. An
+// element whose fill warns is filled from the store each time, so that
+// each of its cases has its warnings.
+struct ShellValues {
+#define TARVELIN_SHELL_MEMBER(name) double name, u##name;
+  TARVELIN_SHELL_DATA(TARVELIN_SHELL_MEMBER)
+#undef TARVELIN_SHELL_MEMBER
+};
+enum ShellCacheState : unsigned char { kNotTried, kCached, kWarns };
+constexpr int kCachedElements = 256;  // Z 0 to 255; any other is filled each time
+ShellCacheState shellState[kCachedElements];
+ShellValues shellCache[kCachedElements];
+Quantities shellProbe;  // the first fill of an element, some 50 KB: not on the stack
+
+void CountWarning(void* count, const char*, long, const char*) { ++*static_cast<int*>(count); }
+
+// Fills the element's shell data into a blank case with a sink that only
+// counts, and keeps them if nothing was said.
+ShellCacheState TryCache(int z, const char* name)
+{
+  shellProbe = Quantities{};
+  shellProbe.Z = z;
+  static WarnSink counting;  // its held lines make it too large for the stack
+  int warnings = 0;
+  counting.record = CountWarning;
+  counting.recordContext = &warnings;
+  ShellStore_Fill(&counting, store, shellProbe, name);
+  if (warnings != 0)
+    return kWarns;
+  ShellValues& v = shellCache[z];
+#define TARVELIN_SHELL_TAKE(name) v.name = shellProbe.name, v.u##name = shellProbe.u##name;
+  TARVELIN_SHELL_DATA(TARVELIN_SHELL_TAKE)
+#undef TARVELIN_SHELL_TAKE
+  return kCached;
+}
+
+// The shell data of c.q's element into it, with its warnings into `sink`.
+void FillShellData(WarnSink& sink, Quantities& q, const char* name)
+{
+  const int z = q.Z;
+  const bool cacheable = z >= 0 && z < kCachedElements;
+  if (cacheable && shellState[z] == kNotTried)
+    shellState[z] = TryCache(z, name);
+  if (!cacheable || shellState[z] != kCached) {
+    ShellStore_Fill(&sink, store, q, name);
+    return;
+  }
+  Warn_Begin(&sink, name);  // the sink as the fill leaves it: this file, nothing said
+  const ShellValues& v = shellCache[z];
+#define TARVELIN_SHELL_GIVE(name) q.name = v.name, q.u##name = v.u##name;
+  TARVELIN_SHELL_DATA(TARVELIN_SHELL_GIVE)
+#undef TARVELIN_SHELL_GIVE
+}
 
 bool ReadShellInto(WarnSink* sink, Quantities& q, const std::string& path, std::string& error)
 {
@@ -46,6 +104,7 @@ bool AtomicData::LoadShellData(const std::string& path, std::string& error)
   char line[kLineSize];
   errno = 0;
   bool loaded = ShellStore_Load(store, stream, path.c_str(), line, kLineSize);
+  std::fill(std::begin(shellState), std::end(shellState), kNotTried);
   bool failed = std::ferror(stream) != 0;
   if (failed)
     error = Safe_Reason(errno);  // the failed read's own ("Is a directory" for a directory)
@@ -86,7 +145,7 @@ bool AtomicData::Run(Case& c, std::string& error) const
   if (perCase_)
     ok = ReadShellInto(&sink, *c.q, shellPath_, error);
   else
-    ShellStore_Fill(&sink, store, *c.q, shellPath_.c_str());
+    FillShellData(sink, *c.q, shellPath_.c_str());
   KeepWarnings(nullptr);
   if (!ok)
     return false;

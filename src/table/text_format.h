@@ -11,6 +11,11 @@ namespace table {
 // "nan" (the sign of a NaN is not kept).
 std::string FullNumber(double value);
 void AppendNumber(std::string& out, double value);  // FullNumber(value) appended
+// FullNumber(value) written at `at`, without a NUL; returns its end. It
+// writes in blocks of fixed size, so it may use up to kFullNumberSize bytes
+// at `at`, more than the text ("-1.2345678901234567e-308") takes.
+constexpr int kFullNumberSize = 48;
+char* WriteNumber(char* at, double value);
 
 // The classic notation (16,57(27)) with a decimal point: 16.57(27).
 std::string Concise(double value, double uncertainty);

@@ -6,6 +6,7 @@
 // table's place, keyed by nuclide and quantity, so that a file is still one
 // table. The columns are an interface (the headers here, tarvelin-table(1)).
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "outputs.h"
@@ -130,21 +131,34 @@ class CsvWriter : public Writer {
     const std::string files =
         "," + CsvField(batch_.shellData) + "," + CsvField(batch_.lineEnergies) + "\n";
     const QuantitySpan results = Results();
-    std::string rows;  // the case's rows, written at once
+    const char* unit = c.relative ? "relative" : kResultUnit;
+    const std::size_t unitLength = std::strlen(unit);
+    // The case's rows, written at once; each laid into room made for its
+    // longest, the fields copied rather than appended one by one.
+    const std::size_t fixed = key.size() + identity.size() + files.size() + unitLength +
+                              kNumbersOfRow * kFullNumberSize + kCommasOfRow;
+    std::string& rows = rows_;
+    rows.clear();
     for (std::size_t i = 0; i < results.size(); ++i) {
       if (!batch_.Selected(i))
         continue;
       const Result& r = results[i];
+      const std::size_t name = std::strlen(r.name);
+      const std::size_t start = rows.size();
+      rows.resize(start + fixed + name);
+      char* at = &rows[start];
       const double uncertainty = q.*r.uncertainty;
-      rows.append(key).append(r.name).append(identity);
-      AppendNumber(rows, q.*r.value);
-      rows.append(1, ',');
-      AppendNumber(rows, uncertainty);  // with the correlations, once they are known
-      rows.append(1, ',');
-      AppendNumber(rows, uncertainty);  // the classic report's closed form
-      rows.append(1, ',').append(c.relative ? "relative" : kResultUnit).append(1, ',');
-      Energies(rows, c.energies[i]);
-      rows.append(files);
+      at = Put(Put(Put(at, key), r.name, name), identity);
+      at = WriteNumber(at, q.*r.value);
+      *at++ = ',';
+      at = WriteNumber(at, uncertainty);  // with the correlations, once they are known
+      *at++ = ',';
+      at = WriteNumber(at, uncertainty);  // the classic report's closed form
+      *at++ = ',';
+      at = Put(at, unit, unitLength);
+      *at++ = ',';
+      at = Put(Energies(at, c.energies[i]), files);
+      rows.resize(static_cast<std::size_t>(at - rows.data()));
     }
     std::fwrite(rows.data(), 1, rows.size(), out_);
   }
@@ -153,21 +167,35 @@ class CsvWriter : public Writer {
   void End() override {}
 
  private:
+  // The numbers of a row (value, two uncertainties, three energies) and
+  // its commas besides those the fixed texts hold.
+  static constexpr std::size_t kNumbersOfRow = 6;
+  static constexpr std::size_t kCommasOfRow = 6;
+
+  static char* Put(char* at, const char* text, std::size_t length)
+  {
+    std::memcpy(at, text, length);
+    return at + length;
+  }
+  static char* Put(char* at, const std::string& text) { return Put(at, text.data(), text.size()); }
+
   // energy,energy_low,energy_high: the mean where there is one, the range
   // wherever the energy is known (a single line: all three the same);
   // empty fields for a result without an energy.
-  static void Energies(std::string& rows, const Energy& e)
+  static char* Energies(char* at, const Energy& e)
   {
     if (e.known && e.hasMean)
-      AppendNumber(rows, e.mean);
-    rows.append(1, ',');
+      at = WriteNumber(at, e.mean);
+    *at++ = ',';
     if (e.known)
-      AppendNumber(rows, e.low);
-    rows.append(1, ',');
+      at = WriteNumber(at, e.low);
+    *at++ = ',';
     if (e.known)
-      AppendNumber(rows, e.high);
+      at = WriteNumber(at, e.high);
+    return at;
   }
 
+  std::string rows_;  // kept from case to case: its room stays
   FILE* out_;
   Batch batch_;
 };

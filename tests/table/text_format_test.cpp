@@ -63,6 +63,28 @@ TEST(JsonNumber, FullPrecisionAndNullForWhatJsonCannotWrite)
     std::snprintf(printed, sizeof printed, "%.4f", x);
     ASSERT_EQ(Kev(x), printed);
   }
+  // The sizes a batch writes most, from 1e-17 to 1e18, where the digits come
+  // by an exact integer product: random mantissas, the doubles on either
+  // side of each power of ten and of values that round up to one, integers.
+  for (int i = 0; i < 200000; ++i) {
+    double x = (std::rand() + 1.0) / RAND_MAX * std::pow(10.0, std::rand() % 36 - 18);
+    if (i % 3 == 0)
+      x = std::nextafter(std::pow(10.0, i % 36 - 18), i % 2 ? 0.0 : 1e300);
+    if (i % 5 == 0)
+      x = std::nextafter(0.99999999999999999 * std::pow(10.0, i % 36 - 18), 1e300);
+    if (i % 7 == 0)
+      x = std::floor(x * 1e17);
+    x = i % 2 ? -x : x;
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.17g", x);
+    ASSERT_EQ(FullNumber(x), printed);
+  }
+  for (double x : {0.0, -0.0, 1.0, 0.5, 1e16, 1e17, 99999999999999999.0, 1e-5, 0.0001})
+    EXPECT_EQ(FullNumber(x), [x] {
+      char printed[64];
+      std::snprintf(printed, sizeof printed, "%.17g", x);
+      return std::string(printed);
+    }());
   EXPECT_EQ(FullNumber(-std::numeric_limits<double>::infinity()), "-inf");
   EXPECT_EQ(FullNumber(-std::nan("")), "nan");
 }
