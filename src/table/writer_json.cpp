@@ -50,8 +50,7 @@ void Value(JsonOut& j, double value, double uncertainty)
 }
 
 // A table of inputs: one line per entry, each column {"value", "uncertainty"}.
-void Table(JsonOut& j, const char* name, QuantitySpan columns, int count,
-           const Quantities& q)
+void Table(JsonOut& j, const char* name, QuantitySpan columns, int count, const Quantities& q)
 {
   j.Key(name).Array();
   for (int i = 0; i < count && i < kMaxEntries; ++i) {

@@ -285,7 +285,6 @@ TEST(EnsdfPlausibility, ChecksNamedByCardAndField)
       texts.push_back(w.text);
   EXPECT_TRUE(Warned(texts, "t.ens, line 1: no EC branch; vacancies from conversion only"))
       << All(texts);
-
 }
 
 // The checks in the words of the fields the numbers came from: CK divided
