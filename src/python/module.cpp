@@ -122,6 +122,11 @@ Atomic& LoadAtomic(const std::string& path)
       a.problems = problems;
     }
   }
+  // The common factor of table 2, from beside the shell data as the
+  // program finds it.
+  static DataSearch correlationsSearch;
+  if (Search_Beside(path.c_str(), kShellCorrelationsName, &correlationsSearch))
+    a.data.LoadShellCorrelations(correlationsSearch.path);
   return a;
 }
 
@@ -344,12 +349,11 @@ struct McSettings {
 
 // The budget and, for the Monte Carlo table, the check, as tarvelin-table
 // adds them to a case after its run.
+// The results table needs the budget too: its "uncertainty" is the
+// propagation with the input covariance.
 void AddSections(table::Case& c, const table::Batch& batch, const McSettings& mc)
 {
-  if (!batch.budget && !batch.monteCarlo)
-    return;
-  c.budget = std::make_unique<unc::Budget>();
-  unc::ComputeBudget(*c.q, *c.budget);
+  table::AddBudget(c, TheAtomic().data, false);
   if (!batch.monteCarlo)
     return;
   unc::McOptions options;

@@ -32,6 +32,7 @@ enum : int {
   kSvgLog,
   kListQuantities,
   kBudget,
+  kIndependent,
   kMc,
   kSeed,
   kThreads,
@@ -253,6 +254,12 @@ const OptionEntry kOptions[] = {
     {"budget", kBudget, nullptr, "uncertainty budget of every result (first order)",
      [](Options& o, const char*, std::string&) {
        o.budget = true;
+       return true;
+     }},
+    {"independent", kIndependent, nullptr,
+     "take every input as independent in the first-order uncertainty",
+     [](Options& o, const char*, std::string&) {
+       o.independent = true;
        return true;
      }},
     {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",

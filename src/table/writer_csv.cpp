@@ -139,7 +139,7 @@ class CsvWriter : public Writer {
       rows.append(key).append(r.name).append(identity);
       AppendNumber(rows, q.*r.value);
       rows.append(1, ',');
-      AppendNumber(rows, uncertainty);  // with the correlations, once they are known
+      AppendNumber(rows, BestUncertainty(c, i, uncertainty));
       rows.append(1, ',');
       AppendNumber(rows, uncertainty);  // the classic report's closed form
       rows.append(1, ',').append(c.relative ? "relative" : kResultUnit).append(1, ',');

@@ -50,8 +50,7 @@ void Value(JsonOut& j, double value, double uncertainty)
 }
 
 // A table of inputs: one line per entry, each column {"value", "uncertainty"}.
-void Table(JsonOut& j, const char* name, QuantitySpan columns, int count,
-           const Quantities& q)
+void Table(JsonOut& j, const char* name, QuantitySpan columns, int count, const Quantities& q)
 {
   j.Key(name).Array();
   for (int i = 0; i < count && i < kMaxEntries; ++i) {
@@ -98,8 +97,8 @@ void ResultsMember(JsonOut& j, const Case& c, const Batch& batch)
       continue;
     const Result& r = results[i];
     j.Key(r.name).Object(kOneLine);
-    Value(j, q.*r.value, q.*r.uncertainty);
-    // The closed form; "uncertainty" will add the correlations.
+    Value(j, q.*r.value, BestUncertainty(c, i, q.*r.uncertainty));
+    // The classic report's closed form.
     j.Key("uncertainty_classic").Number(q.*r.uncertainty);
     const Energy& e = c.energies[i];
     if (e.known) {
