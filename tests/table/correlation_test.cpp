@@ -234,4 +234,38 @@ TEST(CorrelatedInputs, CommonFactorOfTheLYieldsIsJCJt)
               rows["pXL"].uncertainty);
 }
 
+// The budget by groups: the independent inputs' contributions and the
+// groups' parts add up to the variance with the correlations, and within a
+// group the members' shares add up to its part.
+TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
+{
+  auto q = ReadI125();
+  auto budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*q, *budget);
+  ShellCommonFactor factor{true, 1, 1.05, 0.05, {0.02, 0.03, 0.04}};
+  unc::PropagateCovariance(*budget, unc::CorrelatedGroups(*q, budget->inputs, &factor));
+  ASSERT_EQ(budget->groups.size(), 1u);
+  std::vector<bool> grouped(budget->inputs.size(), false);
+  for (int k : budget->groups[0].members)
+    grouped[static_cast<std::size_t>(k)] = true;
+  int withGroups = 0;
+  for (const unc::ResultBudget& result : budget->results) {
+    double variance = 0.0;
+    for (const unc::BudgetTerm& term : result.terms)
+      if (!grouped[static_cast<std::size_t>(term.input)])
+        variance += term.contribution;
+    for (const unc::GroupTerm& part : result.groups) {
+      double shares = 0.0;
+      for (double s : part.members)
+        shares += s;
+      EXPECT_NEAR(shares, part.contribution, 1e-12 * std::fabs(part.contribution));
+      variance += part.contribution;
+      ++withGroups;
+    }
+    const double u2 = result.correlatedUncertainty * result.correlatedUncertainty;
+    EXPECT_NEAR(variance, u2, 1e-12 * u2);
+  }
+  EXPECT_GT(withGroups, 10);  // every L-shell result depends on the yields
+}
+
 }  // namespace
