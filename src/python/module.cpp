@@ -456,13 +456,22 @@ Nuclide WithShellData(const Nuclide& n, const py::object& shellData,
   return copy;
 }
 
+// Each result as (name, value, uncertainty, uncertainty_classic): the
+// uncertainty as the CSV's, through the budget with the correlated inputs.
 py::list ResultsOf(Nuclide& n)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   Recompute(n);
+  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+  table::AddBudget(c, LoadAtomic(n.shellData).data, false);
   py::list rows;
-  for (const table::Result& r : table::Results())
-    rows.append(py::make_tuple(r.name, (*n.q).*r.value, (*n.q).*r.uncertainty));
+  const QuantitySpan results = table::Results();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const table::Result& r = results[i];
+    const double classic = (*n.q).*r.uncertainty;
+    rows.append(
+        py::make_tuple(r.name, (*n.q).*r.value, table::BestUncertainty(c, i, classic), classic));
+  }
   return rows;
 }
 
