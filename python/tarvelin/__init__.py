@@ -131,10 +131,13 @@ def _frame(text: str) -> "pandas.DataFrame":
 
 
 class Value(NamedTuple):
-    """A result: its value and its standard uncertainty (per decay)."""
+    """A result: its value and its standard uncertainty (per decay), the
+    first-order propagation with the correlated inputs as the CSV's
+    uncertainty, and the classic report's closed form."""
 
     value: float
     uncertainty: float
+    uncertainty_classic: float
 
 
 class Input(NamedTuple):
@@ -228,7 +231,7 @@ class Results(Mapping[str, Value]):
 
     def __init__(self, core: "_core.Nuclide") -> None:
         self._core = core  # a copy of its own: later changes of the nuclide leave it as it is
-        self._values = {name: Value(v, u) for name, v, u in core.results()}
+        self._values = {name: Value(v, u, c) for name, v, u, c in core.results()}
 
     def __getitem__(self, name: str) -> Value:
         return self._values[name]

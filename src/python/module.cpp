@@ -122,6 +122,11 @@ Atomic& LoadAtomic(const std::string& path)
       a.problems = problems;
     }
   }
+  // The common factor of table 2, from beside the shell data as the
+  // program finds it.
+  static DataSearch correlationsSearch;
+  if (Search_Beside(path.c_str(), kShellCorrelationsName, &correlationsSearch))
+    a.data.LoadShellCorrelations(correlationsSearch.path);
   return a;
 }
 
@@ -344,12 +349,11 @@ struct McSettings {
 
 // The budget and, for the Monte Carlo table, the check, as tarvelin-table
 // adds them to a case after its run.
+// The results table needs the budget too: its "uncertainty" is the
+// propagation with the input covariance.
 void AddSections(table::Case& c, const table::Batch& batch, const McSettings& mc)
 {
-  if (!batch.budget && !batch.monteCarlo)
-    return;
-  c.budget = std::make_unique<unc::Budget>();
-  unc::ComputeBudget(*c.q, *c.budget);
+  table::AddBudget(c, TheAtomic().data, false);
   if (!batch.monteCarlo)
     return;
   unc::McOptions options;
@@ -452,13 +456,22 @@ Nuclide WithShellData(const Nuclide& n, const py::object& shellData,
   return copy;
 }
 
+// Each result as (name, value, uncertainty, uncertainty_classic): the
+// uncertainty as the CSV's, through the budget with the correlated inputs.
 py::list ResultsOf(Nuclide& n)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   Recompute(n);
+  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+  table::AddBudget(c, LoadAtomic(n.shellData).data, false);
   py::list rows;
-  for (const table::Result& r : table::Results())
-    rows.append(py::make_tuple(r.name, (*n.q).*r.value, (*n.q).*r.uncertainty));
+  const QuantitySpan results = table::Results();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const table::Result& r = results[i];
+    const double classic = (*n.q).*r.uncertainty;
+    rows.append(
+        py::make_tuple(r.name, (*n.q).*r.value, table::BestUncertainty(c, i, classic), classic));
+  }
   return rows;
 }
 

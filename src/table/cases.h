@@ -54,6 +54,15 @@ struct Case {
   std::string nuclideFileError;
 };
 
+// The uncertainty to quote of result `i` (Results() order): the
+// first-order propagation through the full sensitivities with the input
+// covariance (independent inputs with --independent) where the case has its
+// budget, else the classic closed form.
+inline double BestUncertainty(const Case& c, std::size_t i, double closedForm)
+{
+  return c.budget ? c.budget->results[i].correlatedUncertainty : closedForm;
+}
+
 // What the whole batch shares, for the writers' headers.
 struct Batch {
   std::string shellData;     // the atomic shell data used

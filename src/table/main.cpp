@@ -293,14 +293,6 @@ int main(int argc, char** argv)
       if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
           !WriteNuclideFile(options.toNuclide, c, parents, files))
         status = kFailed;
-      // CSV is a table and nothing else: the rules an ENSDF case was made
-      // by go to standard error, one line each.
-      if (options.format == table::Format::Csv && !c.notes.empty() && !options.quiet) {
-        std::string lines;
-        for (const std::string& note : c.notes)
-          lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
-        std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
-      }
       table::Prepare(c);
       if (!atomic.Run(c, error)) {
         Message("cannot read shell data " + batch.shellData + " for " + file + ": " + error);
@@ -309,9 +301,18 @@ int main(int argc, char** argv)
         status = kFailed;
         return;
       }
-      if (options.budget || monteCarlo) {
-        c.budget = std::make_unique<unc::Budget>();
-        unc::ComputeBudget(*c.q, *c.budget);
+      // CSV and JSON give the first-order uncertainty through the full
+      // sensitivities: every case needs its budget there.
+      if (options.budget || monteCarlo || options.format != table::Format::Text) {
+        table::AddBudget(c, atomic, options.independent);
+      }
+      // CSV is a table and nothing else: the rules an ENSDF case was made
+      // by go to standard error, one line each.
+      if (options.format == table::Format::Csv && !c.notes.empty() && !options.quiet) {
+        std::string lines;
+        for (const std::string& note : c.notes)
+          lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
+        std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
       }
       if (monteCarlo) {
         unc::McOptions mc;

@@ -32,6 +32,7 @@ enum : int {
   kSvgLog,
   kListQuantities,
   kBudget,
+  kIndependent,
   kMc,
   kSeed,
   kThreads,
@@ -255,6 +256,12 @@ const OptionEntry kOptions[] = {
        o.budget = true;
        return true;
      }},
+    {"independent", kIndependent, nullptr,
+     "take every input as independent in the first-order uncertainty",
+     [](Options& o, const char*, std::string&) {
+       o.independent = true;
+       return true;
+     }},
     {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",
      [](Options& o, const char* a, std::string& error) {
        if (std::strcmp(a, "auto") == 0) {
@@ -385,6 +392,9 @@ void WriteHelp(FILE* out)
       "\n"
       "--budget and --mc add their sections to each nuclide in text and JSON; with\n"
       "--format csv the one asked for is written instead of the results table.\n"
+      "Quote the uncertainty of CSV and JSON, the first-order propagation with the\n"
+      "correlated inputs, not uncertainty_classic (the report's closed form, which\n"
+      "counts some uncertainties twice and takes bound inputs as independent).\n"
       "\n"
       "Exit status: 0 when every file gave its results, 1 when a file could not\n"
       "be read or written, 2 for a usage error.\n"

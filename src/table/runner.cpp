@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core.h"
+#include "covariance.h"
 #include "input.h"
 #include "quantity_list.h"
 
@@ -160,6 +161,22 @@ bool AtomicData::Run(Case& c, std::string& error) const
     c.energies.assign(Results().size(), Energy{});
   }
   return true;
+}
+
+void AddBudget(Case& c, const AtomicData& atomic, bool independent)
+{
+  c.budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*c.q, *c.budget);
+  if (independent)
+    return;
+  const ShellCommonFactor* factor = atomic.CommonFactor(c.q->Z);
+  std::vector<unc::InputGroup> groups = unc::CorrelatedGroups(*c.q, c.budget->inputs, factor);
+  for (const unc::InputGroup& group : groups)
+    c.notes.push_back("correlated inputs: " + unc::GroupNote(group, c.budget->inputs, *c.q));
+  if (factor == nullptr || !factor->known)
+    c.notes.push_back(std::string("correlated inputs: no ") + kShellCorrelationsName +
+                      " row for the element: Omega1, Omega2, Omega3 independent");
+  unc::PropagateCovariance(*c.budget, std::move(groups));
 }
 
 }  // namespace table

@@ -54,6 +54,12 @@ class AtomicData {
   ShellCorrelations correlations_{};
 };
 
+// The budget of a case after Run, with the input covariance of its closed
+// sets and of its element's common factor put on it (covariance.h) and
+// each group used named in its notes; with `independent` every input
+// stands alone.
+void AddBudget(Case& c, const AtomicData& atomic, bool independent);
+
 }  // namespace table
 
 #endif

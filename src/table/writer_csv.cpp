@@ -151,7 +151,7 @@ class CsvWriter : public Writer {
       at = Put(Put(Put(at, key), r.name, name), identity);
       at = WriteNumber(at, q.*r.value);
       *at++ = ',';
-      at = WriteNumber(at, uncertainty);  // with the correlations, once they are known
+      at = WriteNumber(at, BestUncertainty(c, i, uncertainty));  // with the correlations
       *at++ = ',';
       at = WriteNumber(at, uncertainty);  // the classic report's closed form
       *at++ = ',';

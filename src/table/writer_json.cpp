@@ -97,8 +97,8 @@ void ResultsMember(JsonOut& j, const Case& c, const Batch& batch)
       continue;
     const Result& r = results[i];
     j.Key(r.name).Object(kOneLine);
-    Value(j, q.*r.value, q.*r.uncertainty);
-    // The closed form; "uncertainty" will add the correlations.
+    Value(j, q.*r.value, BestUncertainty(c, i, q.*r.uncertainty));
+    // The classic report's closed form.
     j.Key("uncertainty_classic").Number(q.*r.uncertainty);
     const Energy& e = c.energies[i];
     if (e.known) {
@@ -111,6 +111,25 @@ void ResultsMember(JsonOut& j, const Case& c, const Batch& batch)
       j.Key("energy_low").Number(e.low).Key("energy_high").Number(e.high);
     }
     j.End();
+  }
+  j.End();
+}
+
+// "correlated_uncertainty" and "groups": per group of correlated inputs its
+// part of the variance and each member's share s_i = J_i (C J^T)_i.
+void GroupsMember(JsonOut& j, const Budget& budget, const ResultBudget& result)
+{
+  j.Key("correlated_uncertainty").Number(result.correlatedUncertainty);
+  j.Key("groups").Array();
+  for (const unc::GroupTerm& part : result.groups) {
+    const unc::InputGroup& group = budget.groups[static_cast<std::size_t>(part.group)];
+    j.Object(kOneLine);
+    j.Key("group").String(group.name);
+    j.Key("contribution").Number(part.contribution);
+    j.Key("shares").Object(kOneLine);
+    for (std::size_t i = 0; i < group.members.size(); ++i)
+      j.Key(budget.inputs[static_cast<std::size_t>(group.members[i])].name).Number(part.members[i]);
+    j.End().End();
   }
   j.End();
 }
@@ -137,7 +156,9 @@ void BudgetMember(JsonOut& j, const Budget& budget, const Batch& batch)
       j.Key("share").Number(term.share);
       j.End();
     }
-    j.End().End();
+    j.End();
+    GroupsMember(j, budget, result);
+    j.End();
   }
   j.End();
 }

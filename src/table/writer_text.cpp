@@ -64,6 +64,24 @@ std::string Percent(double share)
   return Printf("%.1f %%", share * 100.0);
 }
 
+// The groups of correlated inputs of one result: u with the correlations,
+// then each group's part of its variance and the members' shares.
+void AppendGroups(TextLayout& layout, const Budget& budget, const ResultBudget& result)
+{
+  if (result.groups.empty())
+    return;
+  const double variance = result.correlatedUncertainty * result.correlatedUncertainty;
+  layout.Row({"", "with correlated inputs u " + Short(result.correlatedUncertainty * kPer100)});
+  for (const unc::GroupTerm& part : result.groups) {
+    const unc::InputGroup& group = budget.groups[static_cast<std::size_t>(part.group)];
+    layout.Row({"", group.name, "", "", Percent(part.contribution / variance)});
+    for (std::size_t i = 0; i < group.members.size(); ++i)
+      if (part.members[i] != 0.0)
+        layout.Row({"", "  " + budget.inputs[static_cast<std::size_t>(group.members[i])].name, "",
+                    "", Percent(part.members[i] / variance)});
+  }
+}
+
 // Per 100 decays: for each result its budget uncertainty against the
 // closed form, then the inputs that make up 99 % of its variance; the
 // result's name at 0, its inputs from 10, in columns at 24, 42 and 60.
@@ -72,7 +90,10 @@ void AppendBudget(std::string& out, const Budget& budget, const Batch& batch)
   out +=
       "\nUncertainty budget (first order, every input independent), per 100 decays:\n"
       "u from the sum of the contributions (c u(x))^2 beside the closed form's u,\n"
-      "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n";
+      "then the inputs that make up 99 % of the variance; c = dy/dx per decay.\n"
+      "Where inputs are correlated, u with the correlations follows, then each group\n"
+      "of correlated inputs with its part of that variance and its members' shares\n"
+      "s_i = c_i (C c)_i, which add up to the group's part and may be negative.\n";
   TextLayout layout({0, 10, 24, 42, 60});
   std::string none;
   for (int r = 0; r < kNumResults; ++r) {
@@ -99,6 +120,7 @@ void AppendBudget(std::string& out, const Budget& budget, const Batch& batch)
       layout.Row({"", input.name, "c " + Printf("%.6g", term.sensitivity),
                   "c u(x) " + Short(std::sqrt(term.contribution) * kPer100), Percent(term.share)});
     }
+    AppendGroups(layout, budget, result);
   }
   layout.AppendTo(out);
   if (!none.empty())

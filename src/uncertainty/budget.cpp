@@ -83,6 +83,50 @@ void FinishResult(ResultBudget& result)
   result.sum = sum;
   result.budgetUncertainty = std::sqrt(sum);
   result.differs = DiffersBeyond(result.budgetUncertainty, result.uncertainty, kBudgetTolerance);
+  result.correlatedUncertainty = result.budgetUncertainty;
+}
+
+// The part of `group` in the variance of a result of sensitivities `c`
+// (by input), with the members' shares.
+GroupTerm GroupPart(const InputGroup& group, int index, const std::vector<double>& c)
+{
+  const std::size_t n = group.members.size();
+  GroupTerm term{index, 0.0, std::vector<double>(n, 0.0)};
+  for (std::size_t i = 0; i < n; ++i) {
+    const double ci = c[static_cast<std::size_t>(group.members[i])];
+    if (ci == 0.0)
+      continue;
+    double row = 0.0;
+    for (std::size_t j = 0; j < n; ++j)
+      row += group.covariance[i * n + j] * c[static_cast<std::size_t>(group.members[j])];
+    term.members[i] = ci * row;
+    term.contribution += term.members[i];
+  }
+  return term;
+}
+
+void PropagateResult(ResultBudget& result, const std::vector<InputGroup>& groups,
+                     const std::vector<bool>& grouped, std::size_t inputs)
+{
+  std::vector<double> c(inputs, 0.0);
+  for (const BudgetTerm& term : result.terms)
+    c[static_cast<std::size_t>(term.input)] = term.sensitivity;
+  // Summed from the smallest up, as the budget's own sum.
+  double variance = 0.0;
+  for (auto term = result.terms.rbegin(); term != result.terms.rend(); ++term)
+    if (!grouped[static_cast<std::size_t>(term->input)])
+      variance += term->contribution;
+  result.groups.clear();
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    GroupTerm part = GroupPart(groups[g], static_cast<int>(g), c);
+    if (part.contribution == 0.0)
+      continue;
+    variance += part.contribution;
+    result.groups.push_back(std::move(part));
+  }
+  // A closed set's rows sum to zero: rounding may leave a sum a little
+  // below zero where the exact variance is zero.
+  result.correlatedUncertainty = std::sqrt(variance < 0.0 ? 0.0 : variance);
 }
 
 }  // namespace
@@ -102,6 +146,17 @@ void ComputeBudget(const Quantities& q, Budget& budget)
     AddTerms(q, k, *work, budget);
   for (ResultBudget& result : budget.results)
     FinishResult(result);
+}
+
+void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups)
+{
+  budget.groups = std::move(groups);
+  std::vector<bool> grouped(budget.inputs.size(), false);
+  for (const InputGroup& group : budget.groups)
+    for (int k : group.members)
+      grouped[static_cast<std::size_t>(k)] = true;
+  for (ResultBudget& result : budget.results)
+    PropagateResult(result, budget.groups, grouped, budget.inputs.size());
 }
 
 int LeadingTerms(const ResultBudget& result, double coverage)

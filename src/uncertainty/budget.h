@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "core.h"
+#include "covariance.h"
 #include "inputs.h"
 
 namespace unc {
@@ -47,6 +48,15 @@ struct BudgetTerm {
   double share;         // contribution / sum of contributions
 };
 
+// A group of correlated inputs in the budget of one result: its part of the
+// variance, J_g C_g J_g^T, and each member's share s_i = J_i (C_g J_g^T)_i
+// of it (these add up to the group's part and may be negative).
+struct GroupTerm {
+  int group;                    // index into Budget::groups
+  double contribution;          // the group's part of the variance
+  std::vector<double> members;  // s_i, in the group's member order
+};
+
 struct ResultBudget {
   double value;              // the result as calculated
   double uncertainty;        // its closed-form first-order uncertainty
@@ -55,17 +65,28 @@ struct ResultBudget {
   bool differs;              // |budgetUncertainty - uncertainty| > 1 % of uncertainty
   // Inputs with a non-zero contribution, largest first (ties in input order).
   std::vector<BudgetTerm> terms;
+  // With the input covariance (PropagateCovariance): sqrt(J C J^T); the
+  // budget's figure until then. A term of a grouped input stays its
+  // contribution as if independent; its group's part is in `groups`.
+  double correlatedUncertainty;
+  std::vector<GroupTerm> groups;  // groups with a non-zero part, in group order
 };
 
 struct Budget {
   std::vector<InputRef> inputs;       // every input read (inputs.h)
   ResultBudget results[kNumResults];  // in the order of Results
+  std::vector<InputGroup> groups;     // the correlated inputs (covariance.h)
 };
 
 // The budget of `q` as read: the calculation runs on copies, `q` is left
 // as it is. Inputs with zero uncertainty have no contribution and are not
 // perturbed.
 void ComputeBudget(const Quantities& q, Budget& budget);
+
+// The first-order uncertainty of every result of `budget` (computed) with
+// the inputs of `groups` correlated as they say and every other input
+// independent: u^2 = J C J^T through the full sensitivities.
+void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups);
 
 // How many of the largest terms cover `coverage` of the variance (all of
 // them if rounding keeps the sum of shares below it).

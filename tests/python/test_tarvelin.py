@@ -50,7 +50,8 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
         assert [r["quantity"] for r in mine] == list(results)
         for r in mine:
             value = results[r["quantity"]]
-            assert (value.value, value.uncertainty) == (float(r["value"]), float(r["uncertainty"]))
+            assert (value.value, value.uncertainty, value.uncertainty_classic) == (
+                float(r["value"]), float(r["uncertainty"]), float(r["uncertainty_classic"]))
             seen += 1
         assert_frame_equal(results.frame(), cli_frame(text).query("index == @n.index").reset_index(drop=True),
                            check_exact=True)

@@ -88,8 +88,8 @@ def check(program, path, faults):
                 faults.append("%s %d: %s not one value" % (file, index, column))
     if (table["unit"] != "per decay").any():
         faults.append("a unit other than 'per decay'")
-    if not (table["uncertainty"] == table["uncertainty_classic"]).all():
-        faults.append("uncertainty and uncertainty_classic differ")
+    if (table["uncertainty"] < 0).any() or (table["uncertainty_classic"] < 0).any():
+        faults.append("a negative uncertainty")
     ranged = table.dropna(subset=["energy_low"])
     if ranged["energy_high"].isna().any() or (ranged["energy_low"] > ranged["energy_high"]).any():
         faults.append("an energy range without its high end or upside down")

@@ -41,7 +41,7 @@ struct Work {
 };
 
 struct Cell {
-  std::string value, uncertainty;  // as written, full precision
+  std::string value, uncertainty;  // as written, full precision; the closed form
 };
 
 // CSV rows by title and quantity.
@@ -49,7 +49,7 @@ std::map<std::string, std::map<std::string, Cell>> Csv(const std::string& csv)
 {
   std::map<std::string, std::map<std::string, Cell>> rows;
   for (auto& row : CsvRecords(csv))
-    rows[row["title"]][row["quantity"]] = {row["value"], row["uncertainty"]};
+    rows[row["title"]][row["quantity"]] = {row["value"], row["uncertainty_classic"]};
   return rows;
 }
 

@@ -62,23 +62,22 @@ std::vector<std::string> ClassicEcho(const std::string& report, const std::strin
   return values;
 }
 
-// The CSV results by quantity; both uncertainty columns are the closed form
-// of the classic report, so they must be equal.
+// The CSV results by quantity with the classic report's closed form
+// (uncertainty_classic; "uncertainty" is the propagation with the input
+// covariance).
 std::map<std::string, Number> CsvResults(const std::string& csv)
 {
   std::map<std::string, Number> rows;
   for (auto& row : CsvRecords(csv)) {
-    EXPECT_EQ(row["uncertainty_classic"], row["uncertainty"]) << row["quantity"];
     EXPECT_EQ(row["unit"], kResultUnit) << row["quantity"];
     rows[row["quantity"]] = {std::strtod(row["value"].c_str(), nullptr),
-                             std::strtod(row["uncertainty"].c_str(), nullptr)};
+                             std::strtod(row["uncertainty_classic"].c_str(), nullptr)};
   }
   return rows;
 }
 
 // The JSON result objects {"value": V, "uncertainty": U,
-// "uncertainty_classic": C named `key` in order; U and C are the same
-// closed form, for now.
+// "uncertainty_classic": C named `key` in order, as (value, C).
 std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
 {
   std::vector<Number> pairs;
@@ -87,9 +86,8 @@ std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
                   ", \"uncertainty_classic\": ([^,}]+)");
   for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator();
        ++m) {
-    EXPECT_EQ((*m)[3].str(), (*m)[2].str()) << key;
     pairs.push_back(
-        {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[2].str().c_str(), nullptr)});
+        {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[3].str().c_str(), nullptr)});
   }
   return pairs;
 }

@@ -1,0 +1,271 @@
+// Correlated inputs in the first-order propagation: the covariance of a
+// closed set (rows summing to zero; the three-member choice and the
+// conditioned form), a set that does not make up its whole left alone,
+// branch feedings that make up the decay (built like Tl-201) and the
+// common factor of the L-subshell yields (I-125) through the program,
+// against J C J^T made from the budget's own sensitivities.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "budget.h"
+#include "core.h"
+#include "covariance.h"
+#include "quantity_list.h"
+#include "run.h"
+#include "shell_correlations.h"
+#include "texts.h"
+
+using namespace testsupport;
+
+namespace {
+
+double RowSum(const std::vector<double>& covariance, std::size_t n, std::size_t row)
+{
+  double sum = 0.0;
+  for (std::size_t j = 0; j < n; ++j)
+    sum += covariance[row * n + j];
+  return sum;
+}
+
+// Every row of a closed set's covariance sums to zero: the sum of the set
+// has no uncertainty. Where every u_i is at most the sum of the others (up
+// to three members) each member keeps its own; else the set is conditioned
+// on its sum.
+TEST(ClosedSet, RowsSumToZeroMarginalsKeptWhereTheyCanBe)
+{
+  struct Case {
+    std::vector<double> u;
+    bool kept;
+  } const cases[] = {
+      {{0.30, 0.35, 0.20}, true},      // branch feedings near 100 % uncertain
+      {{0.001, 0.002, 0.003}, true},   // on the edge: u_3 = u_1 + u_2
+      {{0.001, 0.001, 0.005}, false},  // u_3 above the others' sum
+      {{0.002, 0.002}, true},          // a pair: only with equal uncertainties
+      {{0.001, 0.003}, false},
+      {{0.01, 0.02, 0.02, 0.01}, false},  // four members: conditioned
+  };
+  for (const Case& c : cases) {
+    const std::size_t n = c.u.size();
+    std::vector<double> covariance;
+    EXPECT_EQ(unc::ClosedSetCovariance(c.u, covariance), c.kept) << c.u[n - 1];
+    ASSERT_EQ(covariance.size(), n * n);
+    double squares = 0.0;
+    for (double u : c.u)
+      squares += u * u;
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_NEAR(RowSum(covariance, n, i), 0.0, 1e-15 * squares) << "row " << i;
+      const double conditioned = c.u[i] * c.u[i] - std::pow(c.u[i], 4) / squares;
+      EXPECT_NEAR(covariance[i * n + i], c.kept ? c.u[i] * c.u[i] : conditioned, 1e-18)
+          << "member " << i;
+      for (std::size_t j = 0; j < n; ++j)
+        EXPECT_EQ(covariance[i * n + j], covariance[j * n + i]);
+    }
+  }
+}
+
+// The three-member choice, term by term: c_ij = (u_k^2 - u_i^2 - u_j^2)/2.
+TEST(ClosedSet, ThreeMemberCovarianceIsTheUniqueChoice)
+{
+  const std::vector<double> u = {0.30, 0.35, 0.20};
+  std::vector<double> c;
+  ASSERT_TRUE(unc::ClosedSetCovariance(u, c));
+  EXPECT_NEAR(c[0 * 3 + 1], (0.04 - 0.09 - 0.1225) / 2, 1e-15);
+  EXPECT_NEAR(c[0 * 3 + 2], (0.1225 - 0.09 - 0.04) / 2, 1e-15);
+  EXPECT_NEAR(c[1 * 3 + 2], (0.09 - 0.1225 - 0.04) / 2, 1e-15);
+}
+
+// A set is closed only where it makes up its whole within
+// max(2 sqrt(sum u^2), 1e-6 whole): I-125's capture fractions without
+// their M rest (0.9572, u 0.0035) do not; values within the bound do.
+TEST(ClosedSet, OnlyWhereTheMembersMakeUpTheWhole)
+{
+  EXPECT_FALSE(unc::MakesUpWhole({0.8011, 0.1505, 0.0056, 0}, {0.0017, 0.0013, 0.0028, 0}, 1.0));
+  EXPECT_TRUE(unc::MakesUpWhole({0.30, 0.45, 0.25}, {0.30, 0.35, 0.20}, 1.0));
+  EXPECT_TRUE(unc::MakesUpWhole({0.5, 0.4999996}, {0, 0}, 1.0));  // the relative floor
+  EXPECT_FALSE(unc::MakesUpWhole({0.5, 0.4999}, {0, 0}, 1.0));
+}
+
+struct Row {
+  double value, uncertainty, classic;
+};
+
+std::map<std::string, Row> Results(const std::string& csv)
+{
+  std::map<std::string, Row> rows;
+  for (auto& row : CsvRecords(csv))
+    rows[row["quantity"]] = {std::stod(row["value"]), std::stod(row["uncertainty"]),
+                             std::stod(row["uncertainty_classic"])};
+  return rows;
+}
+
+// The budget CSV of one result: input name to (sensitivity, contribution).
+std::map<std::string, std::pair<double, double>> BudgetOf(const std::string& csv,
+                                                          const std::string& quantity)
+{
+  std::map<std::string, std::pair<double, double>> terms;
+  for (auto& row : CsvRecords(csv))
+    if (row["quantity"] == quantity && !row["input"].empty())
+      terms[row["input"]] = {std::stod(row["sensitivity"]), std::stod(row["contribution"])};
+  return terms;
+}
+
+RunResult Table(const std::vector<std::string>& args)
+{
+  std::vector<std::string> all = {"-s", std::string(TARVELIN_DATA) + "/TARVELIN.101", "-f", "csv"};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunProgram(TARVELIN_TABLE_BIN, all, ".");
+}
+
+// Branch feedings with near-100 % uncertainties that make up the decay and
+// nearly equal K capture fractions: the K X-ray total hardly depends on
+// the feedings, and its relative uncertainty comes near the model's
+//   sqrt(u_rel(OmegaK)^2 + sum_b (w_b u_rel(pK_b))^2 / (sum_b w_b)^2),
+// w_b = pEC_b pK_b; taken as independent the feedings give some 50 %.
+TEST(CorrelatedInputs, FeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
+{
+  const std::string fixture = Fixture("closed_feedings_tl201_like.dat");
+  RunResult correlated = Table({fixture});
+  RunResult independent = Table({"--independent", fixture});
+  RunResult budget = Table({"--budget", fixture});
+  ASSERT_EQ(correlated.status, 0) << correlated.err;
+  ASSERT_EQ(independent.status, 0) << independent.err;
+  ASSERT_EQ(budget.status, 0) << budget.err;
+  EXPECT_NE(correlated.err.find("branch feedings pEC: a closed set"), std::string::npos)
+      << correlated.err;
+  const Row pXK = Results(correlated.out)["pXK"];
+  const Row alone = Results(independent.out)["pXK"];
+  const auto terms = BudgetOf(budget.out, "pXK");
+  ASSERT_EQ(terms.count("OmegaK"), 1u);
+  const double feedings[] = {0.30, 0.45, 0.25}, captures[] = {0.790, 0.795, 0.800};
+  double w = 0.0, spread = 0.0;
+  for (int b = 0; b < 3; ++b) {
+    w += feedings[b] * captures[b];
+    spread += std::pow(feedings[b] * 0.005, 2);  // w_b u_rel(pK_b) = pEC_b u(pK_b)
+  }
+  const double model =
+      std::sqrt(terms.at("OmegaK").second / (pXK.value * pXK.value) + spread / (w * w));
+  const double relative = pXK.uncertainty / pXK.value;
+  EXPECT_NEAR(relative, model, 0.2 * model);
+  EXPECT_GT(alone.uncertainty / alone.value, 20 * model);
+  double sum = 0.0;
+  for (const auto& term : terms)
+    sum += term.second.second;
+  EXPECT_NEAR(alone.uncertainty, std::sqrt(sum), 1e-9 * alone.uncertainty);
+}
+
+// I-125 read as the program reads it, with its budget.
+std::unique_ptr<Quantities> ReadI125()
+{
+  auto q = std::make_unique<Quantities>();
+  char line[kLineSize];
+  const std::string data = TARVELIN_DATA;
+  FILE* nuclide = std::fopen((data + "/I-125.dat").c_str(), "r");
+  FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
+  EXPECT_TRUE(nuclide && shell);
+  WarnSink sink;
+  ReadNuclideFile(&sink, *q, nuclide, "I-125.dat", line, kLineSize);
+  ReadShellFile(&sink, *q, shell, "TARVELIN.101", line, kLineSize);
+  std::fclose(nuclide);
+  std::fclose(shell);
+  return q;
+}
+
+// The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
+// program's figure is J C J^T with C of Omega1-3 from the factor and the
+// floors, every other input independent, J the budget's sensitivities.
+TEST(CorrelatedInputs, CommonFactorOfTheLYieldsIsJCJt)
+{
+  const std::string nuclide = std::string(TARVELIN_DATA) + "/I-125.dat";
+  RunResult correlated = Table({nuclide});
+  RunResult independent = Table({"--independent", nuclide});
+  ASSERT_EQ(correlated.status, 0) << correlated.err;
+  ASSERT_EQ(independent.status, 0) << independent.err;
+  EXPECT_NE(correlated.err.find("common factor of Omega1, Omega2, Omega3"), std::string::npos);
+  FILE* stream = std::fopen((std::string(TARVELIN_DATA) + "/TARVELIN.COR").c_str(), "r");
+  ASSERT_NE(stream, nullptr);
+  WarnSink sink;
+  static ShellCorrelations cor;
+  ASSERT_TRUE(ShellCor_Read(&sink, &cor, stream, "TARVELIN.COR"));
+  std::fclose(stream);
+  const ShellCommonFactor* row = ShellCor_Element(&cor, 52);
+  ASSERT_TRUE(row != nullptr && row->known);
+
+  auto q = ReadI125();
+  auto budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*q, *budget);
+  const double omega[3] = {q->Omega1, q->Omega2, q->Omega3};
+  const std::string yields[3] = {"Omega1", "Omega2", "Omega3"};
+  auto rows = Results(correlated.out), alone = Results(independent.out);
+  for (const char* quantity : {"pXL", "pXL1", "pXL3", "pEAL", "pXK"}) {
+    const int r = table::ResultIndex(quantity);
+    ASSERT_GE(r, 0);
+    double variance = 0.0, c[3] = {0, 0, 0};
+    for (const unc::BudgetTerm& term : budget->results[r].terms) {
+      const std::string& name = budget->inputs[static_cast<std::size_t>(term.input)].name;
+      int yield = -1;
+      for (int i = 0; i < 3; ++i)
+        if (name == yields[i])
+          yield = i;
+      if (yield < 0)
+        variance += term.contribution;
+      else
+        c[yield] = term.sensitivity;
+    }
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        variance +=
+            c[i] * c[j] * omega[i] * omega[j] *
+            ((i == j ? row->floors[i] * row->floors[i] : 0.0) + row->uFactor * row->uFactor);
+    EXPECT_NEAR(rows[quantity].uncertainty, std::sqrt(variance), 1e-9 * std::sqrt(variance))
+        << quantity;
+    EXPECT_NEAR(alone[quantity].uncertainty, budget->results[r].budgetUncertainty,
+                1e-12 * budget->results[r].budgetUncertainty)
+        << quantity;
+  }
+  // The figures the manual quotes for p(XL).
+  std::printf("I-125 p(XL) %.6g: classic %.6g, independent %.6g, correlated %.6g\n",
+              rows["pXL"].value, rows["pXL"].classic, alone["pXL"].uncertainty,
+              rows["pXL"].uncertainty);
+}
+
+// The budget by groups: the independent inputs' contributions and the
+// groups' parts add up to the variance with the correlations, and within a
+// group the members' shares add up to its part.
+TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
+{
+  auto q = ReadI125();
+  auto budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*q, *budget);
+  ShellCommonFactor factor{true, 1, 1.05, 0.05, {0.02, 0.03, 0.04}};
+  unc::PropagateCovariance(*budget, unc::CorrelatedGroups(*q, budget->inputs, &factor));
+  ASSERT_EQ(budget->groups.size(), 1u);
+  std::vector<bool> grouped(budget->inputs.size(), false);
+  for (int k : budget->groups[0].members)
+    grouped[static_cast<std::size_t>(k)] = true;
+  int withGroups = 0;
+  for (const unc::ResultBudget& result : budget->results) {
+    double variance = 0.0;
+    for (const unc::BudgetTerm& term : result.terms)
+      if (!grouped[static_cast<std::size_t>(term.input)])
+        variance += term.contribution;
+    for (const unc::GroupTerm& part : result.groups) {
+      double shares = 0.0;
+      for (double s : part.members)
+        shares += s;
+      EXPECT_NEAR(shares, part.contribution, 1e-12 * std::fabs(part.contribution));
+      variance += part.contribution;
+      ++withGroups;
+    }
+    const double u2 = result.correlatedUncertainty * result.correlatedUncertainty;
+    EXPECT_NEAR(variance, u2, 1e-12 * u2);
+  }
+  EXPECT_GT(withGroups, 10);  // every L-shell result depends on the yields
+}
+
+}  // namespace
