@@ -40,7 +40,8 @@ enum : int {
   kToNuclide,
   kQuantities,
   kReplace,
-  kQuiet
+  kQuiet,
+  kRadiations
 };
 
 // The help column: where each help text begins, and the width after which
@@ -255,6 +256,12 @@ const OptionEntry kOptions[] = {
        o.budget = true;
        return true;
      }},
+    {"radiations", kRadiations, nullptr,
+     "every radiation: gamma rays, conversion electrons, X-rays, Auger",
+     [](Options& o, const char*, std::string&) {
+       o.radiations = true;
+       return true;
+     }},
     {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",
      [](Options& o, const char* a, std::string& error) {
        if (std::strcmp(a, "auto") == 0) {
@@ -383,8 +390,10 @@ void WriteHelp(FILE* out)
       "of a run by another; an existing file is replaced only where it is an\n"
       "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
-      "--budget and --mc add their sections to each nuclide in text and JSON; with\n"
-      "--format csv the one asked for is written instead of the results table.\n"
+      "--budget, --mc and --radiations add their sections to each nuclide in text\n"
+      "and JSON; with --format csv the one asked for is written instead of the\n"
+      "results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
+      "taken from beside the line energies.\n"
       "\n"
       "Exit status: 0 when every file gave its results, 1 when a file could not\n"
       "be read or written, 2 for a usage error.\n"

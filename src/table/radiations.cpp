@@ -1,0 +1,122 @@
+// The radiation list, see radiations.h.
+#include "radiations.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "quantity_list.h"
+
+namespace table {
+
+namespace {
+
+// u of a product a x b of independent a and b, to first order.
+double ProductUncertainty(double a, double ua, double b, double ub)
+{
+  return std::sqrt((a * ub) * (a * ub) + (b * ua) * (b * ua));
+}
+
+void CarryEnergy(Radiation& r)
+{
+  if (!r.hasEnergy)
+    return;
+  r.energyPerDecay = r.intensity * r.energy;
+  r.uEnergyPerDecay = ProductUncertainty(r.intensity, r.uIntensity, r.energy, r.uEnergy);
+}
+
+// The conversion subshells of the transition table, with their columns.
+struct ConversionShell {
+  const char* shell;
+  double (Quantities::*alpha)[kMaxEntries];
+  double (Quantities::*uAlpha)[kMaxEntries];
+};
+
+constexpr ConversionShell kConversionShells[] = {
+    {"K", &Quantities::AlphaK, &Quantities::uAlphaK},
+    {"L1", &Quantities::AlphaL1, &Quantities::uAlphaL1},
+    {"L2", &Quantities::AlphaL2, &Quantities::uAlphaL2},
+    {"L3", &Quantities::AlphaL3, &Quantities::uAlphaL3},
+};
+
+void AddGammas(const Quantities& q, const BindingEnergies* bindings, std::vector<Radiation>& rows)
+{
+  for (int i = 0; i < q.NumGamma; ++i) {
+    const std::string name = "G" + std::to_string(i + 1);
+    Radiation gamma;
+    gamma.type = kGammaType;
+    gamma.label = name;
+    gamma.hasEnergy = q.Energy[i] > 0;
+    gamma.energy = gamma.low = gamma.high = q.Energy[i];
+    gamma.uEnergy = q.uEnergy[i];
+    gamma.intensity = q.pGamma[i];
+    gamma.uIntensity = q.upGamma[i];
+    CarryEnergy(gamma);
+    rows.push_back(gamma);
+    for (const ConversionShell& shell : kConversionShells) {
+      const double alpha = (q.*shell.alpha)[i], uAlpha = (q.*shell.uAlpha)[i];
+      if (alpha <= 0 && uAlpha <= 0)
+        continue;
+      Radiation ce;
+      ce.type = kConversionType;
+      ce.label = std::string("CE-") + shell.shell + " " + name;
+      ce.intensity = gamma.intensity * alpha;
+      ce.uIntensity = ProductUncertainty(gamma.intensity, gamma.uIntensity, alpha, uAlpha);
+      double binding = 0;
+      if (gamma.hasEnergy && bindings != nullptr && bindings->Of(q.Z, shell.shell, binding) &&
+          gamma.energy > binding) {
+        ce.hasEnergy = true;
+        ce.energy = ce.low = ce.high = gamma.energy - binding;
+        ce.uEnergy = gamma.uEnergy;
+      }
+      CarryEnergy(ce);
+      rows.push_back(ce);
+    }
+  }
+}
+
+// The X-ray lines (the results with a line name) and the Auger results
+// that are no sum of others: the K groups and the L subshells' electrons.
+void AddAtomic(const Quantities& q, const std::vector<Energy>& energies,
+               std::vector<Radiation>& rows)
+{
+  static const char* const kAuger[] = {"pKLL", "pKLX", "pKXY", "pEAL1", "pEAL2", "pEAL3"};
+  const QuantitySpan results = Results();
+  auto add = [&](std::size_t i, const char* type) {
+    const Result& result = results[i];
+    Radiation r;
+    r.type = type;
+    r.label = result.name;
+    r.intensity = q.*result.value;
+    r.uIntensity = q.*result.uncertainty;
+    const Energy& e = i < energies.size() ? energies[i] : Energy{};
+    r.hasRange = e.known;
+    r.low = e.low;
+    r.high = e.high;
+    r.hasEnergy = e.known && e.hasMean;
+    r.energy = e.mean;
+    CarryEnergy(r);
+    rows.push_back(r);
+  };
+  // A line the element cannot emit (no electrons in its upper subshell:
+  // no energy, and nothing calculated) has no row.
+  for (std::size_t i = 0; i < results.size(); ++i)
+    if (results[i].lineLabel[0] != '\0' &&
+        (energies.size() <= i || energies[i].known || q.*results[i].value > 0 ||
+         q.*results[i].uncertainty > 0))
+      add(i, kXrayType);
+  for (const char* name : kAuger)
+    add(static_cast<std::size_t>(ResultIndex(name)), kAugerType);
+}
+
+}  // namespace
+
+std::vector<Radiation> RadiationsOf(const Quantities& q, const std::vector<Energy>& energies,
+                                    const BindingEnergies* bindings)
+{
+  std::vector<Radiation> rows;
+  AddGammas(q, bindings, rows);
+  AddAtomic(q, energies, rows);
+  return rows;
+}
+
+}  // namespace table
