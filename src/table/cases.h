@@ -47,6 +47,8 @@ struct Case {
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
   std::unique_ptr<unc::Budget> budget;
   std::unique_ptr<unc::MonteCarlo> monteCarlo;
+  // An ENSDF case: the beta+ feeding of its E records, per decay.
+  std::vector<BetaPlusFeeding> betaPlus;
   // With --radiations: the radiation list.
   std::vector<Radiation> radiations;
   // A case of an ENSDF data set: its classic nuclide file (for

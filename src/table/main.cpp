@@ -343,7 +343,7 @@ int main(int argc, char** argv)
         unc::ComputeBudget(*c.q, *c.budget);
       }
       if (options.radiations)
-        c.radiations = table::RadiationsOf(*c.q, c.energies, atomic.Bindings());
+        c.radiations = table::RadiationsOf(*c.q, c.energies, atomic.Bindings(), c.betaPlus);
       if (monteCarlo) {
         unc::McOptions mc;
         mc.trials = options.mcTrials;

@@ -97,24 +97,57 @@ void AddAtomic(const Quantities& q, const std::vector<Energy>& energies,
     CarryEnergy(r);
     rows.push_back(r);
   };
-  // A line the element cannot emit (no electrons in its upper subshell:
-  // no energy, and nothing calculated) has no row.
+  // A line or group the element cannot emit (no electrons in its
+  // subshells: no energy, and nothing calculated) has no row.
+  auto emitted = [&](std::size_t i) {
+    return energies.size() <= i || energies[i].known || q.*results[i].value > 0 ||
+           q.*results[i].uncertainty > 0;
+  };
   for (std::size_t i = 0; i < results.size(); ++i)
-    if (results[i].lineLabel[0] != '\0' &&
-        (energies.size() <= i || energies[i].known || q.*results[i].value > 0 ||
-         q.*results[i].uncertainty > 0))
+    if (results[i].lineLabel[0] != '\0' && emitted(i))
       add(i, kXrayType);
-  for (const char* name : kAuger)
-    add(static_cast<std::size_t>(ResultIndex(name)), kAugerType);
+  for (const char* name : kAuger) {
+    const auto i = static_cast<std::size_t>(ResultIndex(name));
+    if (emitted(i))
+      add(i, kAugerType);
+  }
+}
+
+void AddBetaPlus(const std::vector<BetaPlusFeeding>& feeding, std::vector<Radiation>& rows)
+{
+  double sum = 0, variance = 0;
+  for (const BetaPlusFeeding& b : feeding) {
+    Radiation beta;
+    beta.type = kBetaPlusType;
+    beta.label = "B+ " + (b.level.empty() ? std::string("unplaced") : b.level);
+    beta.intensity = b.intensity;
+    beta.uIntensity = b.uIntensity;
+    rows.push_back(beta);
+    sum += b.intensity;
+    variance += b.uIntensity * b.uIntensity;
+  }
+  if (feeding.empty())
+    return;
+  Radiation photons;
+  photons.type = kAnnihilationType;
+  photons.label = "511";
+  photons.hasEnergy = true;
+  photons.energy = photons.low = photons.high = kElectronRestKev;
+  photons.intensity = 2 * sum;
+  photons.uIntensity = 2 * std::sqrt(variance);
+  CarryEnergy(photons);
+  rows.push_back(photons);
 }
 
 }  // namespace
 
 std::vector<Radiation> RadiationsOf(const Quantities& q, const std::vector<Energy>& energies,
-                                    const BindingEnergies* bindings)
+                                    const BindingEnergies* bindings,
+                                    const std::vector<BetaPlusFeeding>& betaPlus)
 {
   std::vector<Radiation> rows;
   AddGammas(q, bindings, rows);
+  AddBetaPlus(betaPlus, rows);
   AddAtomic(q, energies, rows);
   return rows;
 }

@@ -24,6 +24,18 @@ constexpr char kGammaType[] = "gamma";
 constexpr char kConversionType[] = "ce";
 constexpr char kXrayType[] = "xray";
 constexpr char kAugerType[] = "auger";
+constexpr char kBetaPlusType[] = "beta+";
+constexpr char kAnnihilationType[] = "annihilation";
+
+// The rest energy of the electron, keV (CODATA 2018: 510.99895000(15)),
+// the energy of each annihilation photon.
+constexpr double kElectronRestKev = 510.99895;
+
+// The beta+ feeding of one level, per decay (an ENSDF E record's IB).
+struct BetaPlusFeeding {
+  double intensity = 0, uIntensity = 0;
+  std::string level;  // as written, keV; empty where not given
+};
 
 struct Radiation {
   const char* type = kGammaType;
@@ -44,9 +56,14 @@ struct Radiation {
 // without line energies), `bindings` the daughter's binding energies or
 // null (no conversion-electron energies then). The conversion rows of a
 // gamma ray are those with a coefficient (or its uncertainty) above 0; an
-// X-ray line without an energy and with nothing calculated has no row.
+// X-ray line or Auger group without an energy and with nothing calculated
+// has no row.
+// `betaPlus`: one row each, "B+ <level>", its intensity alone (no mean
+// energy is computed), and, where there is any, the annihilation photons
+// 2 x sum of IB at the electron's rest energy, u = 2 sqrt(sum u(IB)^2).
 std::vector<Radiation> RadiationsOf(const Quantities& q, const std::vector<Energy>& energies,
-                                    const BindingEnergies* bindings);
+                                    const BindingEnergies* bindings,
+                                    const std::vector<BetaPlusFeeding>& betaPlus = {});
 
 }  // namespace table
 

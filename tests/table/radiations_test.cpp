@@ -221,4 +221,37 @@ TEST(Radiations, CsvTableOfTheEnsdfDataSet)
   }
 }
 
+// Na-22 (ENSDF 2023): IB 0.055(14) and 89.90(9) per 100 decays, NB and BR
+// 1: a beta+ row per E record, with its intensity and no energy, and the
+// annihilation photons 2 x sum IB at the electron's rest energy.
+TEST(Radiations, BetaPlusAndAnnihilationOfAnEnsdfDataSet)
+{
+  TempDir dir;
+  RunResult run = RunProgram(TARVELIN_TABLE_BIN,
+                             {"-s", kData + "/TARVELIN.101", "--radiations", "--format", "csv",
+                              std::string(TARVELIN_FIXTURES) + "/ensdf_betaplus_22na.ens"},
+                             dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::vector<std::string>> beta, annihilation;
+  for (const std::string& line : Split(run.out, '\n')) {
+    std::vector<std::string> f = Split(line, ',');
+    if (f.size() == 13 && f[3] == "beta+")
+      beta.push_back(f);
+    if (f.size() == 13 && f[3] == "annihilation")
+      annihilation.push_back(f);
+  }
+  ASSERT_EQ(beta.size(), 2u);
+  EXPECT_EQ(beta[0][4], "B+ 0");
+  EXPECT_EQ(beta[1][4], "B+ 1274.53");
+  EXPECT_DOUBLE_EQ(std::stod(beta[1][9]), 0.8990);
+  EXPECT_DOUBLE_EQ(std::stod(beta[1][10]), 0.0009);
+  EXPECT_TRUE(beta[1][5].empty() && beta[1][11].empty()) << "no mean energy computed";
+  ASSERT_EQ(annihilation.size(), 1u);
+  const std::vector<std::string>& a = annihilation[0];
+  EXPECT_EQ(std::stod(a[5]), 510.99895);
+  EXPECT_DOUBLE_EQ(std::stod(a[9]), 2 * (0.00055 + 0.8990));
+  EXPECT_NEAR(std::stod(a[10]), 2 * std::hypot(0.00014, 0.0009), 1e-15);
+  EXPECT_DOUBLE_EQ(std::stod(a[11]), 2 * (0.00055 + 0.8990) * 510.99895);
+}
+
 }  // namespace
