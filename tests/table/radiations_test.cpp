@@ -158,7 +158,8 @@ TEST(Radiations, Iodine125FromItsNuclideFile)
   EXPECT_EQ(kll->intensity, q.pKLL);
 
   // Without binding energies the conversion lines keep their intensities.
-  const Radiation* bare = Find(RadiationsOf(q, energies, nullptr), "CE-K G1");
+  const std::vector<Radiation> withoutBindings = RadiationsOf(q, energies, nullptr);
+  const Radiation* bare = Find(withoutBindings, "CE-K G1");
   ASSERT_TRUE(bare != nullptr);
   EXPECT_FALSE(bare->hasEnergy);
   EXPECT_DOUBLE_EQ(bare->intensity, 0.0663 * 11.70);
