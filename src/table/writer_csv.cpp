@@ -19,7 +19,7 @@ const char kBudgetCsvHeader[] =
     "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
 const char kRadiationsCsvHeader[] =
     "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,intensity,"
-    "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty\n";
+    "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit\n";
 const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
@@ -119,7 +119,7 @@ void AppendRadiations(std::string& out, const Case& c)
       out += FullNumber(r.energyPerDecay) + "," + FullNumber(r.uEnergyPerDecay);
     else
       out += ",";
-    out += "\n";
+    out += c.relative ? ",relative\n" : std::string(",") + kResultUnit + "\n";
   }
 }
 

@@ -157,10 +157,12 @@ void AppendMonteCarlo(std::string& out, const Budget& budget, const MonteCarlo& 
 // uncertainty, an Auger group's range; the energy each row carries.
 void AppendRadiations(std::string& out, const Case& c, const Batch& batch)
 {
-  out +=
-      "\nRadiations, per 100 decays (first order, each row from its own inputs taken as\n"
-      "independent; binding energies " +
-      (batch.bindingEnergies.empty() ? std::string("not found") : batch.bindingEnergies) + "):\n\n";
+  out += std::string(c.relative ? "\nRadiations, in the data set's relative units"
+                                : "\nRadiations, per 100 decays") +
+         " (first order, each row from its own inputs taken as\n"
+         "independent; binding energies " +
+         (batch.bindingEnergies.empty() ? std::string("not found") : batch.bindingEnergies) +
+         "):\n\n";
   TextLayout layout({kMeasured, kMeasured, kMeasured, kMeasured, kMeasured});
   layout.Row({"type", "label", "energy/keV", "per 100 decays", "keV per 100 decays"});
   for (const Radiation& r : c.radiations) {

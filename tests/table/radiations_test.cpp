@@ -194,11 +194,11 @@ TEST(Radiations, CsvTableOfTheEnsdfDataSet)
   ASSERT_GT(lines.size(), 10u);
   EXPECT_EQ(lines[0],
             "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,"
-            "intensity,intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty");
+            "intensity,intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit");
   double gammaEnergy = 0, gammaIntensity = 0, ceEnergy = 0, ceIntensity = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> f = Split(lines[i], ',');
-    ASSERT_EQ(f.size(), 13u) << lines[i];
+    ASSERT_EQ(f.size(), 14u) << lines[i];
     if (f[4] == "G1") {
       gammaEnergy = std::stod(f[5]);
       gammaIntensity = std::stod(f[9]);
@@ -236,9 +236,9 @@ TEST(Radiations, BetaPlusAndAnnihilationOfAnEnsdfDataSet)
   std::vector<std::vector<std::string>> beta, annihilation;
   for (const std::string& line : Split(run.out, '\n')) {
     std::vector<std::string> f = Split(line, ',');
-    if (f.size() == 13 && f[3] == "beta+")
+    if (f.size() == 14 && f[3] == "beta+")
       beta.push_back(f);
-    if (f.size() == 13 && f[3] == "annihilation")
+    if (f.size() == 14 && f[3] == "annihilation")
       annihilation.push_back(f);
   }
   ASSERT_EQ(beta.size(), 2u);
