@@ -74,8 +74,10 @@ struct EnsdfGamma {
 // (IB x NB x BR / 100): for the radiation list, not the calculation.
 struct EnsdfBetaPlus {
   double intensity = 0, uIntensity = 0;
-  long line = 0;      // the E record
-  std::string level;  // energy of the level it feeds, as written (keV)
+  bool hasMeanEnergy = false;              // EAV given
+  double meanEnergy = 0, uMeanEnergy = 0;  // keV
+  long line = 0;                           // the E record
+  std::string level;                       // energy of the level it feeds, as written (keV)
 };
 
 // A warning of the reader: `text` is the line as shown, "file, line n:

@@ -1173,6 +1173,9 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
         b.line = e.line;
         b.level = e.level;
         Normalise(e.ib, c.scales.captures, &b.intensity, &b.uIntensity);
+        b.hasMeanEnergy = e.eav.present;
+        b.meanEnergy = e.eav.value;
+        b.uMeanEnergy = e.eav.uncertainty;
         raw.set.betaPlus.push_back(b);
       }
     }

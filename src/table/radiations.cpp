@@ -122,6 +122,10 @@ void AddBetaPlus(const std::vector<BetaPlusFeeding>& feeding, std::vector<Radiat
     beta.label = "B+ " + (b.level.empty() ? std::string("unplaced") : b.level);
     beta.intensity = b.intensity;
     beta.uIntensity = b.uIntensity;
+    beta.hasEnergy = b.hasMeanEnergy;
+    beta.energy = beta.low = beta.high = b.meanEnergy;
+    beta.uEnergy = b.uMeanEnergy;
+    CarryEnergy(beta);
     rows.push_back(beta);
     sum += b.intensity;
     variance += b.uIntensity * b.uIntensity;

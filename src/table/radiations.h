@@ -34,6 +34,8 @@ constexpr double kElectronRestKev = 510.99895;
 // The beta+ feeding of one level, per decay (an ENSDF E record's IB).
 struct BetaPlusFeeding {
   double intensity = 0, uIntensity = 0;
+  bool hasMeanEnergy = false;  // the data set's EAV
+  double meanEnergy = 0, uMeanEnergy = 0;
   std::string level;  // as written, keV; empty where not given
 };
 
@@ -58,9 +60,9 @@ struct Radiation {
 // gamma ray are those with a coefficient (or its uncertainty) above 0; an
 // X-ray line or Auger group without an energy and with nothing calculated
 // has no row.
-// `betaPlus`: one row each, "B+ <level>", its intensity alone (no mean
-// energy is computed), and, where there is any, the annihilation photons
-// 2 x sum of IB at the electron's rest energy, u = 2 sqrt(sum u(IB)^2).
+// `betaPlus`: one row each, "B+ <level>", its intensity and, where the
+// data set gives EAV, that mean energy (none is computed), and, where there is any, the
+// annihilation photons 2 x sum of IB at the electron's rest energy, u = 2 sqrt(sum u(IB)^2).
 std::vector<Radiation> RadiationsOf(const Quantities& q, const std::vector<Energy>& energies,
                                     const BindingEnergies* bindings,
                                     const std::vector<BetaPlusFeeding>& betaPlus = {});

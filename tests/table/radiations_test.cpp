@@ -223,8 +223,8 @@ TEST(Radiations, CsvTableOfTheEnsdfDataSet)
 }
 
 // Na-22 (ENSDF 2023): IB 0.055(14) and 89.90(9) per 100 decays, NB and BR
-// 1: a beta+ row per E record, with its intensity and no energy, and the
-// annihilation photons 2 x sum IB at the electron's rest energy.
+// 1: a beta+ row per E record, with its intensity and EAV as its energy,
+// and the annihilation photons 2 x sum IB at the electron's rest energy.
 TEST(Radiations, BetaPlusAndAnnihilationOfAnEnsdfDataSet)
 {
   TempDir dir;
@@ -246,7 +246,11 @@ TEST(Radiations, BetaPlusAndAnnihilationOfAnEnsdfDataSet)
   EXPECT_EQ(beta[1][4], "B+ 1274.53");
   EXPECT_DOUBLE_EQ(std::stod(beta[1][9]), 0.8990);
   EXPECT_DOUBLE_EQ(std::stod(beta[1][10]), 0.0009);
-  EXPECT_TRUE(beta[1][5].empty() && beta[1][11].empty()) << "no mean energy computed";
+  // EAV=216.012 76 of the E record's continuation, as the mean energy.
+  EXPECT_EQ(std::stod(beta[1][5]), 216.012);
+  EXPECT_EQ(std::stod(beta[1][6]), 0.076);
+  EXPECT_DOUBLE_EQ(std::stod(beta[1][11]), 0.8990 * 216.012);
+  EXPECT_NEAR(std::stod(beta[1][12]), std::hypot(0.0009 * 216.012, 0.8990 * 0.076), 1e-12);
   ASSERT_EQ(annihilation.size(), 1u);
   const std::vector<std::string>& a = annihilation[0];
   EXPECT_EQ(std::stod(a[5]), 510.99895);
