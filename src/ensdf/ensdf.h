@@ -70,6 +70,16 @@ struct EnsdfGamma {
   EnsdfText origin;
 };
 
+// The beta+ feeding of one E record with IB, per decay as the EC branches
+// (IB x NB x BR / 100): for the radiation list, not the calculation.
+struct EnsdfBetaPlus {
+  double intensity = 0, uIntensity = 0;
+  bool hasMeanEnergy = false;              // EAV given
+  double meanEnergy = 0, uMeanEnergy = 0;  // keV
+  long line = 0;                           // the E record
+  std::string level;                       // energy of the level it feeds, as written (keV)
+};
+
 // A warning of the reader: `text` is the line as shown, "file, line n:
 // what", and `kind` a short stable name of what went wrong ("ensdf-no-ck"),
 // the same for every warning of that sort, so that the warnings of a batch
@@ -86,18 +96,19 @@ inline bool operator==(const EnsdfWarning& a, const EnsdfWarning& b)
 
 // One decay data set.
 struct EnsdfDataSet {
-  std::string file;                    // as named to the reader
-  long line = 0;                       // its identification record
-  std::string title;                   // the identification record's title (columns 10-39)
-  std::string parent;                  // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
-  int parentZ = 0;                     // 0 when unknown
-  std::string daughter;                // "Mn-55"
-  int Z = 0;                           // of the daughter, from the identification record's NUCID
-  std::vector<EnsdfBranch> branches;   // in the order of the E records, at most kMaxEntries
-  std::vector<EnsdfGamma> gammas;      // in the order of the G records, at most kMaxEntries
-  std::vector<EnsdfWarning> warnings;  // in the order of the cards
-  std::vector<std::string> notes;      // every rule used, one sentence each
-  std::string normalisation;           // how the intensities became per decay
+  std::string file;                     // as named to the reader
+  long line = 0;                        // its identification record
+  std::string title;                    // the identification record's title (columns 10-39)
+  std::string parent;                   // the parent nuclide, "Fe-55", "Tc-99m"; empty when unknown
+  int parentZ = 0;                      // 0 when unknown
+  std::string daughter;                 // "Mn-55"
+  int Z = 0;                            // of the daughter, from the identification record's NUCID
+  std::vector<EnsdfBranch> branches;    // in the order of the E records, at most kMaxEntries
+  std::vector<EnsdfGamma> gammas;       // in the order of the G records, at most kMaxEntries
+  std::vector<EnsdfBetaPlus> betaPlus;  // every E record with IB above 0, in order
+  std::vector<EnsdfWarning> warnings;   // in the order of the cards
+  std::vector<std::string> notes;       // every rule used, one sentence each
+  std::string normalisation;            // how the intensities became per decay
   // Intensities relative with no normalisation (NR blank, the PN record's
   // option saying so): the results are in the data set's own units.
   bool relative = false;

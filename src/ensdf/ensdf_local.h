@@ -133,6 +133,7 @@ struct EnsdfRawE {
   long line = 0;
   std::string level;
   EnsdfNumber ib, ie, ti;
+  EnsdfNumber eav;  // the mean beta+ energy of a continuation's EAV, for the radiation list
   char forbiddenness[3] = {};  // columns 78-79 as written, "1U", "2 "
   EnsdfNumber capture[CaptureNames];
 };

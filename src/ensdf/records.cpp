@@ -315,9 +315,29 @@ void EnsdfReadG(EnsdfCardReader& r, const char* card)
   g.multipolarity = EnsdfTrimmed(multipolarity.at, multipolarity.length);
 }
 
+namespace {
+
+// "EAV" in any letter case: the mean energy of a beta+ branch.
+int MeanEnergyIndex(const char* name, int length)
+{
+  return length == 3 && Upper(name[0]) == 'E' && Upper(name[1]) == 'A' && Upper(name[2]) == 'V'
+             ? 0
+             : -1;
+}
+
+}  // namespace
+
 void EnsdfReadEContinuation(EnsdfCardReader& r, const char* card)
 {
   Continuation(r, card, CaptureIndex, r.raw.es.back().capture);
+  // EAV takes no part in the calculation: read quietly, a value with a
+  // plain uncertainty only (the capture fractions' warnings are said once).
+  bool more = false;
+  int count = EnsdfReadQuantities(card + 9, kCardColumns - 9, MeanEnergyIndex, r.quantities,
+                                  kMaxQuantities, &more);
+  for (int i = 0; i < count; ++i)
+    if (r.quantities[i].status == FieldRead)
+      r.raw.es.back().eav = r.quantities[i].number;
 }
 
 void EnsdfReadGContinuation(EnsdfCardReader& r, const char* card)

@@ -1168,8 +1168,19 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   // A beta- data set is read for its gamma transitions: its E records, if
   // any, are no EC branches.
   if (raw.ecDecay)
-    for (const EnsdfRawE& e : raw.es)
+    for (const EnsdfRawE& e : raw.es) {
       MakeBranch(c, e);
+      if (e.ib.present && e.ib.value > 0) {
+        EnsdfBetaPlus b;
+        b.line = e.line;
+        b.level = e.level;
+        Normalise(e.ib, c.scales.captures, &b.intensity, &b.uIntensity);
+        b.hasMeanEnergy = e.eav.present;
+        b.meanEnergy = e.eav.value;
+        b.uMeanEnergy = e.eav.uncertainty;
+        raw.set.betaPlus.push_back(b);
+      }
+    }
   for (const EnsdfRawG& g : raw.gs)
     MakeGamma(c, g);
   if (c.unconverted > 0)

@@ -18,6 +18,7 @@
 #include "core.h"
 #include "energies.h"
 #include "montecarlo.h"
+#include "radiations.h"
 
 namespace table {
 
@@ -46,6 +47,10 @@ struct Case {
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
   std::unique_ptr<unc::Budget> budget;
   std::unique_ptr<unc::MonteCarlo> monteCarlo;
+  // An ENSDF case: the beta+ feeding of its E records, per decay.
+  std::vector<BetaPlusFeeding> betaPlus;
+  // With --radiations: the radiation list.
+  std::vector<Radiation> radiations;
   // A case of an ENSDF data set: its classic nuclide file (for
   // --to-nuclide), named after the parent before any number is added, or
   // why it cannot be written. All empty for a case of a nuclide file.
@@ -65,13 +70,15 @@ inline double BestUncertainty(const Case& c, std::size_t i, double closedForm)
 
 // What the whole batch shares, for the writers' headers.
 struct Batch {
-  std::string shellData;     // the atomic shell data used
-  std::string lineEnergies;  // the line-energy file used, empty if none
+  std::string shellData;        // the atomic shell data used
+  std::string lineEnergies;     // the line-energy file used, empty if none
+  std::string bindingEnergies;  // with --radiations, the binding energies used, empty if none
   // The sections asked for: text and JSON add them to each nuclide; CSV
   // writes the one table asked for (budget or Monte Carlo) instead of the
   // results, so that a file is still one table.
   bool budget = false;
   bool monteCarlo = false;
+  bool radiations = false;
   // --quantities: the results to write, by index of Results(); empty for
   // every one.
   std::vector<bool> quantities;

@@ -203,6 +203,72 @@ const std::vector<Energy>& LineEnergies::Element(int z, std::vector<std::string>
   return element;
 }
 
+const char* const BindingEnergies::kShellNames[kShells] = {
+    "K",  "L1", "L2", "L3", "M1", "M2", "M3", "M4", "M5", "N1", "N2", "N3", "N4", "N5",
+    "N6", "N7", "O1", "O2", "O3", "O4", "O5", "O6", "O7", "P1", "P2", "P3", "P4", "P5"};
+
+namespace {
+
+int ShellIndex(const char* name)
+{
+  for (int i = 0; i < BindingEnergies::kShells; ++i)
+    if (std::strcmp(BindingEnergies::kShellNames[i], name) == 0)
+      return i;
+  return -1;
+}
+
+}  // namespace
+
+bool BindingEnergies::Load(const std::string& path, std::vector<std::string>& problems)
+{
+  FILE* in = std::fopen(path.c_str(), "r");
+  if (in == nullptr)
+    return false;
+  path_ = path;
+  elements_.clear();
+  char line[512];             // rows are some 20 characters; a longer one is cut
+  constexpr int kTokens = 4;  // one more than a row has, to tell a longer row
+  for (long number = 1; std::fgets(line, sizeof line, in) != nullptr; ++number) {
+    char* comment = std::strchr(line, ';');
+    if (comment != nullptr)
+      *comment = '\0';
+    std::string text = line + std::strspn(line, " \t\r\n");
+    text = text.substr(0, text.find_last_not_of(" \t\r\n") + 1);
+    char* tokens[kTokens];
+    int count = Split(line, tokens, kTokens);
+    if (count == 0)
+      continue;
+    char* end = nullptr;
+    long z = count == 3 ? std::strtol(tokens[0], &end, 10) : 0;
+    int shell = count == 3 ? ShellIndex(tokens[1]) : -1;
+    double energy = 0;
+    bool none = false;
+    if (end == nullptr || *end != '\0' || z < 1 || z > 200 || shell < 0 ||
+        !ReadEnergy(tokens[2], false, energy, none)) {
+      problems.push_back(path + ", line " + std::to_string(number) + ": \"" + text +
+                         "\" is not \"Z shell energy\"; passed over");
+      continue;
+    }
+    std::vector<double>& element = elements_[static_cast<int>(z)];
+    element.resize(kShells, -1.0);
+    element[static_cast<std::size_t>(shell)] = energy;
+  }
+  bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  return !failed;
+}
+
+bool BindingEnergies::Of(int z, const char* shell, double& energy) const
+{
+  auto element = elements_.find(z);
+  int index = ShellIndex(shell);
+  if (element == elements_.end() || index < 0 ||
+      element->second[static_cast<std::size_t>(index)] < 0)
+    return false;
+  energy = element->second[static_cast<std::size_t>(index)];
+  return true;
+}
+
 std::vector<Energy> EnergiesOf(const Quantities& q, const LineEnergies& lines,
                                std::vector<std::string>& problems)
 {

@@ -58,6 +58,33 @@ class LineEnergies {
   mutable std::unordered_map<int, std::vector<Energy>> elements_;  // by Z, by result
 };
 
+// The kind of the warnings about the rows of the binding energies.
+constexpr char kBindingEnergyKind[] = "binding-energy-row";
+
+// The binding energies of the subshells by element: the file TARVELIN.BND,
+// the companion of TARVELIN.LIN (made by the same tool from the same
+// source). Some 1,500 short rows, read whole at once.
+class BindingEnergies {
+ public:
+  // The subshells the file may give, in its order.
+  static constexpr int kShells = 28;  // K, L1-L3, M1-M5, N1-N7, O1-O7, P1-P5
+  static const char* const kShellNames[kShells];
+
+  // Reads the file; false if it cannot be read. A row that is not
+  // "Z shell energy" is named in `problems` and passed over.
+  bool Load(const std::string& path, std::vector<std::string>& problems);
+
+  // The binding energy in keV of `shell` (a name of kShellNames) of element
+  // `z`; false where the file gives none.
+  bool Of(int z, const char* shell, double& energy) const;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::unordered_map<int, std::vector<double>> elements_;  // by Z, by shell; < 0 for none
+};
+
 // The energy of every result of `q` (indexed as Results()), from `lines`;
 // quantities without one (vacancies, L Auger electrons) are not known.
 // Faulty rows of the element met for the first time go to `problems`.

@@ -238,6 +238,9 @@ class EnsdfCases : public EnsdfReceiver {
     c.nuclideFileName = EnsdfNuclideFileName(set, 1);
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
+    for (const EnsdfBetaPlus& b : set.betaPlus)
+      c.betaPlus.push_back(
+          {b.intensity, b.uIntensity, b.hasMeanEnergy, b.meanEnergy, b.uMeanEnergy, b.level});
     auto data = std::make_shared<EnsdfDataSet>(std::move(set));
     c.fill = [data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     // The case is run and written now, between this file's warnings: its

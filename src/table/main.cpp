@@ -34,6 +34,7 @@ constexpr int kFailed = 1;
 constexpr int kUsage = 2;
 const char kProgram[] = "tarvelin-table";
 const char kLineEnergiesName[] = "TARVELIN.LIN";
+const char kBindingEnergiesName[] = "TARVELIN.BND";
 
 void Message(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kProgram, text.c_str()); }
 
@@ -161,6 +162,9 @@ int main(int argc, char** argv)
   const bool monteCarlo = options.mcAuto || options.mcTrials > 0;
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
+  if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
+    return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
+                 " each make a CSV table of their own; give one of them");
   struct stat dir;
   if (!options.toNuclide.empty() &&
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
@@ -184,6 +188,7 @@ int main(int argc, char** argv)
   batch.shellData = shellSearch.path;
   batch.budget = options.budget;
   batch.monteCarlo = monteCarlo;
+  batch.radiations = options.radiations;
   batch.quantities = options.quantities;
   if (Search_Companion(shellSearch.path, kLineEnergiesName, &linesSearch)) {
     batch.lineEnergies = linesSearch.path;
@@ -193,6 +198,19 @@ int main(int argc, char** argv)
     if (!options.svgFile.empty())
       return kFailed;  // the spectrum needs them
     Message("the results are given without energies");
+  }
+
+  // The binding energies come with the line energies, from beside them.
+  static DataSearch bindingSearch;
+  if (options.radiations) {
+    if (!batch.lineEnergies.empty() &&
+        Search_Beside(batch.lineEnergies.c_str(), kBindingEnergiesName, &bindingSearch)) {
+      batch.bindingEnergies = bindingSearch.path;
+    } else {
+      Message(std::string("binding energies ") + kBindingEnergiesName +
+              " not found beside the line energies; conversion electrons are given without "
+              "energies");
+    }
   }
 
   // The common factor of table 2 belongs to one shell data file: it is
@@ -214,6 +232,8 @@ int main(int argc, char** argv)
     inputs.push_back(batch.lineEnergies);
   if (!correlations.empty())
     inputs.push_back(correlations);
+  if (!batch.bindingEnergies.empty())
+    inputs.push_back(batch.bindingEnergies);
   for (const std::string& input : inputs)
     files.inputs.push_back({"the input " + input, table::IdOfPath(input)});
   if (options.output.empty()) {
@@ -252,6 +272,15 @@ int main(int argc, char** argv)
       batch.lineEnergies.clear();
     }
     table::WarnLines(batch.lineEnergies, table::kLineEnergyKind, problems, nullptr);
+  }
+
+  if (!batch.bindingEnergies.empty()) {
+    std::vector<std::string> problems;
+    if (!atomic.LoadBindingEnergies(batch.bindingEnergies, problems)) {
+      Message("cannot read binding energies " + batch.bindingEnergies);
+      batch.bindingEnergies.clear();
+    }
+    table::WarnLines(batch.bindingEnergies, table::kBindingEnergyKind, problems, nullptr);
   }
 
   if (correlations.empty()) {
@@ -314,6 +343,8 @@ int main(int argc, char** argv)
           lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
         std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
       }
+      if (options.radiations)
+        c.radiations = table::RadiationsOf(*c.q, c.energies, atomic.Bindings(), c.betaPlus);
       if (monteCarlo) {
         unc::McOptions mc;
         mc.trials = options.mcTrials;

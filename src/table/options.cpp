@@ -41,7 +41,8 @@ enum : int {
   kToNuclide,
   kQuantities,
   kReplace,
-  kQuiet
+  kQuiet,
+  kRadiations
 };
 
 // The help column: where each help text begins, and the width after which
@@ -262,6 +263,12 @@ const OptionEntry kOptions[] = {
        o.independent = true;
        return true;
      }},
+    {"radiations", kRadiations, nullptr,
+     "every radiation: gamma rays, conversion electrons, X-rays, Auger",
+     [](Options& o, const char*, std::string&) {
+       o.radiations = true;
+       return true;
+     }},
     {"mc", kMc, "N|auto", "Monte Carlo check with N trials (100 to 10^7) or adaptive",
      [](Options& o, const char* a, std::string& error) {
        if (std::strcmp(a, "auto") == 0) {
@@ -390,8 +397,10 @@ void WriteHelp(FILE* out)
       "of a run by another; an existing file is replaced only where it is an\n"
       "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
-      "--budget and --mc add their sections to each nuclide in text and JSON; with\n"
-      "--format csv the one asked for is written instead of the results table.\n"
+      "--budget, --mc and --radiations add their sections to each nuclide in text\n"
+      "and JSON; with --format csv the one asked for is written instead of the\n"
+      "results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
+      "taken from beside the line energies.\n"
       "Quote the uncertainty of CSV and JSON, the first-order propagation with the\n"
       "correlated inputs, not uncertainty_classic (the report's closed form, which\n"
       "counts some uncertainties twice and takes bound inputs as independent).\n"

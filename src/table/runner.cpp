@@ -122,6 +122,12 @@ bool AtomicData::LoadLineEnergies(const std::string& path, std::vector<std::stri
   return hasLines_;
 }
 
+bool AtomicData::LoadBindingEnergies(const std::string& path, std::vector<std::string>& problems)
+{
+  hasBindings_ = bindings_.Load(path, problems);
+  return hasBindings_;
+}
+
 bool AtomicData::LoadShellCorrelations(const std::string& path)
 {
   FILE* stream = std::fopen(path.c_str(), "r");

@@ -28,6 +28,12 @@ class AtomicData {
   // cannot be read are named in `problems`.
   bool LoadLineEnergies(const std::string& path, std::vector<std::string>& problems);
 
+  // Reads the binding energies; false if the file cannot be read. Rows
+  // that cannot be read are named in `problems`.
+  bool LoadBindingEnergies(const std::string& path, std::vector<std::string>& problems);
+  // The binding energies read, or null.
+  const BindingEnergies* Bindings() const { return hasBindings_ ? &bindings_ : nullptr; }
+
   // Reads the common factor of table 2 (TARVELIN.COR), its warnings on
   // standard error once; false if the file cannot be read.
   bool LoadShellCorrelations(const std::string& path);
@@ -50,6 +56,8 @@ class AtomicData {
   bool perCase_ = false;
   bool hasLines_ = false;
   LineEnergies lines_;
+  bool hasBindings_ = false;
+  BindingEnergies bindings_;
   bool hasCorrelations_ = false;
   ShellCorrelations correlations_{};
 };

@@ -18,6 +18,9 @@ namespace table {
 
 const char kBudgetCsvHeader[] =
     "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
+const char kRadiationsCsvHeader[] =
+    "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,intensity,"
+    "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit\n";
 const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
@@ -29,6 +32,7 @@ const char kMonteCarloCsvHeader[] =
 bool EarlierCsv(const char* head, int length)
 {
   return HeadBeginsWith(head, length, "file,index,quantity,") ||
+         HeadBeginsWith(head, length, "file,index,nuclide,type,") ||
          HeadBeginsWith(head, length, "nuclide,quantity,");
 }
 
@@ -94,6 +98,32 @@ void AppendMonteCarlo(std::string& out, const std::string& nuclide, const Budget
   }
 }
 
+// The radiation list, per decay and keV: a row per radiation; the energy
+// fields empty where it is not known, the range alone for an Auger group.
+void AppendRadiations(std::string& out, const Case& c)
+{
+  const std::string key =
+      CsvField(c.source) + "," + std::to_string(c.index) + "," + CsvField(c.name) + ",";
+  for (const Radiation& r : c.radiations) {
+    out += key + r.type + "," + CsvField(r.label) + ",";
+    if (r.hasEnergy)
+      out += FullNumber(r.energy) + "," + FullNumber(r.uEnergy);
+    else
+      out += ",";
+    out += ",";
+    if (r.hasRange || r.hasEnergy)
+      out += FullNumber(r.low) + "," + FullNumber(r.high);
+    else
+      out += ",";
+    out += "," + FullNumber(r.intensity) + "," + FullNumber(r.uIntensity) + ",";
+    if (r.hasEnergy)
+      out += FullNumber(r.energyPerDecay) + "," + FullNumber(r.uEnergyPerDecay);
+    else
+      out += ",";
+    out += c.relative ? ",relative\n" : std::string(",") + kResultUnit + "\n";
+  }
+}
+
 class CsvWriter : public Writer {
  public:
   explicit CsvWriter(FILE* out) : out_(out) {}
@@ -105,6 +135,8 @@ class CsvWriter : public Writer {
       std::fputs(kBudgetCsvHeader, out_);
     else if (batch.monteCarlo)
       std::fputs(kMonteCarloCsvHeader, out_);
+    else if (batch.radiations)
+      std::fputs(kRadiationsCsvHeader, out_);
     else
       std::fputs(kCsvHeader, out_);
   }
@@ -112,13 +144,15 @@ class CsvWriter : public Writer {
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    if (batch_.budget || batch_.monteCarlo) {  // that table instead of the results
+    if (batch_.budget || batch_.monteCarlo || batch_.radiations) {  // that table instead
       const std::string name = CsvField(c.name);
       std::string rows;
       if (batch_.budget && c.budget)
         AppendBudget(rows, name, *c.budget, batch_);
       else if (c.monteCarlo)
         AppendMonteCarlo(rows, name, *c.budget, *c.monteCarlo, batch_);
+      else if (batch_.radiations)
+        AppendRadiations(rows, c);
       std::fwrite(rows.data(), 1, rows.size(), out_);
       return;
     }

@@ -134,6 +134,39 @@ void GroupsMember(JsonOut& j, const Budget& budget, const ResultBudget& result)
   j.End();
 }
 
+// "radiations": one object a row, per decay and keV. A line's energy is
+// "energy" with its uncertainty; an Auger group's range is "energy_low" and
+// "energy_high" (a line's too, both its energy); the energy per decay only
+// where the energy is known.
+void RadiationsMember(JsonOut& j, const Case& c, const Batch& batch)
+{
+  j.Key("radiations").Object();
+  j.Key("binding_energies");
+  if (batch.bindingEnergies.empty())
+    j.Null();
+  else
+    j.String(batch.bindingEnergies);
+  j.Key("rows").Array();
+  for (const Radiation& r : c.radiations) {
+    j.Object(kOneLine).Key("type").String(r.type).Key("label").String(r.label);
+    j.Key("energy");
+    if (r.hasEnergy)
+      j.Number(r.energy).Key("energy_uncertainty").Number(r.uEnergy);
+    else
+      j.Null();
+    if (r.hasRange || r.hasEnergy)
+      j.Key("energy_low").Number(r.low).Key("energy_high").Number(r.high);
+    j.Key("intensity").Number(r.intensity).Key("intensity_uncertainty").Number(r.uIntensity);
+    if (r.hasEnergy)
+      j.Key("energy_per_decay")
+          .Number(r.energyPerDecay)
+          .Key("energy_per_decay_uncertainty")
+          .Number(r.uEnergyPerDecay);
+    j.End();
+  }
+  j.End().End();
+}
+
 // "budget": per result the budget's and the closed form's uncertainty and
 // every input's term, per decay.
 void BudgetMember(JsonOut& j, const Budget& budget, const Batch& batch)
@@ -236,6 +269,8 @@ class JsonWriter : public Writer {
       BudgetMember(json_, *c.budget, batch_);
     if (c.monteCarlo)
       MonteCarloMember(json_, *c.budget, *c.monteCarlo, batch_);
+    if (batch_.radiations)
+      RadiationsMember(json_, c, batch_);
     json_.End();
     Flush();
   }

@@ -175,6 +175,31 @@ void AppendMonteCarlo(std::string& out, const Budget& budget, const MonteCarlo& 
   layout.AppendTo(out);
 }
 
+// The radiation list, per 100 decays: a line's energy with its
+// uncertainty, an Auger group's range; the energy each row carries.
+void AppendRadiations(std::string& out, const Case& c, const Batch& batch)
+{
+  out += std::string(c.relative ? "\nRadiations, in the data set's relative units"
+                                : "\nRadiations, per 100 decays") +
+         " (first order, each row from its own inputs taken as\n"
+         "independent; binding energies " +
+         (batch.bindingEnergies.empty() ? std::string("not found") : batch.bindingEnergies) +
+         "):\n\n";
+  TextLayout layout({kMeasured, kMeasured, kMeasured, kMeasured, kMeasured});
+  layout.Row({"type", "label", "energy/keV", "per 100 decays", "keV per 100 decays"});
+  for (const Radiation& r : c.radiations) {
+    std::string energy;
+    if (r.hasEnergy)
+      energy = r.uEnergy > 0 ? Concise(r.energy, r.uEnergy) : Kev(r.energy);
+    else if (r.hasRange)
+      energy = Kev(r.low) + "-" + Kev(r.high);
+    layout.Row({r.type, r.label, energy, Concise(r.intensity * kPer100, r.uIntensity * kPer100),
+                r.hasEnergy ? Concise(r.energyPerDecay * kPer100, r.uEnergyPerDecay * kPer100)
+                            : std::string()});
+  }
+  layout.AppendTo(out);
+}
+
 // Control characters of a name or path would break the layout.
 std::string Printable(const std::string& text)
 {
@@ -250,6 +275,8 @@ class TextWriter : public Writer {
       AppendBudget(table, *c.budget, batch_);
     if (c.monteCarlo)
       AppendMonteCarlo(table, *c.budget, *c.monteCarlo, batch_);
+    if (batch_.radiations)
+      AppendRadiations(table, c, batch_);
     std::fwrite(table.data(), 1, table.size(), out_);
   }
 

@@ -51,10 +51,12 @@ std::string FormatNames();
 // The writer of `format` onto `out`.
 std::unique_ptr<Writer> MakeWriter(Format format, FILE* out);
 
-// The CSV writer's tables other than the results: a run with --budget or
-// --mc writes the one asked for instead, each under its own header.
+// The CSV writer's tables other than the results: a run with --budget,
+// --mc or --radiations writes the one asked for instead, each under its own
+// header.
 extern const char kBudgetCsvHeader[];
 extern const char kMonteCarloCsvHeader[];
+extern const char kRadiationsCsvHeader[];
 
 // How the second line of every picture of this program begins: the mark
 // by which --svg knows an earlier picture it may replace.
