@@ -135,31 +135,47 @@ int CheckOutput(const std::string& option, const std::string& path, SafeEarlier 
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
-{
+// Everything one run holds: what the command line asked, the batch the
+// writers are told of, the atomic data read once, the files it reads and
+// writes, its writers and how it has gone so far.
+struct Run {
   table::Options options;
-  std::string error;
-  if (!table::ParseOptions(argc, argv, options, error))
-    return Usage(error);
-  if (options.help) {
+  bool monteCarlo = false;
+  table::Batch batch;
+  table::AtomicData atomic;
+  DataSearch shellSearch, linesSearch, bindingSearch, correlationsSearch;
+  std::string correlations;  // TARVELIN.COR beside the shell data, "" if none
+  RunFiles files;
+  FILE* tableStream = stdout;
+  std::vector<std::unique_ptr<table::Writer>> writers;
+  std::string picture;                 // the SVG, written at the end
+  std::map<std::string, int> parents;  // nuclide files written of each parent, for --to-nuclide
+  int status = 0;
+};
+
+// --help, --version and --list-quantities answer and end the run: their
+// exit status, or -1 where the run goes on.
+int AnswerAndEnd(const table::Options& options)
+{
+  if (options.help)
     table::WriteHelp(stdout);
-    return std::fclose(stdout) == 0 ? 0 : kFailed;
-  }
-  if (options.version) {
+  else if (options.version)
     std::printf("%s %s\n", kProgram, TARVELIN_VERSION);
-    return std::fclose(stdout) == 0 ? 0 : kFailed;
-  }
-  if (options.listQuantities) {
+  else if (options.listQuantities)
     ListQuantities();
-    return std::fclose(stdout) == 0 ? 0 : kFailed;
-  }
+  else
+    return -1;
+  return std::fclose(stdout) == 0 ? 0 : kFailed;
+}
+
+// The combinations of options a run cannot make: a usage error's status,
+// or 0.
+int CheckUsage(const table::Options& options, bool monteCarlo)
+{
   if (options.files.empty())
     return Usage("no radionuclide data file given");
   if (options.svgLog && options.svgFile.empty())
     return Usage("--svg-log needs --svg FILE");
-  const bool monteCarlo = options.mcAuto || options.mcTrials > 0;
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
@@ -169,43 +185,55 @@ int main(int argc, char** argv)
   if (!options.toNuclide.empty() &&
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
     return Usage("--to-nuclide " + options.toNuclide + " is no directory");
+  return 0;
+}
+
+// The reading switches and the warning sink of the batch, as the options
+// set them.
+void SetUpReading(const table::Options& options)
+{
   table::SetEnsdf(options.ensdf, !options.toNuclide.empty());
   table::SummarizeWarnings(table::BatchWarnings());
   if (options.quiet)
     table::BatchWarnings().stream = nullptr;  // counted for the summary, not shown
   table::SetEnsdfRelative(options.relative);
+}
 
-  // The data files, found once for the batch.
-  static DataSearch shellSearch, linesSearch;
+// The data files, found once for the batch: the shell data, the line
+// energies beside them, the binding energies beside those (--radiations)
+// and the common factor of table 2 beside the shell data. A failure's
+// status, or 0.
+int FindDataFiles(Run& run)
+{
+  const table::Options& options = run.options;
+  table::Batch& batch = run.batch;
   if (!Search_ShellData(options.shellData.empty() ? nullptr : options.shellData.c_str(),
-                        &shellSearch)) {
+                        &run.shellSearch)) {
     Message(options.shellData.empty() ? "shell data TARVELIN.101 not found; places tried:"
                                       : "shell data not found:");
-    Search_WriteTried(stderr, &shellSearch);
+    Search_WriteTried(stderr, &run.shellSearch);
     return kFailed;
   }
-  table::Batch batch;
-  batch.shellData = shellSearch.path;
+  batch.shellData = run.shellSearch.path;
   batch.budget = options.budget;
-  batch.monteCarlo = monteCarlo;
+  batch.monteCarlo = run.monteCarlo;
   batch.radiations = options.radiations;
   batch.quantities = options.quantities;
-  if (Search_Companion(shellSearch.path, kLineEnergiesName, &linesSearch)) {
-    batch.lineEnergies = linesSearch.path;
+  if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
+    batch.lineEnergies = run.linesSearch.path;
   } else {
     Message(std::string("line energies ") + kLineEnergiesName + " not found; places tried:");
-    Search_WriteTried(stderr, &linesSearch);
+    Search_WriteTried(stderr, &run.linesSearch);
     if (!options.svgFile.empty())
       return kFailed;  // the spectrum needs them
     Message("the results are given without energies");
   }
 
   // The binding energies come with the line energies, from beside them.
-  static DataSearch bindingSearch;
   if (options.radiations) {
     if (!batch.lineEnergies.empty() &&
-        Search_Beside(batch.lineEnergies.c_str(), kBindingEnergiesName, &bindingSearch)) {
-      batch.bindingEnergies = bindingSearch.path;
+        Search_Beside(batch.lineEnergies.c_str(), kBindingEnergiesName, &run.bindingSearch)) {
+      batch.bindingEnergies = run.bindingSearch.path;
     } else {
       Message(std::string("binding energies ") + kBindingEnergiesName +
               " not found beside the line energies; conversion electrons are given without "
@@ -216,22 +244,27 @@ int main(int argc, char** argv)
   // The common factor of table 2 belongs to one shell data file: it is
   // taken from beside that file alone, never from another place. Its
   // absence is said once the shell data are read.
-  static DataSearch correlationsSearch;
-  std::string correlations;
-  if (Search_Beside(shellSearch.path, kShellCorrelationsName, &correlationsSearch))
-    correlations = correlationsSearch.path;
+  if (Search_Beside(run.shellSearch.path, kShellCorrelationsName, &run.correlationsSearch))
+    run.correlations = run.correlationsSearch.path;
+  return 0;
+}
 
-  // Nothing is written over an input, nor one output over another: not by
-  // the table, the picture, or standard output redirected onto one. The
-  // outputs named here are checked before anything is written.
-  RunFiles files;
+// Nothing is written over an input, nor one output over another: not by
+// the table, the picture, or standard output redirected onto one. The
+// outputs named on the command line are checked here, before anything is
+// written. A refusal's status, or 0.
+int CheckOutputs(Run& run)
+{
+  const table::Options& options = run.options;
+  const table::Batch& batch = run.batch;
+  RunFiles& files = run.files;
   files.replace = options.replace;
   std::vector<std::string> inputs = options.files;
   inputs.push_back(batch.shellData);
   if (!batch.lineEnergies.empty())
     inputs.push_back(batch.lineEnergies);
-  if (!correlations.empty())
-    inputs.push_back(correlations);
+  if (!run.correlations.empty())
+    inputs.push_back(run.correlations);
   if (!batch.bindingEnergies.empty())
     inputs.push_back(batch.bindingEnergies);
   for (const std::string& input : inputs)
@@ -257,8 +290,16 @@ int main(int argc, char** argv)
                         "wrote them, are refused too)",
                         files))
       return refused;
+  return 0;
+}
 
-  table::AtomicData atomic;
+// Reads the data files found: the shell data must be read, the others are
+// used where they can be. A failure's status, or 0.
+int LoadDataFiles(Run& run)
+{
+  table::Batch& batch = run.batch;
+  table::AtomicData& atomic = run.atomic;
+  std::string error;
   if (!atomic.LoadShellData(batch.shellData, error)) {
     Message("cannot read shell data " + batch.shellData + ": " + error);
     return kFailed;
@@ -267,7 +308,7 @@ int main(int argc, char** argv)
     std::vector<std::string> problems;
     if (!atomic.LoadLineEnergies(batch.lineEnergies, problems)) {
       Message("cannot read line energies " + batch.lineEnergies);
-      if (!options.svgFile.empty())
+      if (!run.options.svgFile.empty())
         return kFailed;
       batch.lineEnergies.clear();
     }
@@ -283,115 +324,179 @@ int main(int argc, char** argv)
     table::WarnLines(batch.bindingEnergies, table::kBindingEnergyKind, problems, nullptr);
   }
 
-  if (correlations.empty()) {
+  if (run.correlations.empty()) {
     Message(std::string("shell correlations ") + kShellCorrelationsName +
             " not found; places tried:");
-    Search_WriteTried(stderr, &correlationsSearch);
-  } else if (!atomic.LoadShellCorrelations(correlations)) {
-    Message("cannot read shell correlations " + correlations);
+    Search_WriteTried(stderr, &run.correlationsSearch);
+  } else if (!atomic.LoadShellCorrelations(run.correlations)) {
+    Message("cannot read shell correlations " + run.correlations);
   }
+  return 0;
+}
 
-  // Whole blocks to standard output, not lines: a batch writes much.
+// The table's stream (standard output or -o's file, in whole blocks: a
+// batch writes much) and the writers, begun. A failure's status, or 0.
+int OpenWriters(Run& run)
+{
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  FILE* tableStream = stdout;
+  const table::Options& options = run.options;
   if (!options.output.empty()) {
-    tableStream = Safe_Open(options.output.c_str(), kSafeReplace);
-    if (tableStream == nullptr) {
+    run.tableStream = Safe_Open(options.output.c_str(), kSafeReplace);
+    if (run.tableStream == nullptr) {
       Message("cannot write " + options.output + ": " + Safe_Reason(errno));
       return kFailed;
     }
     static char fileBuffer[1 << 16];
-    std::setvbuf(tableStream, fileBuffer, _IOFBF, sizeof fileBuffer);
+    std::setvbuf(run.tableStream, fileBuffer, _IOFBF, sizeof fileBuffer);
   }
-  std::vector<std::unique_ptr<table::Writer>> writers;
-  writers.push_back(table::MakeWriter(options.format, tableStream));
-  std::string picture;
+  run.writers.push_back(table::MakeWriter(options.format, run.tableStream));
   if (!options.svgFile.empty())
-    writers.push_back(table::MakeSvgWriter(options.svgLog, picture));
-  for (auto& writer : writers)
-    writer->Begin(batch);
+    run.writers.push_back(table::MakeSvgWriter(options.svgLog, run.picture));
+  for (auto& writer : run.writers)
+    writer->Begin(run.batch);
+  return 0;
+}
 
-  int status = 0;
-  std::map<std::string, int> parents;  // nuclide files written of each parent, for --to-nuclide
-  for (const std::string& file : options.files) {
-    // Each case is run and written as soon as it is read, and then let go.
-    auto each = [&](table::Case& c) {
-      if (c.index == 0 && !options.toNuclide.empty() && c.nuclideFileName.empty())
-        Message(file + " is no ENSDF file: no nuclide file written for it");
-      if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
-          !WriteNuclideFile(options.toNuclide, c, parents, files))
-        status = kFailed;
-      table::Prepare(c);
-      if (!atomic.Run(c, error)) {
-        Message("cannot read shell data " + batch.shellData + " for " + file + ": " + error);
-        for (auto& writer : writers)
-          writer->Failure(file, error);
-        status = kFailed;
-        return;
-      }
-      // CSV and JSON give the first-order uncertainty through the full
-      // sensitivities: every case needs its budget there.
-      if (options.budget || monteCarlo || options.format != table::Format::Text) {
-        table::AddBudget(c, atomic, options.independent);
-      }
-      // CSV is a table and nothing else: the rules an ENSDF case was made
-      // by go to standard error, one line each.
-      if (options.format == table::Format::Csv && !c.notes.empty() && !options.quiet) {
-        std::string lines;
-        for (const std::string& note : c.notes)
-          lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
-        std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
-      }
-      if (options.radiations)
-        c.radiations = table::RadiationsOf(*c.q, c.energies, atomic.Bindings(), c.betaPlus);
-      if (monteCarlo) {
-        unc::McOptions mc;
-        mc.trials = options.mcTrials;
-        mc.adaptive = options.mcAuto;
-        mc.seed = options.seed;
-        mc.threads = options.threads;
-        c.monteCarlo = std::make_unique<unc::MonteCarlo>();
-        if (!unc::RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
-          Message("not enough memory for the Monte Carlo check of " + file);
-          c.monteCarlo.reset();
-          status = kFailed;
-        }
-      }
-      for (auto& writer : writers)
-        writer->Write(c);
-      table::Release(c);
-    };
+// A file or a case that gave nothing: named to every writer, and the run
+// fails.
+void Failure(Run& run, const std::string& file, const std::string& error)
+{
+  for (auto& writer : run.writers)
+    writer->Failure(file, error);
+  run.status = kFailed;
+}
+
+// The uncertainty stage beside the calculation: the budget where a section
+// or the first-order uncertainty of CSV and JSON needs it, the Monte Carlo
+// check where asked.
+void RunUncertainty(Run& run, const std::string& file, table::Case& c)
+{
+  const table::Options& options = run.options;
+  // CSV and JSON give the first-order uncertainty through the full
+  // sensitivities: every case needs its budget there.
+  if (options.budget || run.monteCarlo || options.format != table::Format::Text)
+    table::AddBudget(c, run.atomic, options.independent);
+  if (!run.monteCarlo)
+    return;
+  unc::McOptions mc;
+  mc.trials = options.mcTrials;
+  mc.adaptive = options.mcAuto;
+  mc.seed = options.seed;
+  mc.threads = options.threads;
+  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
+  if (!unc::RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
+    Message("not enough memory for the Monte Carlo check of " + file);
+    c.monteCarlo.reset();
+    run.status = kFailed;
+  }
+}
+
+// CSV is a table and nothing else: the rules an ENSDF case was made by go
+// to standard error, one line each.
+void WriteNotes(const Run& run, const std::string& file, const table::Case& c)
+{
+  if (run.options.format != table::Format::Csv || c.notes.empty() || run.options.quiet)
+    return;
+  std::string lines;
+  for (const std::string& note : c.notes)
+    lines += std::string(kProgram) + ": " + file + ": " + c.name + ": note: " + note + "\n";
+  std::fputs(lines.c_str(), stderr);  // at once: unbuffered, a line is a write
+}
+
+// One case of `file`, as soon as it is read: its nuclide file
+// (--to-nuclide), the calculation, the uncertainty stage, the radiations,
+// the writers; then it is let go.
+void RunCase(Run& run, const std::string& file, table::Case& c)
+{
+  const table::Options& options = run.options;
+  if (c.index == 0 && !options.toNuclide.empty() && c.nuclideFileName.empty())
+    Message(file + " is no ENSDF file: no nuclide file written for it");
+  if (!options.toNuclide.empty() && !c.nuclideFileName.empty() &&
+      !WriteNuclideFile(options.toNuclide, c, run.parents, run.files))
+    run.status = kFailed;
+  table::Prepare(c);
+  std::string error;
+  if (!run.atomic.Run(c, error)) {
+    Message("cannot read shell data " + run.batch.shellData + " for " + file + ": " + error);
+    Failure(run, file, error);
+    return;
+  }
+  RunUncertainty(run, file, c);
+  WriteNotes(run, file, c);
+  if (options.radiations)
+    c.radiations = table::RadiationsOf(*c.q, c.energies, run.atomic.Bindings(), c.betaPlus);
+  for (auto& writer : run.writers)
+    writer->Write(c);
+  table::Release(c);
+}
+
+// Every file in turn, each read a case at a time; a file that cannot be
+// read is named and passed over.
+void RunBatch(Run& run)
+{
+  for (const std::string& file : run.options.files) {
     std::string readError;
-    if (!table::ReadCases(file, each, readError)) {
+    if (!table::ReadCases(
+            file, [&](table::Case& c) { RunCase(run, file, c); }, readError)) {
       Message("cannot read " + file + ": " + readError);
-      for (auto& writer : writers)
-        writer->Failure(file, readError);
-      status = kFailed;
+      Failure(run, file, readError);
     }
   }
-  for (auto& writer : writers)
+}
+
+// The end of the run: the writers ended, the summary of a batch (one file
+// of one nuclide has said all that already, but with --quiet), the table,
+// the picture and standard output closed. The run's exit status.
+int Finish(Run& run)
+{
+  const table::Options& options = run.options;
+  for (auto& writer : run.writers)
     writer->End();
-  // A batch ends with what it read, refused and warned of; one file of
-  // one nuclide has said all that already, but with --quiet.
   const table::Summary& summary = table::BatchSummary();
   if (options.quiet || summary.filesNamed > 1 || summary.dataSets > 1)
     table::WriteSummary(stderr, kProgram, summary, table::BatchWarnings());
 
-  if (!options.output.empty() && !Safe_Close(tableStream)) {
+  if (!options.output.empty() && !Safe_Close(run.tableStream)) {
     Message("cannot write " + options.output + ": " + Safe_Reason(errno));
-    status = kFailed;
+    run.status = kFailed;
   }
   const int pictureError =
-      options.svgFile.empty() ? 0 : WriteText(options.svgFile, picture, kSafeReplace);
+      options.svgFile.empty() ? 0 : WriteText(options.svgFile, run.picture, kSafeReplace);
   if (pictureError != 0) {
     Message("cannot write " + options.svgFile + ": " + Safe_Reason(pictureError));
-    status = kFailed;
+    run.status = kFailed;
   }
   bool written = std::ferror(stdout) == 0;
   if (std::fclose(stdout) != 0 || !written) {
     Message("error writing standard output");
-    status = kFailed;
+    run.status = kFailed;
   }
-  return status;
+  return run.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  Run run;  // some 100 KB, the four data searches mostly
+  std::string error;
+  if (!table::ParseOptions(argc, argv, run.options, error))
+    return Usage(error);
+  if (int answered = AnswerAndEnd(run.options); answered >= 0)
+    return answered;
+  run.monteCarlo = run.options.mcAuto || run.options.mcTrials > 0;
+  if (int refused = CheckUsage(run.options, run.monteCarlo))
+    return refused;
+  SetUpReading(run.options);
+  if (int status = FindDataFiles(run))
+    return status;
+  if (int status = CheckOutputs(run))
+    return status;
+  if (int status = LoadDataFiles(run))
+    return status;
+  if (int status = OpenWriters(run))
+    return status;
+  RunBatch(run);
+  return Finish(run);
 }
