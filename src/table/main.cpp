@@ -189,6 +189,7 @@ int main(int argc, char** argv)
   batch.budget = options.budget;
   batch.monteCarlo = monteCarlo;
   batch.radiations = options.radiations;
+  batch.independent = options.independent;
   batch.quantities = options.quantities;
   if (Search_Companion(shellSearch.path, kLineEnergiesName, &linesSearch)) {
     batch.lineEnergies = linesSearch.path;
@@ -330,11 +331,9 @@ int main(int argc, char** argv)
         status = kFailed;
         return;
       }
-      // CSV and JSON give the first-order uncertainty through the full
-      // sensitivities: every case needs its budget there.
-      if (options.budget || monteCarlo || options.format != table::Format::Text) {
-        table::AddBudget(c, atomic, options.independent);
-      }
+      // Every format quotes the first-order uncertainty through the full
+      // sensitivities with the input covariance: every case needs its budget.
+      table::AddBudget(c, atomic, options.independent);
       // CSV is a table and nothing else: the rules an ENSDF case was made
       // by go to standard error, one line each.
       if (options.format == table::Format::Csv && !c.notes.empty() && !options.quiet) {

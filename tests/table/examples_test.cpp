@@ -22,8 +22,11 @@ using namespace table;
 
 namespace {
 
+// A result's value with the classic report's closed-form uncertainty and,
+// where read from CSV, the correlated one (its "uncertainty").
 struct Number {
   double value, uncertainty;
+  double correlated = 0.0;
 };
 
 std::vector<std::string> Examples()
@@ -63,21 +66,22 @@ std::vector<std::string> ClassicEcho(const std::string& report, const std::strin
 }
 
 // The CSV results by quantity with the classic report's closed form
-// (uncertainty_classic; "uncertainty" is the propagation with the input
-// covariance).
+// (uncertainty_classic) and the propagation with the input covariance
+// ("uncertainty").
 std::map<std::string, Number> CsvResults(const std::string& csv)
 {
   std::map<std::string, Number> rows;
   for (auto& row : CsvRecords(csv)) {
     EXPECT_EQ(row["unit"], kResultUnit) << row["quantity"];
     rows[row["quantity"]] = {std::strtod(row["value"].c_str(), nullptr),
-                             std::strtod(row["uncertainty_classic"].c_str(), nullptr)};
+                             std::strtod(row["uncertainty_classic"].c_str(), nullptr),
+                             std::strtod(row["uncertainty"].c_str(), nullptr)};
   }
   return rows;
 }
 
 // The JSON result objects {"value": V, "uncertainty": U,
-// "uncertainty_classic": C named `key` in order, as (value, C).
+// "uncertainty_classic": C named `key` in order, as (value, C, U).
 std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
 {
   std::vector<Number> pairs;
@@ -86,8 +90,9 @@ std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
                   ", \"uncertainty_classic\": ([^,}]+)");
   for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator();
        ++m) {
-    pairs.push_back(
-        {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[3].str().c_str(), nullptr)});
+    pairs.push_back({std::strtod((*m)[1].str().c_str(), nullptr),
+                     std::strtod((*m)[3].str().c_str(), nullptr),
+                     std::strtod((*m)[2].str().c_str(), nullptr)});
   }
   return pairs;
 }
@@ -140,7 +145,9 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
       ASSERT_EQ(fromJson.size(), 1u) << where;
       EXPECT_EQ(fromJson[0].value, n.value) << where << " (JSON)";
       EXPECT_EQ(fromJson[0].uncertainty, n.uncertainty) << where << " (JSON)";
-      EXPECT_EQ(textValues[r.name], Concise(100 * n.value, 100 * n.uncertainty))
+      EXPECT_EQ(fromJson[0].correlated, n.correlated) << where << " (JSON)";
+      // The text table quotes the correlated figure, CSV's "uncertainty".
+      EXPECT_EQ(textValues[r.name], Concise(100 * n.value, 100 * n.correlated))
           << where << " (text)";
     }
 
