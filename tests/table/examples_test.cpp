@@ -97,6 +97,19 @@ std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
   return pairs;
 }
 
+// The text table's cells after each row's first word, by that word.
+std::map<std::string, std::string> TextValues(const std::string& text)
+{
+  std::map<std::string, std::string> values;
+  for (const std::string& line : Lines(text)) {
+    std::istringstream words(line);
+    std::string name, value;
+    words >> name >> value;
+    values[name] = value;
+  }
+  return values;
+}
+
 TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
 {
   std::vector<std::string> examples = Examples();
@@ -118,13 +131,7 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
         if (c == ',')
           c = '.';
     std::map<std::string, Number> rows = CsvResults(csv.out);
-    std::map<std::string, std::string> textValues;
-    for (const std::string& line : Lines(text.out)) {
-      std::istringstream words(line);
-      std::string name, value;
-      words >> name >> value;
-      textValues[name] = value;
-    }
+    std::map<std::string, std::string> textValues = TextValues(text.out);
     ASSERT_EQ(rows.size(), Results().size()) << example;
     // Every row of the report is the label of one result.
     std::size_t labelled = 0;
@@ -185,6 +192,28 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
 
 // A fault in the file: its warnings are in the JSON of that nuclide, as on
 // standard error, and the text output lists them under its header.
+// With --independent the text quotes CSV's independent figure and says so;
+// Fe-55's pXL1 is one whose figure differs from the correlated one.
+TEST(Examples, TextQuotesTheIndependentFigureWithIndependent)
+{
+  const std::vector<std::string> args = {"--independent", "Fe-55.dat"};
+  RunResult text = RunProgram(TARVELIN_TABLE_BIN, args, TARVELIN_DATA);
+  std::vector<std::string> csvArgs = {"--format", "csv"};
+  csvArgs.insert(csvArgs.end(), args.begin(), args.end());
+  RunResult csv = RunProgram(TARVELIN_TABLE_BIN, csvArgs, TARVELIN_DATA);
+  RunResult correlated = RunProgram(TARVELIN_TABLE_BIN, {"Fe-55.dat"}, TARVELIN_DATA);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(text.out.find("every input\n               independent (--independent)"),
+            std::string::npos)
+      << text.out;
+  std::map<std::string, std::string> values = TextValues(text.out);
+  for (auto& row : CsvResults(csv.out))
+    EXPECT_EQ(values[row.first], Concise(100 * row.second.value, 100 * row.second.correlated))
+        << row.first;
+  EXPECT_NE(values["pXL1"], TextValues(correlated.out)["pXL1"]);
+}
+
 TEST(Examples, WarningsOfAFileAreInItsJsonAndText)
 {
   TempDir dir;
