@@ -79,6 +79,7 @@ struct Batch {
   bool budget = false;
   bool monteCarlo = false;
   bool radiations = false;
+  bool independent = false;  // --independent: the budget takes every input as independent
   // --quantities: the results to write, by index of Results(); empty for
   // every one.
   std::vector<bool> quantities;

@@ -218,6 +218,7 @@ int FindDataFiles(Run& run)
   batch.budget = options.budget;
   batch.monteCarlo = run.monteCarlo;
   batch.radiations = options.radiations;
+  batch.independent = options.independent;
   batch.quantities = options.quantities;
   if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
     batch.lineEnergies = run.linesSearch.path;
@@ -367,16 +368,15 @@ void Failure(Run& run, const std::string& file, const std::string& error)
   run.status = kFailed;
 }
 
-// The uncertainty stage beside the calculation: the budget where a section
-// or the first-order uncertainty of CSV and JSON needs it, the Monte Carlo
-// check where asked.
+// The uncertainty stage beside the calculation: the budget, which gives
+// every format its first-order uncertainty, and the Monte Carlo check where
+// asked.
 void RunUncertainty(Run& run, const std::string& file, table::Case& c)
 {
   const table::Options& options = run.options;
-  // CSV and JSON give the first-order uncertainty through the full
-  // sensitivities: every case needs its budget there.
-  if (options.budget || run.monteCarlo || options.format != table::Format::Text)
-    table::AddBudget(c, run.atomic, options.independent);
+  // Every format gives the first-order uncertainty through the full
+  // sensitivities: every case needs its budget.
+  table::AddBudget(c, run.atomic, options.independent);
   if (!run.monteCarlo)
     return;
   unc::McOptions mc;

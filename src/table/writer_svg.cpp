@@ -1,8 +1,9 @@
 // The SVG writer: the X-ray stick spectrum of each nuclide, energy against
 // emission per 100 decays, one panel a nuclide. Each stick is one X-ray line
-// of the calculation at its energy, with its standard uncertainty as an
-// error bar; the strongest are labelled. Plain SVG 1.1, no script and no
-// style sheet beyond presentation attributes, so that any browser opens it.
+// of the calculation at its energy, with its standard uncertainty (the
+// table's, with the input covariance) as an error bar; the strongest are
+// labelled. Plain SVG 1.1, no script and no style sheet beyond presentation
+// attributes, so that any browser opens it.
 //
 // Each stick and each panel carries its numbers as data- attributes (the
 // line's name, energy, value and uncertainty per 100 decays; the panel's
@@ -179,8 +180,8 @@ class SvgWriter : public Writer {
       const Energy& e = c.energies[index];
       double value = (*c.q).*p.value * kPer100;
       if (e.known && e.hasMean && value > 0 && std::isfinite(value))
-        panel.sticks.push_back(
-            {p.name, p.lineLabel, e.mean, value, (*c.q).*p.uncertainty * kPer100});
+        panel.sticks.push_back({p.name, p.lineLabel, e.mean, value,
+                                BestUncertainty(c, index, (*c.q).*p.uncertainty) * kPer100});
     }
     panels_.push_back(std::move(panel));
   }

@@ -216,6 +216,22 @@ std::string Shown(const std::string& text)
   return text.empty() ? std::string("(unknown)") : Printable(text);
 }
 
+// Which uncertainty the results table gives in parentheses: that of CSV's
+// and JSON's "uncertainty" where the case has its budget, said so because
+// it differs from the classic report's closed form.
+const char* UncertaintyLine(const Case& c, const Batch& batch)
+{
+  if (!c.budget)
+    return "Uncertainty    the classic report's closed form\n";
+  return batch.independent
+             ? "Uncertainty    first order through the full sensitivities, every input\n"
+               "               independent (--independent); the classic report's closed\n"
+               "               form is the CSV and JSON uncertainty_classic\n"
+             : "Uncertainty    first order through the full sensitivities with the input\n"
+               "               covariance; the classic report's closed form is the CSV\n"
+               "               and JSON uncertainty_classic\n";
+}
+
 class TextWriter : public Writer {
  public:
   explicit TextWriter(FILE* out) : out_(out) {}
@@ -243,6 +259,7 @@ class TextWriter : public Writer {
                    ? "Units          relative: the data set's own units, energies in keV\n"
                    : "Units          vacancies and emissions per 100 decays, energies in keV\n",
                out_);
+    std::fputs(UncertaintyLine(c, batch_), out_);
     for (const std::string& note : c.notes)
       std::fprintf(out_, "Note           %s\n", Printable(note).c_str());
     for (const std::string& warning : c.warnings)
@@ -266,7 +283,8 @@ class TextWriter : public Writer {
       std::string range;
       if (e.known && e.low != e.high)
         range = Kev(e.low) + "-" + Kev(e.high);
-      layout.Row({r.name, Concise(q.*r.value * kPer100, q.*r.uncertainty * kPer100),
+      layout.Row({r.name,
+                  Concise(q.*r.value * kPer100, BestUncertainty(c, i, q.*r.uncertainty) * kPer100),
                   e.known && e.hasMean ? Kev(e.mean) : (e.known ? "-" : ""), range, r.reportLabel});
     }
     std::string table;  // written at once

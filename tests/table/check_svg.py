@@ -7,7 +7,8 @@ Runs the program on all data/*.dat at once with --svg (linear, then --svg-log)
 and --format json, parses the picture as XML and the table as JSON, and
 checks: one panel per nuclide, in order; one stick per X-ray line that has an
 energy and a probability above 0, with the table's energy, value and
-uncertainty (the closed form, uncertainty_classic) per 100 decays; each stick drawn where the panel's axes put it
+uncertainty (the propagation with the input covariance, "uncertainty") per
+100 decays; each stick drawn where the panel's axes put it
 (its foot on the energy axis at its energy, its top at its value, its error
 bar from value - u to value + u); every label belongs to a stick.  Exit
 status 0 when all hold, 1 with the faults listed, 77 when python3 lacks the
@@ -85,9 +86,9 @@ def check(program, data, logarithmic, faults):
             r = results[name]
             energy, value, u = (float(stick.get("data-" + k)) for k in ("energy", "value", "uncertainty"))
             if energy != r["energy"] or not close(value, 100 * r["value"], 1e-12 * value) \
-                    or not close(u, 100 * r["uncertainty_classic"], 1e-12 * max(u, 1e-300)):
+                    or not close(u, 100 * r["uncertainty"], 1e-12 * max(u, 1e-300)):
                 faults.append("%s %s: stick %r %r %r, table %r %r %r" % (
-                    where, name, energy, value, u, r["energy"], r["value"], r["uncertainty_classic"]))
+                    where, name, energy, value, u, r["energy"], r["value"], r["uncertainty"]))
             line = stick.find(SVG + "line")
             if not (close(float(line.get("x1")), x_of(energy), PIXEL)
                     and close(float(line.get("x2")), x_of(energy), PIXEL)

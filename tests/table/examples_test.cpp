@@ -22,8 +22,11 @@ using namespace table;
 
 namespace {
 
+// A result's value with the classic report's closed-form uncertainty and,
+// where read from CSV, the correlated one (its "uncertainty").
 struct Number {
   double value, uncertainty;
+  double correlated = 0.0;
 };
 
 std::vector<std::string> Examples()
@@ -63,21 +66,22 @@ std::vector<std::string> ClassicEcho(const std::string& report, const std::strin
 }
 
 // The CSV results by quantity with the classic report's closed form
-// (uncertainty_classic; "uncertainty" is the propagation with the input
-// covariance).
+// (uncertainty_classic) and the propagation with the input covariance
+// ("uncertainty").
 std::map<std::string, Number> CsvResults(const std::string& csv)
 {
   std::map<std::string, Number> rows;
   for (auto& row : CsvRecords(csv)) {
     EXPECT_EQ(row["unit"], kResultUnit) << row["quantity"];
     rows[row["quantity"]] = {std::strtod(row["value"].c_str(), nullptr),
-                             std::strtod(row["uncertainty_classic"].c_str(), nullptr)};
+                             std::strtod(row["uncertainty_classic"].c_str(), nullptr),
+                             std::strtod(row["uncertainty"].c_str(), nullptr)};
   }
   return rows;
 }
 
 // The JSON result objects {"value": V, "uncertainty": U,
-// "uncertainty_classic": C named `key` in order, as (value, C).
+// "uncertainty_classic": C named `key` in order, as (value, C, U).
 std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
 {
   std::vector<Number> pairs;
@@ -86,10 +90,24 @@ std::vector<Number> JsonPairs(const std::string& json, const std::string& key)
                   ", \"uncertainty_classic\": ([^,}]+)");
   for (auto m = std::sregex_iterator(json.begin(), json.end(), pair); m != std::sregex_iterator();
        ++m) {
-    pairs.push_back(
-        {std::strtod((*m)[1].str().c_str(), nullptr), std::strtod((*m)[3].str().c_str(), nullptr)});
+    pairs.push_back({std::strtod((*m)[1].str().c_str(), nullptr),
+                     std::strtod((*m)[3].str().c_str(), nullptr),
+                     std::strtod((*m)[2].str().c_str(), nullptr)});
   }
   return pairs;
+}
+
+// The text table's cells after each row's first word, by that word.
+std::map<std::string, std::string> TextValues(const std::string& text)
+{
+  std::map<std::string, std::string> values;
+  for (const std::string& line : Lines(text)) {
+    std::istringstream words(line);
+    std::string name, value;
+    words >> name >> value;
+    values[name] = value;
+  }
+  return values;
 }
 
 TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
@@ -113,13 +131,7 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
         if (c == ',')
           c = '.';
     std::map<std::string, Number> rows = CsvResults(csv.out);
-    std::map<std::string, std::string> textValues;
-    for (const std::string& line : Lines(text.out)) {
-      std::istringstream words(line);
-      std::string name, value;
-      words >> name >> value;
-      textValues[name] = value;
-    }
+    std::map<std::string, std::string> textValues = TextValues(text.out);
     ASSERT_EQ(rows.size(), Results().size()) << example;
     // Every row of the report is the label of one result.
     std::size_t labelled = 0;
@@ -140,7 +152,9 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
       ASSERT_EQ(fromJson.size(), 1u) << where;
       EXPECT_EQ(fromJson[0].value, n.value) << where << " (JSON)";
       EXPECT_EQ(fromJson[0].uncertainty, n.uncertainty) << where << " (JSON)";
-      EXPECT_EQ(textValues[r.name], Concise(100 * n.value, 100 * n.uncertainty))
+      EXPECT_EQ(fromJson[0].correlated, n.correlated) << where << " (JSON)";
+      // The text table quotes the correlated figure, CSV's "uncertainty".
+      EXPECT_EQ(textValues[r.name], Concise(100 * n.value, 100 * n.correlated))
           << where << " (text)";
     }
 
@@ -178,6 +192,28 @@ TEST(Examples, CsvJsonAndTextGiveTheClassicReportsNumbers)
 
 // A fault in the file: its warnings are in the JSON of that nuclide, as on
 // standard error, and the text output lists them under its header.
+// With --independent the text quotes CSV's independent figure and says so;
+// Fe-55's pXL1 is one whose figure differs from the correlated one.
+TEST(Examples, TextQuotesTheIndependentFigureWithIndependent)
+{
+  const std::vector<std::string> args = {"--independent", "Fe-55.dat"};
+  RunResult text = RunProgram(TARVELIN_TABLE_BIN, args, TARVELIN_DATA);
+  std::vector<std::string> csvArgs = {"--format", "csv"};
+  csvArgs.insert(csvArgs.end(), args.begin(), args.end());
+  RunResult csv = RunProgram(TARVELIN_TABLE_BIN, csvArgs, TARVELIN_DATA);
+  RunResult correlated = RunProgram(TARVELIN_TABLE_BIN, {"Fe-55.dat"}, TARVELIN_DATA);
+  ASSERT_EQ(text.status, 0) << text.err;
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(text.out.find("every input\n               independent (--independent)"),
+            std::string::npos)
+      << text.out;
+  std::map<std::string, std::string> values = TextValues(text.out);
+  for (auto& row : CsvResults(csv.out))
+    EXPECT_EQ(values[row.first], Concise(100 * row.second.value, 100 * row.second.correlated))
+        << row.first;
+  EXPECT_NE(values["pXL1"], TextValues(correlated.out)["pXL1"]);
+}
+
 TEST(Examples, WarningsOfAFileAreInItsJsonAndText)
 {
   TempDir dir;
