@@ -134,10 +134,15 @@ def _columns_frame(columns: List[Tuple[str, object]]) -> "pandas.DataFrame":
     """The results table as the core hands it over, (name, column) in the
     order of the CSV header, as a DataFrame: the numbers as numpy arrays of
     the core's doubles (NaN where the CSV field is empty), the texts as
-    lists of strings."""
+    lists of strings (object columns, as read_csv makes them, even when
+    the table has no rows)."""
+    import numpy
     import pandas
 
-    return pandas.DataFrame(dict(columns), columns=[name for name, _column in columns])
+    return pandas.DataFrame(
+        {name: numpy.array(column, dtype=object) if isinstance(column, list) else column for name, column in columns},
+        columns=[name for name, _column in columns],
+    )
 
 
 class Value(NamedTuple):
