@@ -3,10 +3,12 @@
 // A thin layer over the libraries the programs are built from: the input
 // layer reads the files (input.h), the run layer fills the shell data and
 // calculates (runner.h), the uncertainty library makes the budget and the
-// Monte Carlo check, and the CSV writer of tarvelin-table writes every table
-// (writers.h), into memory instead of a file. The numbers are therefore the
-// programs' own, to the last bit; the package (python/tarvelin) turns the
-// CSV texts into pandas frames and the warnings into Python warnings.
+// Monte Carlo check. The results table is handed over as typed columns in
+// the order of the CSV writer's header (ColumnWriter), the budget and the
+// Monte Carlo check as the CSV writer's text (writers.h), written into
+// memory instead of a file. The numbers are therefore the programs' own, to
+// the last bit; the package (python/tarvelin) makes pandas frames of them
+// and Python warnings of the warnings.
 //
 // The core keeps process-wide state (the shell store, the batch's warning
 // sink, the ENSDF switches): every entry point holds the GIL throughout and
