@@ -130,6 +130,21 @@ def _frame(text: str) -> "pandas.DataFrame":
     )
 
 
+def _columns_frame(columns: List[Tuple[str, object]]) -> "pandas.DataFrame":
+    """The results table as the core hands it over, (name, column) in the
+    order of the CSV header, as a DataFrame: the numbers as numpy arrays of
+    the core's doubles (NaN where the CSV field is empty), the texts as
+    lists of strings (object columns, as read_csv makes them, even when
+    the table has no rows)."""
+    import numpy
+    import pandas
+
+    return pandas.DataFrame(
+        {name: numpy.array(column, dtype=object) if isinstance(column, list) else column for name, column in columns},
+        columns=[name for name, _column in columns],
+    )
+
+
 class Value(NamedTuple):
     """A result: its value and its standard uncertainty (per decay), the
     first-order propagation with the correlated inputs as the CSV's
@@ -354,7 +369,7 @@ def table(
     elif monte_carlo is not None:
         kind = "monte_carlo"
         adaptive, trials = _trials(monte_carlo)
-    text, lines, failures, _notes = _core.table_csv(
+    columns, lines, failures, _notes = _core.table_csv(
         names, _shell(shell_data), _package_data(), kind, list(quantities or []), ensdf, relative,
         trials, adaptive, seed, threads,
     )
@@ -363,4 +378,6 @@ def table(
         if errors == "raise":
             raise Error("\n".join(message for _file, message in failures))
         _warn(message for _file, message in failures)
-    return _frame(text)
+    # The results come as columns; the budget and the Monte Carlo check as
+    # the CSV writer's text.
+    return _frame(columns) if isinstance(columns, str) else _columns_frame(columns)

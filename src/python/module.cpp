@@ -3,19 +3,25 @@
 // A thin layer over the libraries the programs are built from: the input
 // layer reads the files (input.h), the run layer fills the shell data and
 // calculates (runner.h), the uncertainty library makes the budget and the
-// Monte Carlo check, and the CSV writer of tarvelin-table writes every table
-// (writers.h), into memory instead of a file. The numbers are therefore the
-// programs' own, to the last bit; the package (python/tarvelin) turns the
-// CSV texts into pandas frames and the warnings into Python warnings.
+// Monte Carlo check. The results table is handed over as typed columns in
+// the order of the CSV writer's header (ColumnWriter), the budget and the
+// Monte Carlo check as the CSV writer's text (writers.h), written into
+// memory instead of a file. The numbers are therefore the programs' own, to
+// the last bit; the package (python/tarvelin) makes pandas frames of them
+// and Python warnings of the warnings.
 //
 // The core keeps process-wide state (the shell store, the batch's warning
 // sink, the ENSDF switches): every entry point holds the GIL throughout and
 // a mutex besides, so that calls from several threads take turns.
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -392,9 +398,166 @@ std::string NuclideCsv(Nuclide& n, const std::string& kind,
   return out.Text();
 }
 
-// tarvelin-table -f csv over `paths`: the CSV text, the warnings shown, the
-// files that gave no case (each with the program's message), and each
-// case's notes.
+// The results table as columns, for a DataFrame made without a CSV text
+// between: the numbers are the core's doubles as they are, the texts one
+// Python string a case (or a result) that every row of it shares. The
+// columns are those of the CSV writer's header, in its order (Columns).
+class ColumnWriter : public table::Writer {
+ public:
+  void Begin(const table::Batch& batch) override
+  {
+    batch_ = batch;
+    MemoryStream header;
+    table::MakeWriter(table::Format::Csv, header.Stream())->Begin(batch);
+    header_ = header.Text();
+    shellData_ = py::str(batch.shellData);
+    lineEnergies_ = py::str(batch.lineEnergies);
+    for (const table::Result& r : table::Results())
+      names_.push_back(py::str(r.name));
+  }
+
+  void Write(const table::Case& c) override
+  {
+    const Quantities& q = *c.q;
+    const py::str file(c.source), parent(c.parent), daughter(c.daughter), mode(c.mode),
+        title(c.title), unit(c.relative ? "relative" : table::kResultUnit);
+    const QuantitySpan results = table::Results();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!batch_.Selected(i))
+        continue;
+      const table::Result& r = results[i];
+      const double classic = q.*r.uncertainty;
+      const table::Energy& e = c.energies[i];
+      file_.append(file);
+      index_.push_back(c.index);
+      quantity_.append(names_[i]);
+      parent_.append(parent);
+      daughter_.append(daughter);
+      z_.push_back(q.Z);
+      mode_.append(mode);
+      title_.append(title);
+      value_.push_back(q.*r.value);
+      uncertainty_.push_back(table::BestUncertainty(c, i, classic));
+      classic_.push_back(classic);
+      unit_.append(unit);
+      // Missing where the CSV field is empty.
+      energy_.push_back(e.known && e.hasMean ? e.mean : kMissing);
+      low_.push_back(e.known ? e.low : kMissing);
+      high_.push_back(e.known ? e.high : kMissing);
+      shellDataColumn_.append(shellData_);
+      lineEnergiesColumn_.append(lineEnergies_);
+    }
+  }
+
+  void Failure(const std::string&, const std::string&) override {}
+  void End() override {}
+
+  // (name, column) in the order of the CSV header: a numpy array of the
+  // numbers, a list of the texts.
+  py::list Columns()
+  {
+    py::list columns;
+    std::size_t at = 0;
+    while (at < header_.size() && header_[at] != '\n') {
+      const std::size_t end = header_.find_first_of(",\n", at);
+      const std::string name = header_.substr(at, end - at);
+      columns.append(py::make_tuple(name, Column(name)));
+      at = header_[end] == ',' ? end + 1 : end;
+    }
+    return columns;
+  }
+
+ private:
+  static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+  template <typename T>
+  static py::array_t<T> ArrayOf(const std::vector<T>& values)
+  {
+    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty())
+      std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
+    return array;
+  }
+
+  // A column of the header that this writer does not fill is a fault of
+  // this module, said rather than passed over.
+  py::object Column(const std::string& name)
+  {
+    const std::pair<const char*, py::list*> texts[] = {{"file", &file_},
+                                                       {"quantity", &quantity_},
+                                                       {"parent", &parent_},
+                                                       {"daughter", &daughter_},
+                                                       {"mode", &mode_},
+                                                       {"title", &title_},
+                                                       {"unit", &unit_},
+                                                       {"shell_data", &shellDataColumn_},
+                                                       {"line_energies", &lineEnergiesColumn_}};
+    const std::pair<const char*, std::vector<double>*> numbers[] = {
+        {"value", &value_},   {"uncertainty", &uncertainty_}, {"uncertainty_classic", &classic_},
+        {"energy", &energy_}, {"energy_low", &low_},          {"energy_high", &high_}};
+    for (const auto& column : texts)
+      if (name == column.first)
+        return *column.second;
+    for (const auto& column : numbers)
+      if (name == column.first)
+        return ArrayOf(*column.second);
+    if (name == "index")
+      return ArrayOf(index_);
+    if (name == "Z")
+      return ArrayOf(z_);
+    Fail("the results table's column " + name + " is not known to the Python module");
+  }
+
+  table::Batch batch_;
+  std::string header_;
+  py::str shellData_, lineEnergies_;
+  std::vector<py::str> names_;
+  py::list file_, quantity_, parent_, daughter_, mode_, title_, unit_, shellDataColumn_,
+      lineEnergiesColumn_;
+  std::vector<std::int64_t> index_, z_;
+  std::vector<double> value_, uncertainty_, classic_, energy_, low_, high_;
+};
+
+struct TableRun {
+  std::vector<std::string> warnings, notes;
+  std::vector<std::pair<std::string, std::string>> failures;
+};
+
+// tarvelin-table over `paths` into `writer`: the warnings shown, the files
+// that gave no case (each with the program's message), and each case's
+// notes.
+TableRun RunTable(const std::vector<std::string>& paths, Atomic& atomic, const table::Batch& batch,
+                  const McSettings& mc, bool ensdf, bool relative, table::Writer& writer)
+{
+  TableRun run;
+  writer.Begin(batch);
+  for (const std::string& path : paths) {
+    std::string error;
+    bool ok = false;
+    std::vector<table::Case> cases = ReadFile(path, ensdf, relative, run.warnings, error, ok);
+    if (!ok) {
+      run.failures.emplace_back(path, "cannot read " + path + ": " + error);
+      writer.Failure(path, error);
+      continue;
+    }
+    for (table::Case& c : cases) {
+      for (const std::string& note : c.notes)
+        run.notes.push_back(path + ": " + c.name + ": note: " + note);
+      table::Prepare(c);
+      RunCase(atomic, c);
+      run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
+      AddSections(c, batch, mc);
+      writer.Write(c);
+      table::Release(c);
+    }
+  }
+  writer.End();
+  return run;
+}
+
+// tarvelin-table -f csv over `paths`: the table (the results as columns,
+// the budget and the Monte Carlo check as the CSV text), the warnings
+// shown, the files that gave no case, and each case's notes.
 py::tuple TableCsv(const std::vector<std::string>& paths, const py::object& shellData,
                    const std::vector<std::string>& fallback, const std::string& kind,
                    const std::vector<std::string>& quantities, bool ensdf, bool relative,
@@ -404,33 +567,19 @@ py::tuple TableCsv(const std::vector<std::string>& paths, const py::object& shel
   Atomic& atomic = LoadAtomic(FindShellData(shellData, fallback));
   const table::Batch batch = BatchOf(atomic.shellData, atomic.lineEnergies, kind, quantities);
   const McSettings mc = McOf(trials, adaptive, seed, threads);
-  MemoryStream out;
-  std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
-  writer->Begin(batch);
-  std::vector<std::string> warnings, notes;
-  std::vector<std::pair<std::string, std::string>> failures;
-  for (const std::string& path : paths) {
-    std::string error;
-    bool ok = false;
-    std::vector<table::Case> cases = ReadFile(path, ensdf, relative, warnings, error, ok);
-    if (!ok) {
-      failures.emplace_back(path, "cannot read " + path + ": " + error);
-      writer->Failure(path, error);
-      continue;
-    }
-    for (table::Case& c : cases) {
-      for (const std::string& note : c.notes)
-        notes.push_back(path + ": " + c.name + ": note: " + note);
-      table::Prepare(c);
-      RunCase(atomic, c);
-      warnings.insert(warnings.end(), c.warnings.begin(), c.warnings.end());
-      AddSections(c, batch, mc);
-      writer->Write(c);
-      table::Release(c);
-    }
+  py::object frame;
+  TableRun run;
+  if (!batch.budget && !batch.monteCarlo) {
+    ColumnWriter writer;
+    run = RunTable(paths, atomic, batch, mc, ensdf, relative, writer);
+    frame = writer.Columns();
+  } else {
+    MemoryStream out;
+    std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
+    run = RunTable(paths, atomic, batch, mc, ensdf, relative, *writer);
+    frame = py::str(out.Text());
   }
-  writer->End();
-  return py::make_tuple(out.Text(), warnings, failures, notes);
+  return py::make_tuple(frame, run.warnings, run.failures, run.notes);
 }
 
 // The nuclide with the shell data of `path` in place of its own (its file

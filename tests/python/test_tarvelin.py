@@ -155,6 +155,13 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
     with pytest.warns(tarvelin.TarvelinWarning, match="missing.dat: No such file"):
         frame = tarvelin.table(paths, errors="warn")
     assert set(frame["file"]) == {EXAMPLES[0]}
+    # No file read: the columns of the program's header, no rows, the text
+    # columns still texts and the numbers numbers.
+    with pytest.warns(tarvelin.TarvelinWarning):
+        empty = tarvelin.table(paths[1:], errors="warn")
+    header = run_table(EXAMPLES[0])[0].split("\n", 1)[0].split(",")
+    assert list(empty.columns) == header and len(empty) == 0
+    assert all((empty[c].dtype == object) == (c in tarvelin._TEXT_COLUMNS) for c in header)
 
 
 def test_warnings_are_python_warnings_with_the_programs_lines():
