@@ -346,44 +346,36 @@ table::Batch BatchOf(const std::string& shellData, const std::string& lineEnergi
   return batch;
 }
 
-struct McSettings {
-  std::uint64_t trials;
-  bool adaptive;
-  std::uint64_t seed;
-  int threads;
-};
-
 // The budget and, for the Monte Carlo table, the check, as tarvelin-table
 // adds them to a case after its run.
 // The results table needs the budget too: its "uncertainty" is the
 // propagation with the input covariance.
-void AddSections(table::Case& c, const table::Batch& batch, const McSettings& mc)
+void AddSections(table::Case& c, const table::Batch& batch, const unc::McOptions& mc)
 {
   table::AddBudget(c, TheAtomic().data, false);
   if (!batch.monteCarlo)
     return;
-  unc::McOptions options;
-  options.trials = mc.trials;
-  options.adaptive = mc.adaptive;
-  options.seed = mc.seed;
-  options.threads = mc.threads;
-  if (!options.adaptive && (options.trials < unc::kMinTrials || options.trials > unc::kMaxTrials))
+  if (!mc.adaptive && (mc.trials < unc::kMinTrials || mc.trials > unc::kMaxTrials))
     throw py::value_error("trials: " + std::to_string(mc.trials) + " is not between " +
                           std::to_string(unc::kMinTrials) + " and " +
                           std::to_string(unc::kMaxTrials));
-  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
-  if (!unc::RunMonteCarlo(*c.q, *c.budget, options, *c.monteCarlo))
+  if (!table::AddMonteCarlo(c, mc))
     Fail("not enough memory for the Monte Carlo check of " + c.source);
 }
 
-McSettings McOf(std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
+unc::McOptions McOf(std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
 {
-  return {trials, adaptive, seed, threads};
+  unc::McOptions mc;
+  mc.trials = trials;
+  mc.adaptive = adaptive;
+  mc.seed = seed;
+  mc.threads = threads;
+  return mc;
 }
 
 // One nuclide's table of `kind`, as tarvelin-table -f csv writes it.
 std::string NuclideCsv(Nuclide& n, const std::string& kind,
-                       const std::vector<std::string>& quantities, const McSettings& mc)
+                       const std::vector<std::string>& quantities, const unc::McOptions& mc)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   Recompute(n);
@@ -527,7 +519,7 @@ struct TableRun {
 // that gave no case (each with the program's message), and each case's
 // notes.
 TableRun RunTable(const std::vector<std::string>& paths, Atomic& atomic, const table::Batch& batch,
-                  const McSettings& mc, bool ensdf, bool relative, table::Writer& writer)
+                  const unc::McOptions& mc, bool ensdf, bool relative, table::Writer& writer)
 {
   TableRun run;
   writer.Begin(batch);
@@ -566,7 +558,7 @@ py::tuple TableCsv(const std::vector<std::string>& paths, const py::object& shel
   std::lock_guard<std::mutex> lock(stateMutex);
   Atomic& atomic = LoadAtomic(FindShellData(shellData, fallback));
   const table::Batch batch = BatchOf(atomic.shellData, atomic.lineEnergies, kind, quantities);
-  const McSettings mc = McOf(trials, adaptive, seed, threads);
+  const unc::McOptions mc = McOf(trials, adaptive, seed, threads);
   py::object frame;
   TableRun run;
   if (!batch.budget && !batch.monteCarlo) {

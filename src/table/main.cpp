@@ -384,10 +384,8 @@ void RunUncertainty(Run& run, const std::string& file, table::Case& c)
   mc.adaptive = options.mcAuto;
   mc.seed = options.seed;
   mc.threads = options.threads;
-  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
-  if (!unc::RunMonteCarlo(*c.q, *c.budget, mc, *c.monteCarlo)) {
+  if (!table::AddMonteCarlo(c, mc)) {
     Message("not enough memory for the Monte Carlo check of " + file);
-    c.monteCarlo.reset();
     run.status = kFailed;
   }
 }

@@ -185,4 +185,13 @@ void AddBudget(Case& c, const AtomicData& atomic, bool independent)
   unc::PropagateCovariance(*c.budget, std::move(groups));
 }
 
+bool AddMonteCarlo(Case& c, const unc::McOptions& options)
+{
+  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
+  if (unc::RunMonteCarlo(*c.q, *c.budget, options, *c.monteCarlo))
+    return true;
+  c.monteCarlo.reset();
+  return false;
+}
+
 }  // namespace table

@@ -68,6 +68,10 @@ class AtomicData {
 // stands alone.
 void AddBudget(Case& c, const AtomicData& atomic, bool independent);
 
+// The Monte Carlo check of a case that has its budget, with `options`;
+// false (and no check kept) where its memory could not be had.
+bool AddMonteCarlo(Case& c, const unc::McOptions& options);
+
 }  // namespace table
 
 #endif

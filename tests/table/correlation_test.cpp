@@ -19,6 +19,7 @@
 #include "quantity_list.h"
 #include "run.h"
 #include "shell_correlations.h"
+#include "shipped.h"
 #include "texts.h"
 
 using namespace testsupport;
@@ -159,23 +160,6 @@ TEST(CorrelatedInputs, FeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
   EXPECT_NEAR(alone.uncertainty, std::sqrt(sum), 1e-9 * alone.uncertainty);
 }
 
-// I-125 read as the program reads it, with its budget.
-std::unique_ptr<Quantities> ReadI125()
-{
-  auto q = std::make_unique<Quantities>();
-  char line[kLineSize];
-  const std::string data = TARVELIN_DATA;
-  FILE* nuclide = std::fopen((data + "/I-125.dat").c_str(), "r");
-  FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
-  EXPECT_TRUE(nuclide && shell);
-  WarnSink sink;
-  ReadNuclideFile(&sink, *q, nuclide, "I-125.dat", line, kLineSize);
-  ReadShellFile(&sink, *q, shell, "TARVELIN.101", line, kLineSize);
-  std::fclose(nuclide);
-  std::fclose(shell);
-  return q;
-}
-
 // The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
 // program's figure is J C J^T with C of Omega1-3 from the factor and the
 // floors, every other input independent, J the budget's sensitivities.
@@ -196,7 +180,7 @@ TEST(CorrelatedInputs, CommonFactorOfTheLYieldsIsJCJt)
   const ShellCommonFactor* row = ShellCor_Element(&cor, 52);
   ASSERT_TRUE(row != nullptr && row->known);
 
-  auto q = ReadI125();
+  auto q = ReadShipped("I-125.dat");
   auto budget = std::make_unique<unc::Budget>();
   unc::ComputeBudget(*q, *budget);
   const double omega[3] = {q->Omega1, q->Omega2, q->Omega3};
@@ -239,7 +223,7 @@ TEST(CorrelatedInputs, CommonFactorOfTheLYieldsIsJCJt)
 // group the members' shares add up to its part.
 TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
 {
-  auto q = ReadI125();
+  auto q = ReadShipped("I-125.dat");
   auto budget = std::make_unique<unc::Budget>();
   unc::ComputeBudget(*q, *budget);
   ShellCommonFactor factor{true, 1, 1.05, 0.05, {0.02, 0.03, 0.04}};

@@ -10,6 +10,7 @@
 #include "energies.h"
 #include "quantity_list.h"
 #include "run.h"
+#include "shipped.h"
 
 using namespace table;
 using namespace testsupport;
@@ -116,18 +117,7 @@ TEST(LineEnergies, GroupIsTheProbabilityWeightedMeanOfItsMembers)
 // rounding.
 TEST(LineEnergies, GroupMembersAreTheLinesTheCalculationAdds)
 {
-  q = Quantities{};
-  FILE* nuclide = std::fopen((std::string(TARVELIN_DATA) + "/I-125.dat").c_str(), "r");
-  FILE* shell = std::fopen((std::string(TARVELIN_DATA) + "/TARVELIN.101").c_str(), "r");
-  ASSERT_TRUE(nuclide != nullptr && shell != nullptr);
-  char line[kLineSize];
-  WarnSink sink;
-  testing::internal::CaptureStderr();
-  ReadNuclideFile(&sink, q, nuclide, "I-125.dat", line, kLineSize);
-  ReadShellFile(&sink, q, shell, "TARVELIN.101", line, kLineSize);
-  testing::internal::GetCapturedStderr();
-  std::fclose(nuclide);
-  std::fclose(shell);
+  q = *ReadShipped("I-125.dat");
   Calculate(q);
   for (const auto& group : GroupMembers()) {
     double sum = 0;

@@ -13,6 +13,7 @@
 #include "quantity_list.h"
 #include "radiations.h"
 #include "run.h"
+#include "shipped.h"
 
 using namespace table;
 using namespace testsupport;
@@ -89,19 +90,8 @@ const Radiation* Find(const std::vector<Radiation>& rows, const std::string& lab
 // X-ray lines and Auger groups with the results' numbers.
 TEST(Radiations, Iodine125FromItsNuclideFile)
 {
-  auto owner = std::make_unique<Quantities>();  // some 50 KB: not on the stack
+  std::unique_ptr<Quantities> owner = ReadShipped("I-125.dat");
   Quantities& q = *owner;
-  FILE* nuclide = std::fopen((kData + "/I-125.dat").c_str(), "r");
-  FILE* shell = std::fopen((kData + "/TARVELIN.101").c_str(), "r");
-  ASSERT_TRUE(nuclide != nullptr && shell != nullptr);
-  char line[kLineSize];
-  WarnSink sink;
-  testing::internal::CaptureStderr();
-  ReadNuclideFile(&sink, q, nuclide, "I-125.dat", line, kLineSize);
-  ReadShellFile(&sink, q, shell, "TARVELIN.101", line, kLineSize);
-  testing::internal::GetCapturedStderr();
-  std::fclose(nuclide);
-  std::fclose(shell);
   Calculate(q);
   LineEnergies lines;
   BindingEnergies bindings;

@@ -18,6 +18,7 @@
 #include "montecarlo.h"
 #include "options.h"
 #include "run.h"
+#include "shipped.h"
 #include "texts.h"
 #include "writers.h"
 
@@ -51,17 +52,7 @@ std::vector<std::vector<std::string>> CsvRows(const std::string& text)
 // The example as the program reads it, with its budget from the library.
 std::unique_ptr<unc::Budget> LibraryBudget(const std::string& example)
 {
-  auto q = std::make_unique<Quantities>();
-  char line[kLineSize];
-  const std::string data = TARVELIN_DATA;
-  FILE* nuclide = std::fopen((data + "/" + example).c_str(), "r");
-  FILE* shell = std::fopen((data + "/TARVELIN.101").c_str(), "r");
-  EXPECT_TRUE(nuclide && shell) << example;
-  WarnSink sink;
-  ReadNuclideFile(&sink, *q, nuclide, example.c_str(), line, kLineSize);
-  ReadShellFile(&sink, *q, shell, "TARVELIN.101", line, kLineSize);
-  std::fclose(nuclide);
-  std::fclose(shell);
+  std::unique_ptr<Quantities> q = ReadShipped(example);
   auto budget = std::make_unique<unc::Budget>();
   unc::ComputeBudget(*q, *budget);
   return budget;
