@@ -50,17 +50,17 @@ void AddTerms(const Quantities& q, int k, Quantities& work, Budget& budget)
   if (uncertainty == 0.0)
     return;
   double above[kNumResults], below[kNumResults];
-  double& slot = InputValue(work, input);
-  const double value = slot;
+  const double value = InputNominal(q, input);
   const double h = kBudgetStep * uncertainty;
   const double up = value + h, down = value - h;
-  slot = up;
+  ShiftInput(work, input, up - value);
   Calculate(work);
   StoreResults(work, above);
-  slot = down;
+  RestoreInput(work, q, input);
+  ShiftInput(work, input, down - value);
   Calculate(work);
   StoreResults(work, below);
-  slot = value;
+  RestoreInput(work, q, input);
   for (int r = 0; r < kNumResults; ++r) {
     const double c = (above[r] - below[r]) / (up - down);
     const double cu = c * uncertainty;

@@ -47,8 +47,53 @@ double InputValue(const Quantities& q, const InputRef& input)
   return (q.*input.valueTable)[input.index];
 }
 
+double InputNominal(const Quantities& q, const InputRef& input)
+{
+  return IsSlot(input) ? InputValue(q, input) : input.ownValue;
+}
+
+namespace {
+
+double& FedSlot(Quantities& q, const InputFeed& feed)
+{
+  if (feed.value)
+    return q.*feed.value;
+  return (q.*feed.table)[feed.index];
+}
+
+double FedSlot(const Quantities& q, const InputFeed& feed)
+{
+  if (feed.value)
+    return q.*feed.value;
+  return (q.*feed.table)[feed.index];
+}
+
+}  // namespace
+
+void ShiftInput(Quantities& q, const InputRef& input, double delta)
+{
+  if (IsSlot(input)) {
+    InputValue(q, input) += delta;
+    return;
+  }
+  for (const InputFeed& feed : input.feeds)
+    FedSlot(q, feed) += feed.partial * delta;
+}
+
+void RestoreInput(Quantities& q, const Quantities& from, const InputRef& input)
+{
+  if (IsSlot(input)) {
+    InputValue(q, input) = InputValue(from, input);
+    return;
+  }
+  for (const InputFeed& feed : input.feeds)
+    FedSlot(q, feed) = FedSlot(from, feed);
+}
+
 double InputUncertainty(const Quantities& q, const InputRef& input)
 {
+  if (!IsSlot(input))
+    return std::fabs(input.ownUncertainty);
   if (input.uncertainty)
     return std::fabs(q.*input.uncertainty);
   return std::fabs((q.*input.uncertaintyTable)[input.index]);

@@ -24,6 +24,15 @@ namespace unc {
 // it: the registry's (registry.h).
 using InputRange = QuantityRange;
 
+// A slot of the calculation that an input as the data give it feeds, and
+// how much: d(slot)/d(input) = partial, to first order.
+struct InputFeed {
+  double Quantities::*value;                 // a shell-data slot, or null
+  double (Quantities::*table)[kMaxEntries];  // else a table slot ...
+  int index;                                 // ... at this row
+  double partial;
+};
+
 struct InputRef {
   std::string name;
   // A shell-data pair (value, uncertainty), or null for a table entry.
@@ -34,6 +43,13 @@ struct InputRef {
   double (Quantities::*uncertaintyTable)[kMaxEntries];
   int index;
   InputRange range;
+  // An input as the data give it (an ENSDF field such as BR or RI of a
+  // gamma) rather than a slot of the calculation: all four members above
+  // are null, the value and uncertainty are its own, and it moves the
+  // slots it feeds. Empty for an input that is a slot itself.
+  std::vector<InputFeed> feeds = {};
+  double ownValue = 0.0;
+  double ownUncertainty = 0.0;
 };
 
 // Every input read for `q`, in file order: the branches, each with its five
@@ -41,8 +57,18 @@ struct InputRef {
 // in token order.
 std::vector<InputRef> InputsRead(const Quantities& q);
 
+// The slot of an input that is a slot (no feeds).
 double& InputValue(Quantities& q, const InputRef& input);
 double InputValue(const Quantities& q, const InputRef& input);
+// Whether the input is a slot of the calculation (else it feeds slots).
+inline bool IsSlot(const InputRef& input) { return input.feeds.empty(); }
+// The value as read: the slot's, or the input's own.
+double InputNominal(const Quantities& q, const InputRef& input);
+// Moves the input by `delta`: its slot, or every slot it feeds by
+// partial * delta.
+void ShiftInput(Quantities& q, const InputRef& input, double delta);
+// Puts the slots of the input back as they are in `from`.
+void RestoreInput(Quantities& q, const Quantities& from, const InputRef& input);
 // The standard uncertainty as a magnitude: a negative one in a file counts
 // as its absolute value, as in the calculation's own propagation.
 double InputUncertainty(const Quantities& q, const InputRef& input);
