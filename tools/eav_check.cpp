@@ -52,37 +52,51 @@ int Width(const EnsdfFieldColumns& c) { return c.last - c.first + 1; }
 
 // What the characterisation of a branch says of it; each a bit of `tags`.
 enum Tag {
-  TagUnique = 1 << 0,        // unique forbidden shape
-  TagNonUnique = 1 << 1,     // forbidden non-unique, taken as allowed
-  TagLowEndpoint = 1 << 2,   // E0 below kLowEndpointKev
-  TagHighZ = 1 << 3,         // daughter Z from kHighZ
-  TagNoUncertainty = 1 << 4, // EAV without its uncertainty
-  TagUncertainQ = 1 << 5,    // u(QP) above 1 % of E0, or QP from systematics
-  TagSeveralParents = 1 << 6,
-  TagDelayed = 1 << 7,       // a data set with delayed particles (ECP, B+A ...)
+  TagUnique = 1 << 0,         // unique forbidden shape
+  TagNonUnique = 1 << 1,      // forbidden non-unique, taken as allowed
+  TagLowEndpoint = 1 << 2,    // E0 below kLowEndpointKev
+  TagHighZ = 1 << 3,          // daughter Z from kHighZ
+  TagNoUncertainty = 1 << 4,  // EAV without its uncertainty
+  TagWithinQ = 1 << 5,        // EAV fits an E0 within 2 u(QP) of ours (or QP from systematics)
+  TagCommonShift = 1 << 6,    // every branch outside in its data set fits the same E0 shift
+  TagFitsAllowed = 1 << 7,    // unique forbidden whose EAV fits the allowed shape
+  TagSeveralParents = 1 << 8,
+  TagDelayed = 1 << 9,  // a data set with delayed particles (ECP, B+A ...)
 };
 const struct {
   int tag;
   const char* name;
 } kTags[] = {
-    {TagUnique, "unique-forbidden"},  {TagNonUnique, "forbidden-non-unique"},
-    {TagLowEndpoint, "E0<100keV"},    {TagHighZ, "Z>=70"},
-    {TagNoUncertainty, "EAV-without-u"}, {TagUncertainQ, "u(Q)>1%E0"},
-    {TagSeveralParents, "several-P"}, {TagDelayed, "delayed-particles"},
+    {TagUnique, "unique-forbidden"},
+    {TagNonUnique, "forbidden-non-unique"},
+    {TagLowEndpoint, "E0<100keV"},
+    {TagHighZ, "Z>=70"},
+    {TagNoUncertainty, "EAV-without-u"},
+    {TagWithinQ, "shift<2u(Q)"},
+    {TagCommonShift, "same-shift-in-data-set"},
+    {TagFitsAllowed, "EAV-fits-allowed-shape"},
+    {TagSeveralParents, "several-P"},
+    {TagDelayed, "delayed-particles"},
 };
 
 // Why a branch got no computed mean.
 enum Skip { SkipNone, SkipLevelText, SkipParentText, SkipNoQ, SkipNoEndpoint, SkipRange };
-const char* const kSkipNames[] = {"", "level energy not a number (+X ...)",
-                                  "parent level not a number (+X ...)", "no QP on the P record",
-                                  "E0 <= 0", "outside the range of the shape"};
+const char* const kSkipNames[] = {"",
+                                  "level energy not a number (+X ...)",
+                                  "parent level not a number (+X ...)",
+                                  "no QP on the P record",
+                                  "E0 <= 0",
+                                  "outside the range of the shape"};
 constexpr int kSkips = 6;
 
 struct Branch {
   std::string where;  // file:line
   std::string nucid, level, un;
   int z = 0, a = 0, order = 0;
+  int dataSet = 0;  // its ordinal in the batch
   double endpoint = 0, eav = 0, uEav = 0, mean = 0;
+  double uQ = 0;
+  double fitted = std::nan("");  // the E0 whose mean is EAV (for those outside)
   int tags = 0;
   int skip = SkipNone;
   bool within = false;
@@ -216,6 +230,7 @@ class Checker : public EnsdfLineSink {
     b.un = std::string(card + un.first - 1, static_cast<size_t>(Width(un)));
     b.z = set_.nucid.z;
     b.a = set_.nucid.mass;
+    b.dataSet = dataSets;
     b.eav = std::nan("");
   }
 
@@ -278,8 +293,7 @@ class Checker : public EnsdfLineSink {
       return;
     }
     b.endpoint = set_.q.value + set_.parentLevel - level - kPairKev;
-    if (set_.q.kind == UncertaintySystematics || set_.q.uncertainty > 0.01 * b.endpoint)
-      b.tags |= TagUncertainQ;
+    b.uQ = set_.q.uncertainty;
     if (!(b.endpoint > 0)) {
       b.skip = SkipNoEndpoint;
       return;
@@ -292,8 +306,66 @@ class Checker : public EnsdfLineSink {
       return;
     }
     b.within = std::fabs(b.mean - b.eav) <= std::max(kTolerance * b.eav, b.uEav);
+    if (!b.within)
+      Explain(b);
   }
+
+  // What E0 the EAV would need, and whether a simpler shape fits it.
+  void Explain(Branch& b)
+  {
+    b.fitted = FittedEndpoint(b.z, b.a, b.eav, b.order);
+    if (std::fabs(b.fitted - b.endpoint) <= 2 * b.uQ || set_.q.kind == UncertaintySystematics)
+      b.tags |= TagWithinQ;
+    if (b.order > 0) {
+      double allowed = BetaPlusMeanEnergyKev(b.z, b.a, b.endpoint, 0);
+      if (std::fabs(allowed - b.eav) <= std::max(kTolerance * b.eav, b.uEav))
+        b.tags |= TagFitsAllowed;
+    }
+  }
+
+  // The mean grows with E0: bisection, on the range of the shape.
+  static double FittedEndpoint(int z, int a, double eav, int order)
+  {
+    double low = 0, high = kBetaLastEndpointKev;
+    if (!(BetaPlusMeanEnergyKev(z, a, high, order) > eav))
+      return std::nan("");
+    for (int i = 0; i < kBisections && high - low > 1e-3; ++i) {
+      double middle = (low + high) / 2;
+      (BetaPlusMeanEnergyKev(z, a, middle, order) < eav ? low : high) = middle;
+    }
+    return (low + high) / 2;
+  }
+  static constexpr int kBisections = 60;  // 30 MeV to below 1 eV takes 35
 };
+
+// A data set whose branches outside all fit about the same E0 shift: the
+// evaluators' EAV were computed with another Q (or parent level) than the
+// one the data set gives now.
+constexpr double kSameShiftKev = 1;      // spread allowed below this shift ...
+constexpr double kSameShiftShare = 0.2;  // ... and this share of it above
+void MarkCommonShifts(std::vector<Branch>& branches)
+{
+  for (size_t i = 0; i < branches.size();) {
+    size_t j = i;
+    double least = INFINITY, most = -INFINITY;
+    int outside = 0;
+    for (; j < branches.size() && branches[j].dataSet == branches[i].dataSet; ++j) {
+      const Branch& b = branches[j];
+      if (b.skip != SkipNone || b.within)
+        continue;
+      ++outside;
+      least = std::min(least, b.fitted - b.endpoint);
+      most = std::max(most, b.fitted - b.endpoint);
+    }
+    const double size = std::max(std::fabs(least), std::fabs(most));
+    const bool same = outside >= 2 && (least > 0) == (most > 0) &&
+                      most - least <= std::max(kSameShiftKev, kSameShiftShare * size);
+    for (size_t k = i; same && k < j; ++k)
+      if (branches[k].skip == SkipNone && !branches[k].within)
+        branches[k].tags |= TagCommonShift;
+    i = j;
+  }
+}
 
 std::string TagText(int tags)
 {
@@ -308,14 +380,17 @@ void PrintBranch(const Branch& b)
 {
   if (b.skip != SkipNone) {
     std::printf("%-22s %-6s %10s %10s %3s %9.6g(%.2g) %10s %8s  skipped: %s [%s]\n",
-                b.where.c_str(), b.nucid.c_str(), b.level.c_str(), "-", b.un.c_str(), b.eav,
-                b.uEav, "-", "-", kSkipNames[b.skip], TagText(b.tags).c_str());
+                b.where.c_str(), b.nucid.c_str(), b.level.c_str(), "-", b.un.c_str(), b.eav, b.uEav,
+                "-", "-", kSkipNames[b.skip], TagText(b.tags).c_str());
     return;
   }
-  std::printf("%-22s %-6s %10s %10.2f %3s %9.6g(%.2g) %10.3f %+7.3f%%  %s [%s]\n",
-              b.where.c_str(), b.nucid.c_str(), b.level.c_str(), b.endpoint, b.un.c_str(), b.eav,
-              b.uEav, b.mean, 100 * (b.mean / b.eav - 1), b.within ? "within" : "OUTSIDE",
-              TagText(b.tags).c_str());
+  std::printf("%-22s %-6s %10s %10.2f %3s %9.6g(%.2g) %10.3f %+7.3f%%  %s [%s]", b.where.c_str(),
+              b.nucid.c_str(), b.level.c_str(), b.endpoint, b.un.c_str(), b.eav, b.uEav, b.mean,
+              100 * (b.mean / b.eav - 1), b.within ? "within" : "OUTSIDE", TagText(b.tags).c_str());
+  if (!b.within)
+    std::printf(" EAV fits E0 = %.1f (%+.1f keV, u(Q) %.2g)", b.fitted, b.fitted - b.endpoint,
+                b.uQ);
+  std::printf("\n");
 }
 
 double Percentile(std::vector<double> v, double fraction)
@@ -340,11 +415,67 @@ void PrintGroup(const char* what, const std::vector<const Branch*>& group)
   std::printf("%s: %zu computed, %d within max(1 %%, u(EAV)) (%.1f %%)\n", what, group.size(),
               within, group.empty() ? 0.0 : 100.0 * within / static_cast<double>(group.size()));
   if (!group.empty())
-    std::printf("  (computed/EAV - 1) in %%: median %+.3f, |.| median %.3f, 90th %.3f, 99th %.3f, "
-                "largest %.3f\n",
-                Percentile(differences, 0.5), Percentile(magnitudes, 0.5),
-                Percentile(magnitudes, 0.9), Percentile(magnitudes, 0.99),
-                Percentile(magnitudes, 1.0));
+    std::printf(
+        "  (computed/EAV - 1) in %%: median %+.3f, |.| median %.3f, 90th %.3f, 99th %.3f, "
+        "largest %.3f\n",
+        Percentile(differences, 0.5), Percentile(magnitudes, 0.5), Percentile(magnitudes, 0.9),
+        Percentile(magnitudes, 0.99), Percentile(magnitudes, 1.0));
+}
+
+// The unique shapes again with every lambda_k 1: how much of their
+// difference is the Coulomb functions' (a comparison, not a choice).
+void PrintLambdaComparison(const std::vector<const Branch*>& unique)
+{
+  beta::Model ones;
+  ones.coulombLambdas = false;
+  int within = 0;
+  std::vector<double> differences;
+  for (const Branch* b : unique) {
+    double mean = beta::MeanEnergyKev(b->z, b->a, b->endpoint, b->order, ones);
+    within += std::fabs(mean - b->eav) <= std::max(kTolerance * b->eav, b->uEav);
+    differences.push_back(100 * (mean / b->eav - 1));
+  }
+  std::printf(
+      "unique forbidden with every lambda_k = 1 instead: %d of %zu within, median "
+      "(computed/EAV - 1) %+.3f %%\n",
+      within, unique.size(), Percentile(differences, 0.5));
+}
+
+// The branches outside, a line per data set: where, how many, the range of
+// the differences and of the E0 shifts that would fit the EAV, and the tags.
+void PrintOutsideByDataSet(const std::vector<Branch>& branches)
+{
+  std::printf(
+      "outside, by data set (first branch; outside of computed; differences; E0 shifts "
+      "fitting EAV; u(Q); tags):\n");
+  for (size_t i = 0; i < branches.size();) {
+    size_t j = i;
+    int outside = 0, computed = 0, tags = 0;
+    double lowDiff = INFINITY, highDiff = -INFINITY, lowShift = INFINITY, highShift = -INFINITY;
+    const Branch* first = nullptr;
+    for (; j < branches.size() && branches[j].dataSet == branches[i].dataSet; ++j) {
+      const Branch& b = branches[j];
+      if (b.skip != SkipNone)
+        continue;
+      ++computed;
+      if (b.within)
+        continue;
+      first = first != nullptr ? first : &b;
+      ++outside;
+      tags |= b.tags;
+      double d = 100 * (b.mean / b.eav - 1), shift = b.fitted - b.endpoint;
+      lowDiff = std::min(lowDiff, d);
+      highDiff = std::max(highDiff, d);
+      lowShift = std::min(lowShift, shift);
+      highShift = std::max(highShift, shift);
+    }
+    if (first != nullptr)
+      std::printf(
+          "  %-22s %-6s %3d of %3d  %+7.2f .. %+7.2f %%  %+8.1f .. %+8.1f keV  %6.3g  [%s]\n",
+          first->where.c_str(), first->nucid.c_str(), outside, computed, lowDiff, highDiff,
+          lowShift, highShift, first->uQ, TagText(tags).c_str());
+    i = j;
+  }
 }
 
 void PrintSummary(const Checker& c)
@@ -367,9 +498,10 @@ void PrintSummary(const Checker& c)
       std::printf("  not computed, %s: %d\n", kSkipNames[i], skips[i]);
   PrintGroup("allowed and non-unique forbidden (allowed shape)", shaped);
   PrintGroup("unique forbidden", unique);
-  std::printf("outside: %zu; what they have in common (share among those outside, among all "
-              "computed):\n",
-              outside.size());
+  std::printf(
+      "outside: %zu; what they have in common (share among those outside, among all "
+      "computed):\n",
+      outside.size());
   const size_t computed = shaped.size() + unique.size();
   for (const auto& t : kTags) {
     int among = 0, all = 0;
@@ -387,6 +519,8 @@ void PrintSummary(const Checker& c)
               static_cast<int>(std::count_if(outside.begin(), outside.end(),
                                              [](const Branch* b) { return b->tags == 0; })),
               outside.size());
+  PrintLambdaComparison(unique);
+  PrintOutsideByDataSet(c.branches);
 }
 
 bool ReadFile(Checker& checker, const std::string& path)
@@ -467,6 +601,7 @@ int main(int argc, char** argv)
   Checker checker;
   for (const std::string& path : paths)
     ok = ReadFile(checker, path) && ok;
+  MarkCommonShifts(checker.branches);
   if (!summaryOnly) {
     std::printf("%-22s %-6s %10s %10s %3s %13s %10s %8s  verdict [what it has]\n", "file:line",
                 "NUCID", "level", "E0 (keV)", "UN", "EAV(u)", "computed", "diff");

@@ -47,6 +47,7 @@ struct Shape {
   double w0 = 0, t0 = 0;
   int order = 0;
   bool finiteSize = true;
+  bool coulombLambdas = true;
 };
 
 double LogFactorial(int n) { return std::lgamma(n + 1.0); }
@@ -78,10 +79,15 @@ double LogFiniteSize(const Shape& s, double w)
   return std::log(l0);
 }
 
-// ln lambda_k = ln (F_{k-1} / F_0); the exp(pi y) of both cancels.
+// ln lambda_k = ln (F_{k-1} / F_0); the exp(pi y) of both cancels. The
+// amplitudes of a point nucleus taken at R would carry a further factor
+// (k + g_k) / (2k) (for k = 1 the (1 + g) / 2 of the classic Fermi
+// function); with a nucleus of finite size that factor gives way to L0
+// and its analogues, close to 1, so F_0 and F_{k-1} are both taken in the
+// convention in which L0 above is written.
 double LogLambda(const Shape& s, int k, double p, double w)
 {
-  if (k == 1)
+  if (k == 1 || !s.coulombLambdas)
     return 0;
   const double g1 = std::sqrt(1 - s.aZ * s.aZ);
   const double gk = std::sqrt(k * k - s.aZ * s.aZ);
@@ -90,8 +96,7 @@ double LogLambda(const Shape& s, int k, double p, double w)
   return 2 * std::log(kk) + (k - 1) * std::log(4.0) +
          2 * (gk - k - g1 + 1) * std::log(2 * p * s.radius) +
          2 * (beta::LogAbsGamma(gk, y) - beta::LogAbsGamma(g1, y)) +
-         2 * (std::lgamma(2 * g1 + 1) - std::lgamma(2 * gk + 1)) +
-         std::log((k + gk) / (k * (1 + g1)));
+         2 * (std::lgamma(2 * g1 + 1) - std::lgamma(2 * gk + 1));
 }
 
 // ln C: the unique-forbidden shape factor (0 for an allowed shape).
@@ -187,6 +192,7 @@ Shape MakeShape(int z, int a, double endpointKev, int order, const beta::Model& 
   s.w0 = 1 + s.t0;
   s.order = order;
   s.finiteSize = model.finiteSize;
+  s.coulombLambdas = model.coulombLambdas;
   return s;
 }
 

@@ -23,11 +23,16 @@
 //   C   1 for an allowed branch (and for every non-unique forbidden one);
 //       for a unique forbidden branch of order n (1, 2, 3) the sum
 //       sum_{k=1}^{n+1} lambda_k p^(2(k-1)) q^(2(n+1-k)) / ((2k-1)! (2(n-k)+3)!)
-//       with q = W0 - W and lambda_k = F_{k-1} / F_0 the Coulomb functions
-//       of a point nucleus at radius R (Behrens and Jaenecke,
-//       Landolt-Boernstein I/4, 1969): F_{k-1} = [k (2k-1)!!]^2 4^k
-//       (2pR)^(2(g_k - k)) exp(pi y) |Gamma(g_k + iy)|^2 / Gamma(2 g_k + 1)^2
-//       (k + g_k) / (2k), g_k = sqrt(k^2 - (aZ)^2); lambda_k -> 1 as Z -> 0.
+//       with q = W0 - W and lambda_k = F_{k-1} / F_0 the generalised
+//       Fermi functions at radius R in the approximation of the leading
+//       power of r (Behrens and Jaenecke, Landolt-Boernstein I/4, 1969):
+//       F_{k-1} = [k (2k-1)!!]^2 4^k (2pR)^(2(g_k - k)) exp(pi y)
+//       |Gamma(g_k + iy)|^2 / Gamma(2 g_k + 1)^2, g_k = sqrt(k^2 - (aZ)^2),
+//       which is F0 above for k = 1; lambda_k -> 1 as Z -> 0. The point
+//       nucleus's factor (k + g_k) / (2k) is not applied, as (1 + g) / 2 is
+//       not for k = 1: with a nucleus of finite size L0 stands in its place.
+//       (Applied, it raises lambda_2 by 8 % at Z = 80 and the unique means
+//       by up to 1 %.)
 // Constant factors cancel in the mean, so F0 and L0 need not be normalised.
 //
 // Left out, with the rough size of each on the mean energy: the radiative
@@ -66,11 +71,14 @@ namespace beta {
 double LogAbsGamma(double x, double y);
 
 // Which parts of the shape a mean is computed with; the tests switch them
-// off one at a time. `panels` 0 integrates until the mean is settled to
-// kMeanTolerance; a positive count uses that many Gauss-Legendre panels.
+// off one at a time. `coulombLambdas` false takes every lambda_k as 1, the
+// cruder form of the unique shapes that some tables use (for comparison).
+// `panels` 0 integrates until the mean is settled to kMeanTolerance; a
+// positive count uses that many Gauss-Legendre panels.
 struct Model {
   bool finiteSize = true;
   bool screening = true;
+  bool coulombLambdas = true;
   int panels = 0;
 };
 

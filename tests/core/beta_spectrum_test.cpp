@@ -94,6 +94,14 @@ TEST(BetaSpectrum, UniqueShapesWithoutCoulombFieldMatchTheirPolynomials)
   }
   // A unique shape weighs the high energies more: its mean is above the allowed one.
   EXPECT_GT(BetaPlusMeanEnergyKev(0, 1, 1000, 1), BetaPlusMeanEnergyKev(0, 1, 1000, 0));
+  // The Coulomb functions lambda_k leave 1 smoothly as the charge grows:
+  // a wrong factor in them would show at once, even for hydrogen.
+  beta::Model ones;
+  ones.coulombLambdas = false;
+  for (int order = 1; order <= 3; ++order) {
+    const double plain = beta::MeanEnergyKev(1, 2, 800, order, ones);
+    EXPECT_NEAR(BetaPlusMeanEnergyKev(1, 2, 800, order), plain, 1e-3 * plain) << order;
+  }
 }
 
 TEST(BetaSpectrum, IntegrationConvergesToWithinItsTolerance)
