@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan compare ensdf-table bench fuzz format-check lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare ensdf-table eav-check bench fuzz format-check lint coverage install clean
 
 all: build
 
@@ -73,6 +73,17 @@ ensdf-table: $(BUILD)/CMakeCache.txt
 	@echo "$$(grep -c '^Warning: ' $(OUT)/ensdf-table.log) warning lines in $(OUT)/ensdf-table.log"
 	@/usr/bin/python3 tests/table/check_csv_pandas.py $(BUILD)/tarvelin-table data $(OUT)/ensdf-table.csv; \
 	  s=$$?; [ $$s -eq 77 ] && echo "pandas check skipped"; [ $$s -eq 0 ] || [ $$s -eq 77 ]
+
+# The beta+ mean energies of the spectrum shape against the EAV of every
+# E record with IB > 0 in the ENSDF files of ENSDF=DIR: a line per branch
+# in $(OUT)/eav-check.txt, the summary shown.
+eav-check: $(BUILD)/CMakeCache.txt
+	@[ -n "$(ENSDF)" ] && [ -d "$(ENSDF)" ] || { echo "make eav-check ENSDF=DIR [OUT=DIR]: ENSDF names a folder of ENSDF files" >&2; exit 2; }
+	cmake --build $(BUILD) --target eav-check -j $(JOBS)
+	mkdir -p $(OUT)
+	$(BUILD)/eav-check $(ENSDF) > $(OUT)/eav-check.txt
+	@sed -n '/^Summary/,$$p' $(OUT)/eav-check.txt
+	@echo "every branch: $(OUT)/eav-check.txt"
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON

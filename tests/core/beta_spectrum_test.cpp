@@ -153,6 +153,34 @@ TEST(BetaSpectrum, EachCorrectionMovesTheMeanTheWayItsPhysicsDoes)
   EXPECT_GT(shielded, 0.99 * point);
 }
 
+TEST(BetaSpectrum, AgreesWithTheMeanEnergiesOfEstablishedBranches)
+{
+  // EAV of ENSDF 2023 (ensdf-2023/Annn.ens, the data set and its E record
+  // named), E0 = QP + E(parent level) - E(level) - 2 m_e c^2 from the same
+  // data set; agreement within max(1 %, u(EAV)), the check of eav-check.
+  struct Case {
+    const char* source;
+    int z, a;
+    double e0;
+    int order;
+    double eav, uEav;
+  };
+  const Case cases[] = {
+      {"A018 18F B+ DECAY, g.s.", 8, 18, 633.50, 0, 249.8, 0.3},
+      {"A022 22NA EC DECAY, 1274.53 level", 10, 22, 546.67, 0, 216.012, 0.076},
+      {"A026 26AL EC DECAY (7.17E+5 Y), 1808.72 level (2U)", 12, 26, 1173.42, 2, 543.29, 0},
+      {"A039 39CA EC DECAY (860.3 MS), 2814 level (1U)", 19, 39, 2688.5, 1, 1221.69, 0.29},
+      {"A064 64CU EC DECAY, g.s.", 28, 64, 652.62, 0, 278.008, 0.09},
+      {"A068 68GA EC DECAY, g.s.", 30, 68, 1899.10, 0, 836.02, 0.56},
+      {"A188 188IR EC DECAY, 789.96 level (1U)", 76, 188, 980.04, 1, 468.5, 3.9},
+      {"A190 190AU EC DECAY, g.s.", 78, 190, 3451.00, 0, 1557.9, 1.9},
+  };
+  for (const Case& c : cases) {
+    const double mean = BetaPlusMeanEnergyKev(c.z, c.a, c.e0, c.order);
+    EXPECT_NEAR(mean, c.eav, std::fmax(0.01 * c.eav, c.uEav)) << c.source;
+  }
+}
+
 TEST(BetaSpectrum, OutsideTheRangeIsNotANumber)
 {
   struct Case {
