@@ -176,6 +176,7 @@ class Inputs(Mapping[str, Input]):
             new_value, uncertainty = value
         else:
             new_value, uncertainty = value, self._core.get_input(name)[1]
+        self._core.own_inputs()  # the results computed before keep theirs
         self._core.set_input(name, float(new_value), float(uncertainty))
 
     def __iter__(self) -> Iterator[str]:

@@ -187,7 +187,10 @@ struct Nuclide {
   bool relative = false;
   std::vector<std::string> warnings, notes;
   std::string shellData, lineEnergies;
-  std::shared_ptr<Quantities> q;  // the inputs and, unless `dirty`, their results
+  // The inputs and, unless `dirty`, their results; shared with the
+  // nuclides computed from it (compute()) until an input is written, which
+  // OwnInputs makes its own first.
+  std::shared_ptr<Quantities> q;
   std::vector<table::Energy> energies;
   bool energiesKnown = false;
   std::shared_ptr<const unc::Budget> budget;  // of the results, once made
@@ -930,15 +933,23 @@ py::list NuclideTable(Nuclide& n, const std::string& kindName,
   return writer.Take();
 }
 
-// The nuclide computed: a copy of its inputs as they are now, calculated.
-// Its energies and its budget are made when first asked for.
-Nuclide Compute(const Nuclide& n)
+// The nuclide computed: its inputs as they are now, calculated where one
+// was changed, shared with it until it changes one again. Its energies
+// and its budget are made when first asked for.
+Nuclide Compute(Nuclide& n)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
-  Nuclide computed = n.Copy();
-  computed.dirty = true;
-  Recompute(computed);
-  return computed;
+  Recompute(n);
+  return n;
+}
+
+// The nuclide's inputs its own (not shared with a computed nuclide), so
+// that one can be written.
+void OwnInputs(Nuclide& n)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  if (n.q.use_count() > 1)
+    n.q = std::make_shared<Quantities>(*n.q);
 }
 
 // The nuclide with the shell data of `path` in place of its own (its file
@@ -1064,6 +1075,7 @@ PYBIND11_MODULE(_core, m)
              UncertaintyOf(*n.q, input) = uncertainty;
              n.dirty = true;
            })
+      .def("own_inputs", &OwnInputs)
       .def("results", &ResultsOf)
       .def("table",
            [](Nuclide& n, const std::string& kind, const std::vector<std::string>& quantities,
