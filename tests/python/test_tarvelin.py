@@ -19,6 +19,11 @@ ALL_INPUTS = EXAMPLES + ENSDF
 RATIOS = {"x", "y", "r", "u", "v"}  # the K-shell ratios the results divide by
 
 
+def assert_same_frame(mine, program):
+    assert_frame_equal(mine, program, check_exact=True)  # says where they differ
+    assert mine.equals(program)
+
+
 def test_inputs_are_shipped():
     assert len(EXAMPLES) >= 7 and len(ENSDF) >= 2
 
@@ -31,7 +36,7 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
         warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
         nuclides = tarvelin.read(path)
         frame = tarvelin.table([path])
-    assert_frame_equal(frame, cli_frame(text), check_exact=True)
+    assert_same_frame(frame, cli_frame(text))
     # compute() gives the doubles themselves, not through a CSV text.
     seen = 0
     for n in nuclides:
@@ -43,8 +48,7 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
             assert (value.value, value.uncertainty, value.uncertainty_classic) == (
                 float(r["value"]), float(r["uncertainty"]), float(r["uncertainty_classic"]))
             seen += 1
-        assert_frame_equal(results.frame(), cli_frame(text).query("index == @n.index").reset_index(drop=True),
-                           check_exact=True)
+        assert_same_frame(results.frame(), cli_frame(text).query("index == @n.index").reset_index(drop=True))
     assert seen == len(rows) > 0
 
 
@@ -56,11 +60,6 @@ TABLES = [
      lambda r: r.monte_carlo(1000, seed=7)),
     ("radiations", ["--radiations"], {"radiations": True}, lambda r: r.radiations()),
 ]
-
-
-def assert_same_frame(mine, program):
-    assert_frame_equal(mine, program, check_exact=True)  # says where they differ
-    assert mine.equals(program)
 
 
 @pytest.mark.parametrize("path", ALL_INPUTS, ids=os.path.basename)
