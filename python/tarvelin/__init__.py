@@ -351,6 +351,12 @@ def monte_carlo(
     return compute(nuclide).monte_carlo(trials, seed, threads, quantities)
 
 
+# The tables that take the results table's place, by their keyword of
+# table() (and method of Results), with tarvelin-table's option for each;
+# the compiled part has one entry for each of them and for the results.
+_TABLE_OPTIONS = {"budget": "--budget", "monte_carlo": "--mc", "radiations": "--radiations"}
+
+
 def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
     """compute(nuclide).radiations(): the radiation list as a DataFrame."""
     return compute(nuclide).radiations()
@@ -384,18 +390,13 @@ def table(
     names = [os.fspath(p) for p in paths]
     if errors not in ("raise", "warn"):
         raise ValueError("errors: 'raise' or 'warn', not %r" % (errors,))
-    asked = [option for option, given in (("--budget", budget), ("--mc", monte_carlo is not None),
-                                          ("--radiations", radiations)) if given]
+    given = {"budget": budget, "monte_carlo": monte_carlo is not None, "radiations": radiations}
+    asked = [kind for kind in _TABLE_OPTIONS if given[kind]]
     if len(asked) > 1:
-        raise Error("%s each make a CSV table of their own; give one of them" % " and ".join(asked))
-    kind, adaptive, trials = "results", False, 0
-    if budget:
-        kind = "budget"
-    elif monte_carlo is not None:
-        kind = "monte_carlo"
-        adaptive, trials = _trials(monte_carlo)
-    elif radiations:
-        kind = "radiations"
+        raise Error("%s each make a CSV table of their own; give one of them"
+                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked))
+    kind = asked[0] if asked else "results"
+    adaptive, trials = _trials(monte_carlo) if kind == "monte_carlo" else (False, 0)
     columns, lines, failures, _notes = _core.table(
         names, _shell(shell_data), _package_data(), kind, list(quantities or []), ensdf, relative,
         trials, adaptive, seed, threads,

@@ -76,6 +76,13 @@ def test_tables_equal_the_programs_csv(path, kind, options, keywords, of_results
     assert_same_frame(one_by_one, program)
 
 
+def test_every_table_of_the_compiled_part_is_offered():
+    kinds = set(tarvelin._core.table_names())
+    assert kinds == {"results", *tarvelin._TABLE_OPTIONS}
+    assert all(callable(getattr(tarvelin.Results, kind, None)) for kind in tarvelin._TABLE_OPTIONS)
+    assert {kind for kind, *_rest in TABLES} == set(tarvelin._TABLE_OPTIONS)  # each one tested above
+
+
 def test_tables_keep_the_programs_options():
     paths = [EXAMPLES[0], ENSDF[0]]
     with warnings.catch_warnings():
