@@ -35,16 +35,19 @@ Tables (pandas)
   the field is empty), counts and flags int64.
 
 Cost
-  compute() copies the nuclide's inputs and calculates them; the
-  uncertainties (the budget with the correlated inputs) are made when a
-  result is first looked at, the energies and the tables when asked for.
+  compute() calculates the nuclide's inputs where one was changed since it
+  last did (else the results are those known) and keeps them apart from
+  later changes; the uncertainties (the budget with the correlated inputs)
+  are made when a result is first looked at, the energies and the tables
+  when asked for.
 
 Atomic data
     The shell data TARVELIN.101 are found as the programs find them: the file
     given (shell_data=), else TARVELIN.101 in the working directory, else the
     file named by TARVELIN_SHELL_DATA, else the installed copy (the package's
     own, or <prefix>/share/tarvelin/data of `make install`). The line
-    energies TARVELIN.LIN are taken from beside them.
+    energies TARVELIN.LIN are taken from beside them, the binding energies
+    TARVELIN.BND (of the radiations) from beside those.
 
 Errors and warnings
     A file that cannot be read, shell data not found, a faulty option: the
