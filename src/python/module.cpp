@@ -197,6 +197,8 @@ struct Nuclide {
   std::vector<table::BetaPlusFeeding> betaPlus;
   std::vector<unc::InputRef> inputs;
   bool dirty = false;
+  // The last compute() of it, while no input has changed since.
+  std::shared_ptr<Nuclide> computed;
 
   Nuclide Copy() const
   {
@@ -935,12 +937,18 @@ py::list NuclideTable(Nuclide& n, const std::string& kindName,
 
 // The nuclide computed: its inputs as they are now, calculated where one
 // was changed, shared with it until it changes one again. Its energies
-// and its budget are made when first asked for.
-Nuclide Compute(Nuclide& n)
+// and its budget are made when first asked for, and kept: until an input
+// changes, every compute() gives this same one.
+std::shared_ptr<Nuclide> Compute(Nuclide& n)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
-  Recompute(n);
-  return n;
+  if (n.dirty || !n.computed) {
+    Recompute(n);
+    auto computed = std::make_shared<Nuclide>(n);
+    computed->computed.reset();  // no chain of the earlier ones
+    n.computed = computed;
+  }
+  return n.computed;
 }
 
 // The nuclide's inputs its own (not shared with a computed nuclide), so
@@ -1040,7 +1048,7 @@ PYBIND11_MODULE(_core, m)
   static py::exception<std::exception> error(m, "Error");
   errorType = error.ptr();
 
-  py::class_<Nuclide>(m, "Nuclide")
+  py::class_<Nuclide, std::shared_ptr<Nuclide>>(m, "Nuclide")
       .def_readonly("name", &Nuclide::name)
       .def_readonly("source", &Nuclide::source)
       .def_readonly("index", &Nuclide::index)

@@ -150,6 +150,17 @@ def test_inputs_are_changed_on_their_nuclide_alone():
     assert after["pKAlpha1"].value != before["pKAlpha1"].value
     assert before["pKAlpha1"] == tarvelin.compute(twin)["pKAlpha1"]  # the copy and the earlier results kept
     assert after["NK"].value < before["NK"].value  # fewer K captures, fewer K vacancies
+    # Computed again with nothing changed: the same results; a change after
+    # them leaves them as they were, its own results follow it.
+    assert tarvelin.compute(n)._core is after._core
+    again = tarvelin.compute(n).frame()
+    n.inputs["OmegaK"] = (0.6, 0.01)
+    assert tarvelin.compute(n)["NK"] == after["NK"]  # OmegaK does not move the vacancies
+    assert tarvelin.compute(n)["pKAlpha1"].value > after["pKAlpha1"].value
+    assert_same_frame(after.frame(), again)
+    n.inputs[name] = value
+    n.inputs["OmegaK"] = before._core.get_input("OmegaK")
+    assert_same_frame(tarvelin.compute(n).frame(), before.frame())
 
 
 def test_shell_data_given_replaces_the_shell_inputs(tmp_path):
