@@ -126,17 +126,13 @@ def _warn(lines: Iterable[str], stacklevel: int = 3) -> None:
 
 def _columns_frame(columns: List[Tuple[str, object]]) -> "pandas.DataFrame":
     """A table as the core hands it over, (name, column) in the order of
-    the CSV header, as a DataFrame: the numbers as numpy arrays of the
-    core's doubles (NaN where the CSV field is empty) and whole numbers,
-    the texts as lists of strings (object columns, as read_csv makes them,
-    even when the table has no rows)."""
-    import numpy
+    the CSV header, each a numpy array made for it: the core's doubles (NaN
+    where the CSV field is empty), whole numbers, or strings as objects
+    (object columns, as read_csv makes them, even when the table has no
+    rows). The arrays are the frame's own, so they are not copied."""
     import pandas
 
-    return pandas.DataFrame(
-        {name: numpy.array(column, dtype=object) if isinstance(column, list) else column for name, column in columns},
-        columns=[name for name, _column in columns],
-    )
+    return pandas.DataFrame(dict(columns), columns=[name for name, _column in columns], copy=False)
 
 
 class Value(NamedTuple):

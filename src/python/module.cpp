@@ -363,6 +363,9 @@ py::tuple Read(const std::string& path, const py::object& shellData,
   return py::make_tuple(nuclides, fileWarnings);
 }
 
+// A text column: one Python string a row, shared among the rows of a case.
+using Texts = std::vector<py::str>;
+
 // The columns of one table as they are filled, named and ordered as the
 // CSV writer's header for it: numbers (NaN where the CSV field is empty),
 // whole numbers and texts. A filler asks for each column by name once; a
@@ -381,7 +384,7 @@ class Columns {
     }
   }
 
-  py::list& Text(const char* name) { return Bind(name, Kind::kText).texts; }
+  Texts& Text(const char* name) { return Bind(name, Kind::kText).texts; }
   std::vector<double>& Real(const char* name) { return Bind(name, Kind::kReal).reals; }
   std::vector<std::int64_t>& Integer(const char* name)
   {
@@ -392,8 +395,8 @@ class Columns {
     return Bind(name, Kind::kUnsigned).naturals;
   }
 
-  // (name, column) in the order of the header: a numpy array of the
-  // numbers, a list of the texts.
+  // (name, column) in the order of the header, each a numpy array: of
+  // the numbers, or of the texts as Python objects (as pandas holds them).
   py::list Take()
   {
     py::list columns;
@@ -410,7 +413,7 @@ class Columns {
   struct Entry {
     std::string name;
     Kind kind = Kind::kUnbound;
-    py::list texts;
+    Texts texts;
     std::vector<double> reals;
     std::vector<std::int64_t> integers;
     std::vector<std::uint64_t> naturals;
@@ -438,13 +441,24 @@ class Columns {
     return array;
   }
 
+  // The texts as an array of objects, filled here: numpy would look into
+  // each string of a list for a sequence.
+  static py::array ObjectsOf(const Texts& texts)
+  {
+    py::array array(py::dtype("O"), static_cast<py::ssize_t>(texts.size()));
+    auto** slots = static_cast<PyObject**>(array.mutable_data());  // all null when made
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      slots[i] = py::object(texts[i]).release().ptr();
+    return array;
+  }
+
   // Unsigned numbers as pandas reads them from a CSV: signed 64 bits
   // where every one fits, else unsigned.
   static py::object Object(const Entry& e)
   {
     switch (e.kind) {
       case Kind::kText:
-        return e.texts;
+        return ObjectsOf(e.texts);
       case Kind::kReal:
         return ArrayOf(e.reals);
       case Kind::kInteger:
@@ -514,29 +528,29 @@ class ResultsFiller : public Filler {
       const table::Result& r = results[i];
       const double classic = q.*r.uncertainty;
       const table::Energy& e = c.energies[i];
-      file_.append(file);
+      file_.push_back(file);
       index_.push_back(c.index);
-      quantity_.append(names_[i]);
-      parent_.append(parent);
-      daughter_.append(daughter);
+      quantity_.push_back(names_[i]);
+      parent_.push_back(parent);
+      daughter_.push_back(daughter);
       z_.push_back(q.Z);
-      mode_.append(mode);
-      title_.append(title);
+      mode_.push_back(mode);
+      title_.push_back(title);
       value_.push_back(q.*r.value);
       uncertainty_.push_back(table::BestUncertainty(c, i, classic));
       classic_.push_back(classic);
-      unit_.append(unit);
+      unit_.push_back(unit);
       energy_.push_back(e.known && e.hasMean ? e.mean : kMissing);
       low_.push_back(e.known ? e.low : kMissing);
       high_.push_back(e.known ? e.high : kMissing);
-      shellDataColumn_.append(shellData_);
-      lineEnergiesColumn_.append(lineEnergies_);
+      shellDataColumn_.push_back(shellData_);
+      lineEnergiesColumn_.push_back(lineEnergies_);
     }
   }
 
  private:
   const table::Batch& batch_;
-  py::list &file_, &quantity_, &parent_, &daughter_, &mode_, &title_, &unit_, &shellDataColumn_,
+  Texts &file_, &quantity_, &parent_, &daughter_, &mode_, &title_, &unit_, &shellDataColumn_,
       &lineEnergiesColumn_;
   std::vector<std::int64_t>&index_, &z_;
   std::vector<double>&value_, &uncertainty_, &classic_, &energy_, &low_, &high_;
@@ -578,9 +592,9 @@ class BudgetFiller : public Filler {
       const unc::ResultBudget& result = budget.results[r];
       const py::str quantity(unc::kResults[r].name);
       auto row = [&](const py::str& input, double sensitivity, double contribution, double share) {
-        nuclide_.append(nuclide);
-        quantity_.append(quantity);
-        input_.append(input);
+        nuclide_.push_back(nuclide);
+        quantity_.push_back(quantity);
+        input_.push_back(input);
         sensitivity_.push_back(sensitivity);
         contribution_.push_back(contribution);
         share_.push_back(share);
@@ -598,7 +612,7 @@ class BudgetFiller : public Filler {
 
  private:
   const table::Batch& batch_;
-  py::list &nuclide_, &quantity_, &input_;
+  Texts &nuclide_, &quantity_, &input_;
   std::vector<double>&sensitivity_, &contribution_, &share_, &uncertainty_, &budgetUncertainty_;
   std::vector<std::int64_t>& differs_;
 };
@@ -640,8 +654,8 @@ class MonteCarloFiller : public Filler {
         continue;
       const unc::ResultBudget& first = c.budget->results[r];
       const unc::McResult& result = mc.results[r];
-      nuclide_.append(nuclide);
-      quantity_.append(py::str(unc::kResults[r].name));
+      nuclide_.push_back(nuclide);
+      quantity_.push_back(py::str(unc::kResults[r].name));
       value_.push_back(first.value);
       uncertainty_.push_back(first.uncertainty);
       budgetUncertainty_.push_back(first.budgetUncertainty);
@@ -662,7 +676,7 @@ class MonteCarloFiller : public Filler {
 
  private:
   const table::Batch& batch_;
-  py::list &nuclide_, &quantity_;
+  Texts &nuclide_, &quantity_;
   std::vector<double>&value_, &uncertainty_, &budgetUncertainty_, &mean_, &sd_, &low_, &high_,
       &sdRatio_, &sdRatioBudget_;
   std::vector<std::int64_t>&sdFlag_, &sdBudgetFlag_, &meanFlag_;
@@ -697,11 +711,11 @@ class RadiationsFiller : public Filler {
         unit(c.relative ? "relative" : table::kResultUnit);
     for (const table::Radiation& r : c.radiations) {
       const bool range = r.hasRange || r.hasEnergy;
-      file_.append(file);
+      file_.push_back(file);
       index_.push_back(c.index);
-      nuclide_.append(nuclide);
-      type_.append(py::str(r.type));
-      label_.append(py::str(r.label));
+      nuclide_.push_back(nuclide);
+      type_.push_back(py::str(r.type));
+      label_.push_back(py::str(r.label));
       energy_.push_back(r.hasEnergy ? r.energy : kMissing);
       uEnergy_.push_back(r.hasEnergy ? r.uEnergy : kMissing);
       low_.push_back(range ? r.low : kMissing);
@@ -710,17 +724,17 @@ class RadiationsFiller : public Filler {
       uIntensity_.push_back(r.uIntensity);
       perDecay_.push_back(r.hasEnergy ? r.energyPerDecay : kMissing);
       uPerDecay_.push_back(r.hasEnergy ? r.uEnergyPerDecay : kMissing);
-      unit_.append(unit);
+      unit_.push_back(unit);
     }
   }
 
  private:
-  py::list& file_;
+  Texts& file_;
   std::vector<std::int64_t>& index_;
-  py::list &nuclide_, &type_, &label_;
+  Texts &nuclide_, &type_, &label_;
   std::vector<double>&energy_, &uEnergy_, &low_, &high_, &intensity_, &uIntensity_, &perDecay_,
       &uPerDecay_;
-  py::list& unit_;
+  Texts& unit_;
 };
 
 // What a table's rows need of a case after its run, besides its results.
