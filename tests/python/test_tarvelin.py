@@ -1,7 +1,6 @@
 # The Python package against the programs: the same numbers to the last
-# bit, inputs that change results as the budget says, errors as exceptions,
-# warnings as Python warnings, and a batch.
-import io
+# bit in every table, inputs that change results as the budget says,
+# errors as exceptions, warnings as Python warnings, and a batch.
 import math
 import os
 import shutil
