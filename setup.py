@@ -1,7 +1,7 @@
 """The build of the Python package: CMake builds the module tarvelin._core
 from this project, with the project's own flags and static libraries (as
 `make` builds them), and the wheel takes it, with the package's Python files
-and a copy of the shell data and line energies (tarvelin/data)."""
+and a copy of the atomic data files (tarvelin/data)."""
 
 import os
 import re
@@ -37,7 +37,10 @@ class CMakeBuild(build_ext):
         shutil.copy2(built, target)
         data = target.parent / "data"
         data.mkdir(exist_ok=True)
-        for name in ("TARVELIN.101", "TARVELIN.LIN"):
+        # The data the programs find beside the shell data: the line energies,
+        # the common factor of table 2 (without which the uncertainties would
+        # not be the programs') and the binding energies of the radiations.
+        for name in ("TARVELIN.101", "TARVELIN.LIN", "TARVELIN.COR", "TARVELIN.BND"):
             shutil.copy2(ROOT / "data" / name, data / name)
 
 

@@ -11,6 +11,7 @@ Reading and computing
     n = tarvelin.read("Fe-55.dat")[0]       # or the nuclide of a nuclide file
     r = tarvelin.compute(n)                 # Results: r["pKAlpha1"].value, .uncertainty
     r.frame()                               # the results as a DataFrame
+    r.radiations()                          # the radiation list as a DataFrame
 
 Changing an input
     n.inputs["pK[0]"]                       # Input(value=..., uncertainty=...)
@@ -26,14 +27,27 @@ Tables (pandas)
     tarvelin.table(paths)                   # tarvelin-table -f csv over a batch
     tarvelin.table(paths, budget=True)      # ... --budget -f csv
     tarvelin.table(paths, monte_carlo=10**5)# ... --mc 100000 -f csv
-    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5)
+    tarvelin.table(paths, radiations=True)  # ... --radiations -f csv
+    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n)
+  Every table has the columns of the program's CSV, in its order, and the
+  numbers are the core's doubles (no text between): text columns are
+  strings (empty where the CSV field is empty), numbers float64 (NaN where
+  the field is empty), counts and flags int64.
+
+Cost
+  compute() calculates the nuclide's inputs where one was changed since it
+  last did (else the results are those known) and keeps them apart from
+  later changes; the uncertainties (the budget with the correlated inputs)
+  are made when a result is first looked at, the energies and the tables
+  when asked for.
 
 Atomic data
     The shell data TARVELIN.101 are found as the programs find them: the file
     given (shell_data=), else TARVELIN.101 in the working directory, else the
     file named by TARVELIN_SHELL_DATA, else the installed copy (the package's
     own, or <prefix>/share/tarvelin/data of `make install`). The line
-    energies TARVELIN.LIN are taken from beside them.
+    energies TARVELIN.LIN are taken from beside them, the binding energies
+    TARVELIN.BND (of the radiations) from beside those.
 
 Errors and warnings
     A file that cannot be read, shell data not found, a faulty option: the
@@ -49,7 +63,6 @@ Threads
 
 from __future__ import annotations
 
-import io
 import os
 import warnings as _warnings
 from pathlib import Path
@@ -84,6 +97,7 @@ __all__ = [
     "budget",
     "compute",
     "monte_carlo",
+    "radiations",
     "read",
     "result_names",
     "table",
@@ -110,39 +124,15 @@ def _warn(lines: Iterable[str], stacklevel: int = 3) -> None:
         _warnings.warn(line, TarvelinWarning, stacklevel=stacklevel)
 
 
-# The text columns of the tables: an empty field there is an empty string
-# (a daughter not known), in every other column a missing number (NaN).
-_TEXT_COLUMNS = frozenset(
-    "file quantity parent daughter mode title unit shell_data line_energies nuclide input".split()
-)
-
-
-def _frame(text: str) -> "pandas.DataFrame":
-    """A CSV text of the table library as a DataFrame: every number parsed
-    to the double it was written from (round trip), empty fields of the
-    text columns as empty strings, of the number columns as NaN."""
-    import pandas
-
-    header = text.split("\n", 1)[0].split(",")
-    missing = {column: [""] for column in header if column not in _TEXT_COLUMNS}
-    return pandas.read_csv(
-        io.StringIO(text), float_precision="round_trip", keep_default_na=False, na_values=missing
-    )
-
-
 def _columns_frame(columns: List[Tuple[str, object]]) -> "pandas.DataFrame":
-    """The results table as the core hands it over, (name, column) in the
-    order of the CSV header, as a DataFrame: the numbers as numpy arrays of
-    the core's doubles (NaN where the CSV field is empty), the texts as
-    lists of strings (object columns, as read_csv makes them, even when
-    the table has no rows)."""
-    import numpy
+    """A table as the core hands it over, (name, column) in the order of
+    the CSV header, each a numpy array made for it: the core's doubles (NaN
+    where the CSV field is empty), whole numbers, or strings as objects
+    (object columns, as read_csv makes them, even when the table has no
+    rows). The arrays are the frame's own, so they are not copied."""
     import pandas
 
-    return pandas.DataFrame(
-        {name: numpy.array(column, dtype=object) if isinstance(column, list) else column for name, column in columns},
-        columns=[name for name, _column in columns],
-    )
+    return pandas.DataFrame(dict(columns), columns=[name for name, _column in columns], copy=False)
 
 
 class Value(NamedTuple):
@@ -185,6 +175,7 @@ class Inputs(Mapping[str, Input]):
             new_value, uncertainty = value
         else:
             new_value, uncertainty = value, self._core.get_input(name)[1]
+        self._core.own_inputs()  # the results computed before keep theirs
         self._core.set_input(name, float(new_value), float(uncertainty))
 
     def __iter__(self) -> Iterator[str]:
@@ -242,32 +233,46 @@ class Nuclide:
 class Results(Mapping[str, Value]):
     """The results of a nuclide as computed from its inputs at the time:
     ``results[name]`` is a Value (value, uncertainty); names as
-    result_names(). frame(), budget() and monte_carlo() give its tables."""
+    result_names(). frame(), budget(), monte_carlo() and radiations() give
+    its tables. The uncertainties are made when a result is first looked
+    at, each table when it is asked for."""
 
     def __init__(self, core: "_core.Nuclide") -> None:
         self._core = core  # a copy of its own: later changes of the nuclide leave it as it is
-        self._values = {name: Value(v, u, c) for name, v, u, c in core.results()}
+        self._values: Optional[dict] = None
+
+    def _known(self) -> dict:
+        if self._values is None:
+            self._values = {name: Value(v, u, c) for name, v, u, c in self._core.results()}
+        return self._values
 
     def __getitem__(self, name: str) -> Value:
-        return self._values[name]
+        return self._known()[name]
 
     def __iter__(self) -> Iterator[str]:
-        return iter(self._values)
+        return iter(_RESULT_NAMES)
 
     def __len__(self) -> int:
-        return len(self._values)
+        return len(_RESULT_NAMES)
+
+    def __contains__(self, name: object) -> bool:
+        return name in _RESULT_SET
 
     def __repr__(self) -> str:
-        return "<tarvelin.Results of %r: %d results>" % (self._core.name, len(self._values))
+        return "<tarvelin.Results of %r: %d results>" % (self._core.name, len(self))
+
+    def _table(self, kind: str, quantities: Optional[Sequence[str]], trials: int = 0, adaptive: bool = False,
+               seed: int = _core.default_seed, threads: int = 0) -> "pandas.DataFrame":
+        return _columns_frame(self._core.table(kind, list(quantities or []), trials, adaptive, seed, threads))
 
     def frame(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The results as tarvelin-table -f csv gives them (the same columns
         and numbers); `quantities` limits the rows as --quantities does."""
-        return _frame(self._core.csv("results", list(quantities or []), 0, False, 1, 0))
+        return self._table("results", quantities)
 
     def budget(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The uncertainty budget, as tarvelin-table --budget -f csv."""
-        return _frame(self._core.csv("budget", list(quantities or []), 0, False, 1, 0))
+        return self._table("budget", quantities)
 
     def monte_carlo(
         self,
@@ -279,7 +284,17 @@ class Results(Mapping[str, Value]):
         """The Monte Carlo check, as tarvelin-table --mc TRIALS -f csv
         (trials a number of trials or "auto")."""
         adaptive, count = _trials(trials)
-        return _frame(self._core.csv("monte_carlo", list(quantities or []), count, adaptive, seed, threads))
+        return self._table("monte_carlo", quantities, count, adaptive, seed, threads)
+
+    def radiations(self) -> "pandas.DataFrame":
+        """The radiation list (gamma rays, conversion electrons, X-ray lines,
+        Auger groups, beta+ and annihilation), as tarvelin-table
+        --radiations -f csv."""
+        return self._table("radiations", None)
+
+
+_RESULT_NAMES = [name for name, _label in _core.result_names()]
+_RESULT_SET = frozenset(_RESULT_NAMES)
 
 
 def _trials(trials: Union[int, str]) -> Tuple[bool, int]:
@@ -313,7 +328,7 @@ def compute(nuclide: Nuclide, shell_data: Optional[PathLike] = None) -> Results:
     find a file given with -s) take the place of the shell-data inputs it
     has (changed or not)."""
     if shell_data is None:
-        return Results(nuclide._core.copy())
+        return Results(_core.compute(nuclide._core))
     core = _core.with_shell_data(nuclide._core, _shell(shell_data), _package_data())
     _warn(core.warnings[len(nuclide._core.warnings):])
     return Results(core)
@@ -335,11 +350,23 @@ def monte_carlo(
     return compute(nuclide).monte_carlo(trials, seed, threads, quantities)
 
 
+# The tables that take the results table's place, by their keyword of
+# table() (and method of Results), with tarvelin-table's option for each;
+# the compiled part has one entry for each of them and for the results.
+_TABLE_OPTIONS = {"budget": "--budget", "monte_carlo": "--mc", "radiations": "--radiations"}
+
+
+def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
+    """compute(nuclide).radiations(): the radiation list as a DataFrame."""
+    return compute(nuclide).radiations()
+
+
 def table(
     paths: Union[PathLike, Iterable[PathLike]],
     *,
     budget: bool = False,
     monte_carlo: Optional[Union[int, str]] = None,
+    radiations: bool = False,
     seed: int = _core.default_seed,
     threads: int = 0,
     quantities: Optional[Sequence[str]] = None,
@@ -351,7 +378,8 @@ def table(
     """One DataFrame for a batch of files, as `tarvelin-table -f csv`
     writes it: the results (columns file, index, quantity, parent, ...),
     with budget=True the budget (--budget), with monte_carlo=N or "auto"
-    the Monte Carlo check (--mc). The options are the program's: seed,
+    the Monte Carlo check (--mc), with radiations=True the radiation list
+    (--radiations); one of the three at most. The options are the program's: seed,
     threads, quantities (--quantities), shell_data (-s), ensdf, relative.
     A file that gives no nuclide raises Error (errors="raise") or is named
     by a warning and passed over (errors="warn"); either way after the
@@ -361,15 +389,14 @@ def table(
     names = [os.fspath(p) for p in paths]
     if errors not in ("raise", "warn"):
         raise ValueError("errors: 'raise' or 'warn', not %r" % (errors,))
-    if budget and monte_carlo is not None:
-        raise Error("--budget and --mc each make a CSV table of their own; give one of them")
-    kind, adaptive, trials = "results", False, 0
-    if budget:
-        kind = "budget"
-    elif monte_carlo is not None:
-        kind = "monte_carlo"
-        adaptive, trials = _trials(monte_carlo)
-    columns, lines, failures, _notes = _core.table_csv(
+    given = {"budget": budget, "monte_carlo": monte_carlo is not None, "radiations": radiations}
+    asked = [kind for kind in _TABLE_OPTIONS if given[kind]]
+    if len(asked) > 1:
+        raise Error("%s each make a CSV table of their own; give one of them"
+                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked))
+    kind = asked[0] if asked else "results"
+    adaptive, trials = _trials(monte_carlo) if kind == "monte_carlo" else (False, 0)
+    columns, lines, failures, _notes = _core.table(
         names, _shell(shell_data), _package_data(), kind, list(quantities or []), ensdf, relative,
         trials, adaptive, seed, threads,
     )
@@ -378,6 +405,4 @@ def table(
         if errors == "raise":
             raise Error("\n".join(message for _file, message in failures))
         _warn(message for _file, message in failures)
-    # The results come as columns; the budget and the Monte Carlo check as
-    # the CSV writer's text.
-    return _frame(columns) if isinstance(columns, str) else _columns_frame(columns)
+    return _columns_frame(columns)

@@ -3,12 +3,11 @@
 // A thin layer over the libraries the programs are built from: the input
 // layer reads the files (input.h), the run layer fills the shell data and
 // calculates (runner.h), the uncertainty library makes the budget and the
-// Monte Carlo check. The results table is handed over as typed columns in
-// the order of the CSV writer's header (ColumnWriter), the budget and the
-// Monte Carlo check as the CSV writer's text (writers.h), written into
-// memory instead of a file. The numbers are therefore the programs' own, to
-// the last bit; the package (python/tarvelin) makes pandas frames of them
-// and Python warnings of the warnings.
+// Monte Carlo check. Every table is handed over as typed columns named and
+// ordered as the CSV writer's header for it (kTables, ColumnWriter): the
+// numbers are therefore the programs' own doubles, to the last bit; the
+// package (python/tarvelin) makes pandas frames of them and Python
+// warnings of the warnings.
 //
 // The core keeps process-wide state (the shell store, the batch's warning
 // sink, the ENSDF switches): every entry point holds the GIL throughout and
@@ -17,6 +16,8 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "inputs.h"
 #include "montecarlo.h"
 #include "quantity_list.h"
+#include "radiations.h"
 #include "runner.h"
 #include "writers.h"
 
@@ -45,6 +47,7 @@ namespace py = pybind11;
 namespace {
 
 const char kLineEnergiesName[] = "TARVELIN.LIN";
+const char kBindingEnergiesName[] = "TARVELIN.BND";
 
 // Raised with the programs' own messages; the package names it
 // tarvelin.Error.
@@ -93,7 +96,9 @@ struct Atomic {
   table::AtomicData data;
   table::LineEnergies lines;
   bool hasLines = false;
-  std::vector<std::string> problems;  // of the line energies, said with the first nuclide
+  std::string bindingEnergies;  // beside the line energies; empty if none
+  // Of the line and binding energies, said with the first nuclide.
+  std::vector<std::string> problems, bindingProblems;
 };
 
 Atomic& TheAtomic()
@@ -117,6 +122,8 @@ Atomic& LoadAtomic(const std::string& path)
   a.lineEnergies.clear();
   a.hasLines = false;
   a.problems.clear();
+  a.bindingEnergies.clear();
+  a.bindingProblems.clear();
   static DataSearch linesSearch;
   if (Search_Companion(path.c_str(), kLineEnergiesName, &linesSearch)) {
     std::vector<std::string> problems;
@@ -128,6 +135,12 @@ Atomic& LoadAtomic(const std::string& path)
       a.problems = problems;
     }
   }
+  // The binding energies of the radiations table, from beside the line
+  // energies as the program finds them.
+  static DataSearch bindingSearch;
+  if (a.hasLines && Search_Beside(a.lineEnergies.c_str(), kBindingEnergiesName, &bindingSearch) &&
+      a.data.LoadBindingEnergies(bindingSearch.path, a.bindingProblems))
+    a.bindingEnergies = bindingSearch.path;
   // The common factor of table 2, from beside the shell data as the
   // program finds it.
   static DataSearch correlationsSearch;
@@ -165,17 +178,27 @@ std::string FindShellData(const py::object& given, const std::vector<std::string
 }
 
 // One nuclide: a case of the input layer kept after its run, with its
-// inputs (now with the shell data of its element) and its results.
+// inputs (now with the shell data of its element) and its results. The
+// energies and the budget of the results are made when a table first asks
+// for them (a Results of the package is a nuclide computed apart).
 struct Nuclide {
   std::string name, source, parent, daughter, mode, title;
   int index = 0;
   bool relative = false;
   std::vector<std::string> warnings, notes;
   std::string shellData, lineEnergies;
-  std::shared_ptr<Quantities> q;  // the inputs and, unless `dirty`, their results
+  // The inputs and, unless `dirty`, their results; shared with the
+  // nuclides computed from it (compute()) until an input is written, which
+  // OwnInputs makes its own first.
+  std::shared_ptr<Quantities> q;
   std::vector<table::Energy> energies;
+  bool energiesKnown = false;
+  std::shared_ptr<const unc::Budget> budget;  // of the results, once made
+  std::vector<table::BetaPlusFeeding> betaPlus;
   std::vector<unc::InputRef> inputs;
   bool dirty = false;
+  // The last compute() of it, while no input has changed since.
+  std::shared_ptr<Nuclide> computed;
 
   Nuclide Copy() const
   {
@@ -213,6 +236,7 @@ table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
   c.relative = n.relative;
   c.q = std::move(q);
   c.energies = n.energies;
+  c.betaPlus = n.betaPlus;
   return c;
 }
 
@@ -223,10 +247,14 @@ void RunCase(Atomic& atomic, table::Case& c)
   std::string error;
   if (!atomic.data.Run(c, error))
     Fail("cannot read shell data " + atomic.shellData + " for " + c.source + ": " + error);
-  if (!atomic.problems.empty()) {  // said once, with the first nuclide after loading
+  // Said once, with the first nuclide after loading.
+  if (!atomic.problems.empty())
     table::WarnLines(atomic.lineEnergies, table::kLineEnergyKind, atomic.problems, &c.warnings);
-    atomic.problems.clear();
-  }
+  if (!atomic.bindingProblems.empty())
+    table::WarnLines(atomic.bindingEnergies, table::kBindingEnergyKind, atomic.bindingProblems,
+                     &c.warnings);
+  atomic.problems.clear();
+  atomic.bindingProblems.clear();
 }
 
 Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
@@ -246,25 +274,37 @@ Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
   n.lineEnergies = atomic.lineEnergies;
   n.q = std::shared_ptr<Quantities>(c.q.release());
   n.energies = c.energies;
+  n.energiesKnown = true;
+  n.betaPlus = c.betaPlus;
   n.inputs = unc::InputsRead(*n.q);
   return n;
 }
 
 // The results of `n`'s inputs as they are now: calculated again where an
-// input was changed, as the budget calculates its copies.
+// input was changed, as the budget calculates its copies; what was made of
+// the earlier results let go.
 void Recompute(Nuclide& n)
 {
   if (!n.dirty)
     return;
-  Atomic& atomic = LoadAtomic(n.shellData);
   Calculate(*n.q);
+  n.energiesKnown = false;
+  n.budget.reset();
+  n.dirty = false;
+}
+
+// The energies of the results, found once for them.
+void KnowEnergies(Nuclide& n, const Atomic& atomic)
+{
+  if (n.energiesKnown)
+    return;
   if (atomic.hasLines) {
     std::vector<std::string> problems;
     n.energies = table::EnergiesOf(*n.q, atomic.lines, problems);
   } else {
     n.energies.assign(table::Results().size(), table::Energy{});
   }
-  n.dirty = false;
+  n.energiesKnown = true;
 }
 
 // Reads every case of `path` with the ENSDF switches given; the warnings
@@ -323,17 +363,450 @@ py::tuple Read(const std::string& path, const py::object& shellData,
   return py::make_tuple(nuclides, fileWarnings);
 }
 
+// A text column: one Python string a row, shared among the rows of a case.
+using Texts = std::vector<py::str>;
+
+// The columns of one table as they are filled, named and ordered as the
+// CSV writer's header for it: numbers (NaN where the CSV field is empty),
+// whole numbers and texts. A filler asks for each column by name once; a
+// column of the header that no filler asked for, or asked for as two
+// kinds, is a fault of this module, said rather than passed over.
+class Columns {
+ public:
+  Columns(const std::string& table, const std::string& header) : table_(table)
+  {
+    std::size_t at = 0;
+    while (at < header.size() && header[at] != '\n') {
+      const std::size_t end = header.find_first_of(",\n", at);
+      entries_.emplace_back();
+      entries_.back().name = header.substr(at, end - at);
+      at = end < header.size() && header[end] == ',' ? end + 1 : end;
+    }
+  }
+
+  Texts& Text(const char* name) { return Bind(name, Kind::kText).texts; }
+  std::vector<double>& Real(const char* name) { return Bind(name, Kind::kReal).reals; }
+  std::vector<std::int64_t>& Integer(const char* name)
+  {
+    return Bind(name, Kind::kInteger).integers;
+  }
+  std::vector<std::uint64_t>& Unsigned(const char* name)
+  {
+    return Bind(name, Kind::kUnsigned).naturals;
+  }
+
+  // (name, column) in the order of the header, each a numpy array: of
+  // the numbers, or of the texts as Python objects (as pandas holds them).
+  py::list Take()
+  {
+    py::list columns;
+    for (Entry& e : entries_) {
+      if (e.kind == Kind::kUnbound)
+        Fail("the " + table_ + " table's column " + e.name + " is not known to the Python module");
+      columns.append(py::make_tuple(e.name, Object(e)));
+    }
+    return columns;
+  }
+
+ private:
+  enum class Kind { kUnbound, kText, kReal, kInteger, kUnsigned };
+  struct Entry {
+    std::string name;
+    Kind kind = Kind::kUnbound;
+    Texts texts;
+    std::vector<double> reals;
+    std::vector<std::int64_t> integers;
+    std::vector<std::uint64_t> naturals;
+  };
+
+  Entry& Bind(const char* name, Kind kind)
+  {
+    for (Entry& e : entries_)
+      if (e.name == name) {
+        if (e.kind != Kind::kUnbound && e.kind != kind)
+          break;
+        e.kind = kind;
+        return e;
+      }
+    Fail(std::string("the ") + table_ + " table has no column " + name +
+         " as the Python module fills it");
+  }
+
+  template <typename T>
+  static py::array_t<T> ArrayOf(const std::vector<T>& values)
+  {
+    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty())
+      std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
+    return array;
+  }
+
+  // The texts as an array of objects, filled here: numpy would look into
+  // each string of a list for a sequence.
+  static py::array ObjectsOf(const Texts& texts)
+  {
+    py::array array(py::dtype("O"), static_cast<py::ssize_t>(texts.size()));
+    auto** slots = static_cast<PyObject**>(array.mutable_data());  // all null when made
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      slots[i] = py::object(texts[i]).release().ptr();
+    return array;
+  }
+
+  // Unsigned numbers as pandas reads them from a CSV: signed 64 bits
+  // where every one fits, else unsigned.
+  static py::object Object(const Entry& e)
+  {
+    switch (e.kind) {
+      case Kind::kText:
+        return ObjectsOf(e.texts);
+      case Kind::kReal:
+        return ArrayOf(e.reals);
+      case Kind::kInteger:
+        return ArrayOf(e.integers);
+      default:
+        break;
+    }
+    for (std::uint64_t n : e.naturals)
+      if (n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return ArrayOf(e.naturals);
+    return ArrayOf(std::vector<std::int64_t>(e.naturals.begin(), e.naturals.end()));
+  }
+
+  std::string table_;
+  std::vector<Entry> entries_;  // made once: the fillers keep references into it
+};
+
+constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
+
+// The rows one case gives a table, added to its columns.
+class Filler {
+ public:
+  virtual ~Filler() = default;
+  virtual void Add(const table::Case& c) = 0;
+};
+
+// The results table: a row per case and result.
+class ResultsFiller : public Filler {
+ public:
+  ResultsFiller(Columns& columns, const table::Batch& batch)
+      : batch_(batch),
+        file_(columns.Text("file")),
+        quantity_(columns.Text("quantity")),
+        parent_(columns.Text("parent")),
+        daughter_(columns.Text("daughter")),
+        mode_(columns.Text("mode")),
+        title_(columns.Text("title")),
+        unit_(columns.Text("unit")),
+        shellDataColumn_(columns.Text("shell_data")),
+        lineEnergiesColumn_(columns.Text("line_energies")),
+        index_(columns.Integer("index")),
+        z_(columns.Integer("Z")),
+        value_(columns.Real("value")),
+        uncertainty_(columns.Real("uncertainty")),
+        classic_(columns.Real("uncertainty_classic")),
+        energy_(columns.Real("energy")),
+        low_(columns.Real("energy_low")),
+        high_(columns.Real("energy_high")),
+        shellData_(batch.shellData),
+        lineEnergies_(batch.lineEnergies)
+  {
+    for (const table::Result& r : table::Results())
+      names_.push_back(py::str(r.name));
+  }
+
+  // The texts are one Python string a case (or a result) that every row
+  // of it shares.
+  void Add(const table::Case& c) override
+  {
+    const Quantities& q = *c.q;
+    const py::str file(c.source), parent(c.parent), daughter(c.daughter), mode(c.mode),
+        title(c.title), unit(c.relative ? "relative" : table::kResultUnit);
+    const QuantitySpan results = table::Results();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (!batch_.Selected(i))
+        continue;
+      const table::Result& r = results[i];
+      const double classic = q.*r.uncertainty;
+      const table::Energy& e = c.energies[i];
+      file_.push_back(file);
+      index_.push_back(c.index);
+      quantity_.push_back(names_[i]);
+      parent_.push_back(parent);
+      daughter_.push_back(daughter);
+      z_.push_back(q.Z);
+      mode_.push_back(mode);
+      title_.push_back(title);
+      value_.push_back(q.*r.value);
+      uncertainty_.push_back(table::BestUncertainty(c, i, classic));
+      classic_.push_back(classic);
+      unit_.push_back(unit);
+      energy_.push_back(e.known && e.hasMean ? e.mean : kMissing);
+      low_.push_back(e.known ? e.low : kMissing);
+      high_.push_back(e.known ? e.high : kMissing);
+      shellDataColumn_.push_back(shellData_);
+      lineEnergiesColumn_.push_back(lineEnergies_);
+    }
+  }
+
+ private:
+  const table::Batch& batch_;
+  Texts &file_, &quantity_, &parent_, &daughter_, &mode_, &title_, &unit_, &shellDataColumn_,
+      &lineEnergiesColumn_;
+  std::vector<std::int64_t>&index_, &z_;
+  std::vector<double>&value_, &uncertainty_, &classic_, &energy_, &low_, &high_;
+  py::str shellData_, lineEnergies_;
+  std::vector<py::str> names_;
+};
+
+// The budget table: a row per result and input, in the order of their
+// contributions; one row with an empty input for a result that no input
+// contributes to.
+class BudgetFiller : public Filler {
+ public:
+  BudgetFiller(Columns& columns, const table::Batch& batch)
+      : batch_(batch),
+        nuclide_(columns.Text("nuclide")),
+        quantity_(columns.Text("quantity")),
+        input_(columns.Text("input")),
+        sensitivity_(columns.Real("sensitivity")),
+        contribution_(columns.Real("contribution")),
+        share_(columns.Real("share")),
+        uncertainty_(columns.Real("uncertainty")),
+        budgetUncertainty_(columns.Real("budget_uncertainty")),
+        differs_(columns.Integer("differs"))
+  {
+  }
+
+  void Add(const table::Case& c) override
+  {
+    if (!c.budget)
+      return;
+    const unc::Budget& budget = *c.budget;
+    const py::str nuclide(c.name), none("");
+    std::vector<py::str> inputs;
+    for (const unc::InputRef& input : budget.inputs)
+      inputs.push_back(py::str(input.name));
+    for (int r = 0; r < unc::kNumResults; ++r) {
+      if (!batch_.Selected(static_cast<std::size_t>(r)))
+        continue;
+      const unc::ResultBudget& result = budget.results[r];
+      const py::str quantity(unc::kResults[r].name);
+      auto row = [&](const py::str& input, double sensitivity, double contribution, double share) {
+        nuclide_.push_back(nuclide);
+        quantity_.push_back(quantity);
+        input_.push_back(input);
+        sensitivity_.push_back(sensitivity);
+        contribution_.push_back(contribution);
+        share_.push_back(share);
+        uncertainty_.push_back(result.uncertainty);
+        budgetUncertainty_.push_back(result.budgetUncertainty);
+        differs_.push_back(result.differs ? 1 : 0);
+      };
+      if (result.terms.empty())
+        row(none, kMissing, kMissing, kMissing);
+      for (const unc::BudgetTerm& term : result.terms)
+        row(inputs[static_cast<std::size_t>(term.input)], term.sensitivity, term.contribution,
+            term.share);
+    }
+  }
+
+ private:
+  const table::Batch& batch_;
+  Texts &nuclide_, &quantity_, &input_;
+  std::vector<double>&sensitivity_, &contribution_, &share_, &uncertainty_, &budgetUncertainty_;
+  std::vector<std::int64_t>& differs_;
+};
+
+// The Monte Carlo table: a row per result with the closed form beside the
+// check, and the run's numbers on every row.
+class MonteCarloFiller : public Filler {
+ public:
+  MonteCarloFiller(Columns& columns, const table::Batch& batch)
+      : batch_(batch),
+        nuclide_(columns.Text("nuclide")),
+        quantity_(columns.Text("quantity")),
+        value_(columns.Real("value")),
+        uncertainty_(columns.Real("uncertainty")),
+        budgetUncertainty_(columns.Real("budget_uncertainty")),
+        mean_(columns.Real("mc_mean")),
+        sd_(columns.Real("mc_sd")),
+        low_(columns.Real("low95")),
+        high_(columns.Real("high95")),
+        sdRatio_(columns.Real("sd_ratio")),
+        sdRatioBudget_(columns.Real("sd_ratio_budget")),
+        sdFlag_(columns.Integer("sd_flag")),
+        sdBudgetFlag_(columns.Integer("sd_budget_flag")),
+        meanFlag_(columns.Integer("mean_flag")),
+        trials_(columns.Unsigned("trials")),
+        seed_(columns.Unsigned("seed")),
+        outside_(columns.Unsigned("trials_outside"))
+  {
+  }
+
+  void Add(const table::Case& c) override
+  {
+    if (!c.budget || !c.monteCarlo)
+      return;
+    const unc::MonteCarlo& mc = *c.monteCarlo;
+    const py::str nuclide(c.name);
+    for (int r = 0; r < unc::kNumResults; ++r) {
+      if (!batch_.Selected(static_cast<std::size_t>(r)))
+        continue;
+      const unc::ResultBudget& first = c.budget->results[r];
+      const unc::McResult& result = mc.results[r];
+      nuclide_.push_back(nuclide);
+      quantity_.push_back(py::str(unc::kResults[r].name));
+      value_.push_back(first.value);
+      uncertainty_.push_back(first.uncertainty);
+      budgetUncertainty_.push_back(first.budgetUncertainty);
+      mean_.push_back(result.mean);
+      sd_.push_back(result.sd);
+      low_.push_back(result.low);
+      high_.push_back(result.high);
+      sdRatio_.push_back(result.sdRatio);  // NaN where the CSV leaves it empty
+      sdRatioBudget_.push_back(result.sdRatioBudget);
+      sdFlag_.push_back(result.sdFlag ? 1 : 0);
+      sdBudgetFlag_.push_back(result.sdBudgetFlag ? 1 : 0);
+      meanFlag_.push_back(result.meanFlag ? 1 : 0);
+      trials_.push_back(mc.trials);
+      seed_.push_back(mc.seed);
+      outside_.push_back(mc.trialsOutside);
+    }
+  }
+
+ private:
+  const table::Batch& batch_;
+  Texts &nuclide_, &quantity_;
+  std::vector<double>&value_, &uncertainty_, &budgetUncertainty_, &mean_, &sd_, &low_, &high_,
+      &sdRatio_, &sdRatioBudget_;
+  std::vector<std::int64_t>&sdFlag_, &sdBudgetFlag_, &meanFlag_;
+  std::vector<std::uint64_t>&trials_, &seed_, &outside_;
+};
+
+// The radiations table: a row per radiation; the energy empty where it is
+// not known, the range alone for an Auger group.
+class RadiationsFiller : public Filler {
+ public:
+  RadiationsFiller(Columns& columns, const table::Batch&)
+      : file_(columns.Text("file")),
+        index_(columns.Integer("index")),
+        nuclide_(columns.Text("nuclide")),
+        type_(columns.Text("type")),
+        label_(columns.Text("label")),
+        energy_(columns.Real("energy")),
+        uEnergy_(columns.Real("energy_uncertainty")),
+        low_(columns.Real("energy_low")),
+        high_(columns.Real("energy_high")),
+        intensity_(columns.Real("intensity")),
+        uIntensity_(columns.Real("intensity_uncertainty")),
+        perDecay_(columns.Real("energy_per_decay")),
+        uPerDecay_(columns.Real("energy_per_decay_uncertainty")),
+        unit_(columns.Text("unit"))
+  {
+  }
+
+  void Add(const table::Case& c) override
+  {
+    const py::str file(c.source), nuclide(c.name),
+        unit(c.relative ? "relative" : table::kResultUnit);
+    for (const table::Radiation& r : c.radiations) {
+      const bool range = r.hasRange || r.hasEnergy;
+      file_.push_back(file);
+      index_.push_back(c.index);
+      nuclide_.push_back(nuclide);
+      type_.push_back(py::str(r.type));
+      label_.push_back(py::str(r.label));
+      energy_.push_back(r.hasEnergy ? r.energy : kMissing);
+      uEnergy_.push_back(r.hasEnergy ? r.uEnergy : kMissing);
+      low_.push_back(range ? r.low : kMissing);
+      high_.push_back(range ? r.high : kMissing);
+      intensity_.push_back(r.intensity);
+      uIntensity_.push_back(r.uIntensity);
+      perDecay_.push_back(r.hasEnergy ? r.energyPerDecay : kMissing);
+      uPerDecay_.push_back(r.hasEnergy ? r.uEnergyPerDecay : kMissing);
+      unit_.push_back(unit);
+    }
+  }
+
+ private:
+  Texts& file_;
+  std::vector<std::int64_t>& index_;
+  Texts &nuclide_, &type_, &label_;
+  std::vector<double>&energy_, &uEnergy_, &low_, &high_, &intensity_, &uIntensity_, &perDecay_,
+      &uPerDecay_;
+  Texts& unit_;
+};
+
+// What a table's rows need of a case after its run, besides its results.
+struct Sections {
+  Atomic& atomic;
+  const unc::McOptions& mc;
+};
+
+void AddMonteCarloSection(table::Case& c, const Sections& s)
+{
+  const unc::McOptions& mc = s.mc;
+  if (!mc.adaptive && (mc.trials < unc::kMinTrials || mc.trials > unc::kMaxTrials))
+    throw py::value_error("trials: " + std::to_string(mc.trials) + " is not between " +
+                          std::to_string(unc::kMinTrials) + " and " +
+                          std::to_string(unc::kMaxTrials));
+  if (!table::AddMonteCarlo(c, mc))
+    Fail("not enough memory for the Monte Carlo check of " + c.source);
+}
+
+void AddRadiationsSection(table::Case& c, const Sections& s)
+{
+  c.radiations = table::RadiationsOf(*c.q, c.energies, s.atomic.data.Bindings(), c.betaPlus);
+}
+
+template <typename T>
+std::unique_ptr<Filler> Make(Columns& columns, const table::Batch& batch)
+{
+  return std::make_unique<T>(columns, batch);
+}
+
+// Every table of tarvelin-table -f csv the package gives, one entry each:
+// its name in Python, the batch's switch that makes the CSV writer write
+// it (none for the results), what its rows need of each case besides its
+// results (the budget; a section of its own, made after the budget), and
+// its filler. The results table needs the budget too: its "uncertainty" is
+// the propagation with the input covariance.
+struct TableKind {
+  const char* name;
+  bool table::Batch::*ask;
+  bool budget;
+  void (*add)(table::Case& c, const Sections& s);  // or null
+  std::unique_ptr<Filler> (*make)(Columns& columns, const table::Batch& batch);
+};
+
+const TableKind kTables[] = {
+    {"results", nullptr, true, nullptr, Make<ResultsFiller>},
+    {"budget", &table::Batch::budget, true, nullptr, Make<BudgetFiller>},
+    {"monte_carlo", &table::Batch::monteCarlo, true, AddMonteCarloSection, Make<MonteCarloFiller>},
+    {"radiations", &table::Batch::radiations, false, AddRadiationsSection, Make<RadiationsFiller>},
+};
+
+const TableKind& TableNamed(const std::string& name)
+{
+  std::string names;
+  for (const TableKind& kind : kTables) {
+    if (name == kind.name)
+      return kind;
+    names += std::string(names.empty() ? "" : ", ") + kind.name;
+  }
+  throw py::value_error("no table " + name + " (" + names + ")");
+}
+
 // The batch's shared part of every table.
-table::Batch BatchOf(const std::string& shellData, const std::string& lineEnergies,
-                     const std::string& kind, const std::vector<std::string>& quantities)
+table::Batch BatchOf(const Atomic& atomic, const TableKind& kind,
+                     const std::vector<std::string>& quantities)
 {
   table::Batch batch;
-  batch.shellData = shellData;
-  batch.lineEnergies = lineEnergies;
-  batch.budget = kind == "budget";
-  batch.monteCarlo = kind == "monte_carlo";
-  if (kind != "results" && !batch.budget && !batch.monteCarlo)
-    throw py::value_error("no table " + kind + " (results, budget or monte_carlo)");
+  batch.shellData = atomic.shellData;
+  batch.lineEnergies = atomic.lineEnergies;
+  batch.bindingEnergies = atomic.bindingEnergies;
+  if (kind.ask != nullptr)
+    batch.*kind.ask = true;
   if (!quantities.empty()) {
     batch.quantities.assign(table::Results().size(), false);
     for (const std::string& name : quantities) {
@@ -346,23 +819,6 @@ table::Batch BatchOf(const std::string& shellData, const std::string& lineEnergi
   return batch;
 }
 
-// The budget and, for the Monte Carlo table, the check, as tarvelin-table
-// adds them to a case after its run.
-// The results table needs the budget too: its "uncertainty" is the
-// propagation with the input covariance.
-void AddSections(table::Case& c, const table::Batch& batch, const unc::McOptions& mc)
-{
-  table::AddBudget(c, TheAtomic().data, false);
-  if (!batch.monteCarlo)
-    return;
-  if (!mc.adaptive && (mc.trials < unc::kMinTrials || mc.trials > unc::kMaxTrials))
-    throw py::value_error("trials: " + std::to_string(mc.trials) + " is not between " +
-                          std::to_string(unc::kMinTrials) + " and " +
-                          std::to_string(unc::kMaxTrials));
-  if (!table::AddMonteCarlo(c, mc))
-    Fail("not enough memory for the Monte Carlo check of " + c.source);
-}
-
 unc::McOptions McOf(std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
 {
   unc::McOptions mc;
@@ -373,141 +829,31 @@ unc::McOptions McOf(std::uint64_t trials, bool adaptive, std::uint64_t seed, int
   return mc;
 }
 
-// One nuclide's table of `kind`, as tarvelin-table -f csv writes it.
-std::string NuclideCsv(Nuclide& n, const std::string& kind,
-                       const std::vector<std::string>& quantities, const unc::McOptions& mc)
-{
-  std::lock_guard<std::mutex> lock(stateMutex);
-  Recompute(n);
-  const table::Batch batch = BatchOf(n.shellData, n.lineEnergies, kind, quantities);
-  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
-  AddSections(c, batch, mc);
-  MemoryStream out;
-  std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
-  writer->Begin(batch);
-  writer->Write(c);
-  writer->End();
-  return out.Text();
-}
-
-// The results table as columns, for a DataFrame made without a CSV text
-// between: the numbers are the core's doubles as they are, the texts one
-// Python string a case (or a result) that every row of it shares. The
-// columns are those of the CSV writer's header, in its order (Columns).
+// A table of `kind` as columns: the cases written to it are the rows, its
+// columns those of the CSV writer's header for the same batch.
 class ColumnWriter : public table::Writer {
  public:
+  explicit ColumnWriter(const TableKind& kind) : kind_(kind) {}
+
   void Begin(const table::Batch& batch) override
   {
     batch_ = batch;
     MemoryStream header;
-    table::MakeWriter(table::Format::Csv, header.Stream())->Begin(batch);
-    header_ = header.Text();
-    shellData_ = py::str(batch.shellData);
-    lineEnergies_ = py::str(batch.lineEnergies);
-    for (const table::Result& r : table::Results())
-      names_.push_back(py::str(r.name));
+    table::MakeWriter(table::Format::Csv, header.Stream())->Begin(batch_);
+    columns_ = std::make_unique<Columns>(kind_.name, header.Text());
+    filler_ = kind_.make(*columns_, batch_);
   }
-
-  void Write(const table::Case& c) override
-  {
-    const Quantities& q = *c.q;
-    const py::str file(c.source), parent(c.parent), daughter(c.daughter), mode(c.mode),
-        title(c.title), unit(c.relative ? "relative" : table::kResultUnit);
-    const QuantitySpan results = table::Results();
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      if (!batch_.Selected(i))
-        continue;
-      const table::Result& r = results[i];
-      const double classic = q.*r.uncertainty;
-      const table::Energy& e = c.energies[i];
-      file_.append(file);
-      index_.push_back(c.index);
-      quantity_.append(names_[i]);
-      parent_.append(parent);
-      daughter_.append(daughter);
-      z_.push_back(q.Z);
-      mode_.append(mode);
-      title_.append(title);
-      value_.push_back(q.*r.value);
-      uncertainty_.push_back(table::BestUncertainty(c, i, classic));
-      classic_.push_back(classic);
-      unit_.append(unit);
-      // Missing where the CSV field is empty.
-      energy_.push_back(e.known && e.hasMean ? e.mean : kMissing);
-      low_.push_back(e.known ? e.low : kMissing);
-      high_.push_back(e.known ? e.high : kMissing);
-      shellDataColumn_.append(shellData_);
-      lineEnergiesColumn_.append(lineEnergies_);
-    }
-  }
-
+  void Write(const table::Case& c) override { filler_->Add(c); }
   void Failure(const std::string&, const std::string&) override {}
   void End() override {}
 
-  // (name, column) in the order of the CSV header: a numpy array of the
-  // numbers, a list of the texts.
-  py::list Columns()
-  {
-    py::list columns;
-    std::size_t at = 0;
-    while (at < header_.size() && header_[at] != '\n') {
-      const std::size_t end = header_.find_first_of(",\n", at);
-      const std::string name = header_.substr(at, end - at);
-      columns.append(py::make_tuple(name, Column(name)));
-      at = header_[end] == ',' ? end + 1 : end;
-    }
-    return columns;
-  }
+  py::list Take() { return columns_->Take(); }
 
  private:
-  static constexpr double kMissing = std::numeric_limits<double>::quiet_NaN();
-
-  template <typename T>
-  static py::array_t<T> ArrayOf(const std::vector<T>& values)
-  {
-    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
-    if (!values.empty())
-      std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
-    return array;
-  }
-
-  // A column of the header that this writer does not fill is a fault of
-  // this module, said rather than passed over.
-  py::object Column(const std::string& name)
-  {
-    const std::pair<const char*, py::list*> texts[] = {{"file", &file_},
-                                                       {"quantity", &quantity_},
-                                                       {"parent", &parent_},
-                                                       {"daughter", &daughter_},
-                                                       {"mode", &mode_},
-                                                       {"title", &title_},
-                                                       {"unit", &unit_},
-                                                       {"shell_data", &shellDataColumn_},
-                                                       {"line_energies", &lineEnergiesColumn_}};
-    const std::pair<const char*, std::vector<double>*> numbers[] = {
-        {"value", &value_},   {"uncertainty", &uncertainty_}, {"uncertainty_classic", &classic_},
-        {"energy", &energy_}, {"energy_low", &low_},          {"energy_high", &high_}};
-    for (const auto& column : texts)
-      if (name == column.first)
-        return *column.second;
-    for (const auto& column : numbers)
-      if (name == column.first)
-        return ArrayOf(*column.second);
-    if (name == "index")
-      return ArrayOf(index_);
-    if (name == "Z")
-      return ArrayOf(z_);
-    Fail("the results table's column " + name + " is not known to the Python module");
-  }
-
+  const TableKind& kind_;
   table::Batch batch_;
-  std::string header_;
-  py::str shellData_, lineEnergies_;
-  std::vector<py::str> names_;
-  py::list file_, quantity_, parent_, daughter_, mode_, title_, unit_, shellDataColumn_,
-      lineEnergiesColumn_;
-  std::vector<std::int64_t> index_, z_;
-  std::vector<double> value_, uncertainty_, classic_, energy_, low_, high_;
+  std::unique_ptr<Columns> columns_;
+  std::unique_ptr<Filler> filler_;
 };
 
 struct TableRun {
@@ -518,8 +864,9 @@ struct TableRun {
 // tarvelin-table over `paths` into `writer`: the warnings shown, the files
 // that gave no case (each with the program's message), and each case's
 // notes.
-TableRun RunTable(const std::vector<std::string>& paths, Atomic& atomic, const table::Batch& batch,
-                  const unc::McOptions& mc, bool ensdf, bool relative, table::Writer& writer)
+TableRun RunTable(const std::vector<std::string>& paths, const Sections& sections,
+                  const TableKind& kind, const table::Batch& batch, bool ensdf, bool relative,
+                  table::Writer& writer)
 {
   TableRun run;
   writer.Begin(batch);
@@ -536,9 +883,12 @@ TableRun RunTable(const std::vector<std::string>& paths, Atomic& atomic, const t
       for (const std::string& note : c.notes)
         run.notes.push_back(path + ": " + c.name + ": note: " + note);
       table::Prepare(c);
-      RunCase(atomic, c);
+      RunCase(sections.atomic, c);
       run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
-      AddSections(c, batch, mc);
+      if (kind.budget)
+        table::AddBudget(c, sections.atomic.data, false);
+      if (kind.add != nullptr)
+        kind.add(c, sections);
       writer.Write(c);
       table::Release(c);
     }
@@ -547,31 +897,81 @@ TableRun RunTable(const std::vector<std::string>& paths, Atomic& atomic, const t
   return run;
 }
 
-// tarvelin-table -f csv over `paths`: the table (the results as columns,
-// the budget and the Monte Carlo check as the CSV text), the warnings
-// shown, the files that gave no case, and each case's notes.
-py::tuple TableCsv(const std::vector<std::string>& paths, const py::object& shellData,
-                   const std::vector<std::string>& fallback, const std::string& kind,
-                   const std::vector<std::string>& quantities, bool ensdf, bool relative,
-                   std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
+// tarvelin-table -f csv over `paths`, the table `kind` as columns; the
+// warnings shown, the files that gave no case, and each case's notes.
+py::tuple TableOf(const std::vector<std::string>& paths, const py::object& shellData,
+                  const std::vector<std::string>& fallback, const std::string& kindName,
+                  const std::vector<std::string>& quantities, bool ensdf, bool relative,
+                  std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
+  const TableKind& kind = TableNamed(kindName);
   Atomic& atomic = LoadAtomic(FindShellData(shellData, fallback));
-  const table::Batch batch = BatchOf(atomic.shellData, atomic.lineEnergies, kind, quantities);
+  const table::Batch batch = BatchOf(atomic, kind, quantities);
   const unc::McOptions mc = McOf(trials, adaptive, seed, threads);
-  py::object frame;
-  TableRun run;
-  if (!batch.budget && !batch.monteCarlo) {
-    ColumnWriter writer;
-    run = RunTable(paths, atomic, batch, mc, ensdf, relative, writer);
-    frame = writer.Columns();
-  } else {
-    MemoryStream out;
-    std::unique_ptr<table::Writer> writer = table::MakeWriter(table::Format::Csv, out.Stream());
-    run = RunTable(paths, atomic, batch, mc, ensdf, relative, *writer);
-    frame = py::str(out.Text());
+  ColumnWriter writer(kind);
+  const TableRun run = RunTable(paths, Sections{atomic, mc}, kind, batch, ensdf, relative, writer);
+  return py::make_tuple(writer.Take(), run.warnings, run.failures, run.notes);
+}
+
+// The budget of `n`'s results, made once for them.
+const unc::Budget& BudgetOf(Nuclide& n, Atomic& atomic)
+{
+  if (!n.budget) {
+    table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+    table::AddBudget(c, atomic.data, false);
+    n.budget = std::shared_ptr<const unc::Budget>(c.budget.release());
   }
-  return py::make_tuple(frame, run.warnings, run.failures, run.notes);
+  return *n.budget;
+}
+
+// One nuclide's table of `kind`, as tarvelin-table -f csv gives it for the
+// nuclide's file alone.
+py::list NuclideTable(Nuclide& n, const std::string& kindName,
+                      const std::vector<std::string>& quantities, const unc::McOptions& mc)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  const TableKind& kind = TableNamed(kindName);
+  Recompute(n);
+  Atomic& atomic = LoadAtomic(n.shellData);
+  KnowEnergies(n, atomic);
+  table::Batch batch = BatchOf(atomic, kind, quantities);
+  batch.lineEnergies = n.lineEnergies;
+  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
+  if (kind.budget)
+    c.budget = std::make_unique<unc::Budget>(BudgetOf(n, atomic));
+  if (kind.add != nullptr)
+    kind.add(c, Sections{atomic, mc});
+  ColumnWriter writer(kind);
+  writer.Begin(batch);
+  writer.Write(c);
+  writer.End();
+  return writer.Take();
+}
+
+// The nuclide computed: its inputs as they are now, calculated where one
+// was changed, shared with it until it changes one again. Its energies
+// and its budget are made when first asked for, and kept: until an input
+// changes, every compute() gives this same one.
+std::shared_ptr<Nuclide> Compute(Nuclide& n)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  if (n.dirty || !n.computed) {
+    Recompute(n);
+    auto computed = std::make_shared<Nuclide>(n);
+    computed->computed.reset();  // no chain of the earlier ones
+    n.computed = computed;
+  }
+  return n.computed;
+}
+
+// The nuclide's inputs its own (not shared with a computed nuclide), so
+// that one can be written.
+void OwnInputs(Nuclide& n)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  if (n.q.use_count() > 1)
+    n.q = std::make_shared<Quantities>(*n.q);
 }
 
 // The nuclide with the shell data of `path` in place of its own (its file
@@ -603,8 +1003,8 @@ py::list ResultsOf(Nuclide& n)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   Recompute(n);
-  table::Case c = CaseOf(n, std::make_unique<Quantities>(*n.q));
-  table::AddBudget(c, LoadAtomic(n.shellData).data, false);
+  table::Case c;
+  c.budget = std::make_unique<unc::Budget>(BudgetOf(n, LoadAtomic(n.shellData)));
   py::list rows;
   const QuantitySpan results = table::Results();
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -616,11 +1016,38 @@ py::list ResultsOf(Nuclide& n)
   return rows;
 }
 
+// The core's Calculate on a copy of the nuclide's inputs, `calls` times:
+// the nanoseconds of each call, by the steady clock around the call alone
+// (the copy of the inputs before each is not timed). For the package's
+// benchmark, which sets compute() beside it.
+std::vector<std::int64_t> TimeCalculate(const Nuclide& n, int calls)
+{
+  std::lock_guard<std::mutex> lock(stateMutex);
+  std::vector<std::int64_t> times;
+  auto work = std::make_unique<Quantities>(*n.q);
+  for (int i = 0; i < calls; ++i) {
+    *work = *n.q;
+    const auto start = std::chrono::steady_clock::now();
+    Calculate(*work);
+    const auto end = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+  }
+  return times;
+}
+
 py::list ResultNames()
 {
   py::list names;
   for (const table::Result& r : table::Results())
     names.append(py::make_tuple(r.name, r.reportLabel));
+  return names;
+}
+
+py::list TableNames()
+{
+  py::list names;
+  for (const TableKind& kind : kTables)
+    names.append(kind.name);
   return names;
 }
 
@@ -635,7 +1062,7 @@ PYBIND11_MODULE(_core, m)
   static py::exception<std::exception> error(m, "Error");
   errorType = error.ptr();
 
-  py::class_<Nuclide>(m, "Nuclide")
+  py::class_<Nuclide, std::shared_ptr<Nuclide>>(m, "Nuclide")
       .def_readonly("name", &Nuclide::name)
       .def_readonly("source", &Nuclide::source)
       .def_readonly("index", &Nuclide::index)
@@ -670,17 +1097,21 @@ PYBIND11_MODULE(_core, m)
              UncertaintyOf(*n.q, input) = uncertainty;
              n.dirty = true;
            })
+      .def("own_inputs", &OwnInputs)
       .def("results", &ResultsOf)
-      .def("csv",
+      .def("table",
            [](Nuclide& n, const std::string& kind, const std::vector<std::string>& quantities,
               std::uint64_t trials, bool adaptive, std::uint64_t seed, int threads) {
-             return NuclideCsv(n, kind, quantities, McOf(trials, adaptive, seed, threads));
+             return NuclideTable(n, kind, quantities, McOf(trials, adaptive, seed, threads));
            });
 
   m.def("read", &Read);
+  m.def("compute", &Compute);
   m.def("with_shell_data", &WithShellData);
-  m.def("table_csv", &TableCsv);
+  m.def("table", &TableOf);
   m.def("result_names", &ResultNames);
+  m.def("table_names", &TableNames);
+  m.def("time_calculate", &TimeCalculate);
   m.attr("default_seed") = unc::kDefaultSeed;
   m.attr("version") = TARVELIN_VERSION;
 }

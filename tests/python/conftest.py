@@ -7,6 +7,7 @@ import io
 import os
 import subprocess
 
+import pandas
 import pytest
 
 DATA = os.environ.get("TARVELIN_DATA_DIR", os.path.join(os.path.dirname(__file__), "..", "..", "data"))
@@ -25,6 +26,24 @@ def run_table(*args):
 
 def csv_rows(text):
     return list(csv.DictReader(io.StringIO(text)))
+
+
+# The text columns of the program's tables: an empty field there is an
+# empty string (a daughter not known), in every other column a missing
+# number (NaN).
+TEXT_COLUMNS = frozenset(
+    "file quantity parent daughter mode title unit shell_data line_energies nuclide input type label".split()
+)
+
+
+def cli_frame(text):
+    """The program's CSV as pandas reads it: every number to the double it
+    was written from (round trip), empty text fields as empty strings,
+    empty number fields as NaN; the dtypes are read_csv's own."""
+    header = text.split("\n", 1)[0].split(",")
+    missing = {column: [""] for column in header if column not in TEXT_COLUMNS}
+    return pandas.read_csv(io.StringIO(text), float_precision="round_trip", keep_default_na=False,
+                           na_values=missing)
 
 
 @pytest.fixture(autouse=True)

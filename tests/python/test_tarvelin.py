@@ -1,7 +1,6 @@
 # The Python package against the programs: the same numbers to the last
-# bit, inputs that change results as the budget says, errors as exceptions,
-# warnings as Python warnings, and a batch.
-import io
+# bit in every table, inputs that change results as the budget says,
+# errors as exceptions, warnings as Python warnings, and a batch.
 import math
 import os
 import shutil
@@ -13,20 +12,15 @@ import pytest
 from pandas.testing import assert_frame_equal
 
 import tarvelin
-from conftest import ENSDF, EXAMPLES, FIXTURES, csv_rows, run_table
+from conftest import ENSDF, EXAMPLES, FIXTURES, TEXT_COLUMNS, cli_frame, csv_rows, run_table
 
 ALL_INPUTS = EXAMPLES + ENSDF
 RATIOS = {"x", "y", "r", "u", "v"}  # the K-shell ratios the results divide by
 
 
-def cli_frame(text):
-    """The program's CSV as a frame: numbers to the double (round trip),
-    empty text fields as empty strings, empty number fields as NaN."""
-    frame = pandas.read_csv(io.StringIO(text), float_precision="round_trip", keep_default_na=False)
-    for column in frame.columns:
-        if frame[column].dtype == object and column not in tarvelin._TEXT_COLUMNS:
-            frame[column] = frame[column].map(lambda s: float(s) if s != "" else math.nan)
-    return frame
+def assert_same_frame(mine, program):
+    assert_frame_equal(mine, program, check_exact=True)  # says where they differ
+    assert mine.equals(program)
 
 
 def test_inputs_are_shipped():
@@ -41,7 +35,7 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
         warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
         nuclides = tarvelin.read(path)
         frame = tarvelin.table([path])
-    assert_frame_equal(frame, cli_frame(text), check_exact=True)
+    assert_same_frame(frame, cli_frame(text))
     # compute() gives the doubles themselves, not through a CSV text.
     seen = 0
     for n in nuclides:
@@ -53,24 +47,61 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
             assert (value.value, value.uncertainty, value.uncertainty_classic) == (
                 float(r["value"]), float(r["uncertainty"]), float(r["uncertainty_classic"]))
             seen += 1
-        assert_frame_equal(results.frame(), cli_frame(text).query("index == @n.index").reset_index(drop=True),
-                           check_exact=True)
+        assert_same_frame(results.frame(), cli_frame(text).query("index == @n.index").reset_index(drop=True))
     assert seen == len(rows) > 0
 
 
-def test_budget_and_monte_carlo_tables_equal_the_programs():
+# Each table of the package beside the program's CSV of it: the options,
+# the keywords of table(), and the table of one computed nuclide.
+TABLES = [
+    ("budget", ["--budget"], {"budget": True}, lambda r: r.budget()),
+    ("monte_carlo", ["--mc", "1000", "--seed", "7"], {"monte_carlo": 1000, "seed": 7, "threads": 2},
+     lambda r: r.monte_carlo(1000, seed=7)),
+    ("radiations", ["--radiations"], {"radiations": True}, lambda r: r.radiations()),
+]
+
+
+@pytest.mark.parametrize("path", ALL_INPUTS, ids=os.path.basename)
+@pytest.mark.parametrize("kind, options, keywords, of_results", TABLES, ids=[t[0] for t in TABLES])
+def test_tables_equal_the_programs_csv(path, kind, options, keywords, of_results):
+    program = cli_frame(run_table(*options, path)[0])
+    assert len(program) > 0
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
+        assert_same_frame(tarvelin.table([path], **keywords), program)
+        nuclides = tarvelin.read(path)
+    # The rows of the file are those of its nuclides, one after the other.
+    one_by_one = pandas.concat([of_results(tarvelin.compute(n)) for n in nuclides], ignore_index=True)
+    assert_same_frame(one_by_one, program)
+
+
+def test_every_table_of_the_compiled_part_is_offered():
+    kinds = set(tarvelin._core.table_names())
+    assert kinds == {"results", *tarvelin._TABLE_OPTIONS}
+    assert all(callable(getattr(tarvelin.Results, kind, None)) for kind in tarvelin._TABLE_OPTIONS)
+    assert {kind for kind, *_rest in TABLES} == set(tarvelin._TABLE_OPTIONS)  # each one tested above
+
+
+def test_tables_keep_the_programs_options():
     paths = [EXAMPLES[0], ENSDF[0]]
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
-        assert_frame_equal(tarvelin.table(paths, budget=True), cli_frame(run_table("--budget", *paths)[0]),
-                           check_exact=True)
-        mc = tarvelin.table(paths, monte_carlo=1000, seed=7, threads=2)
-        assert_frame_equal(mc, cli_frame(run_table("--mc", "1000", "--seed", "7", *paths)[0]), check_exact=True)
-        n = tarvelin.read(paths[0])[0]
-        assert_frame_equal(tarvelin.budget(n), cli_frame(run_table("--budget", paths[0])[0]), check_exact=True)
         quantities = ["pKAlpha1", "NK"]
-        assert_frame_equal(tarvelin.table(paths, quantities=quantities),
-                           cli_frame(run_table("--quantities", ",".join(quantities), *paths)[0]), check_exact=True)
+        for keywords, options in (({}, []), ({"budget": True}, ["--budget"])):
+            assert_same_frame(tarvelin.table(paths, quantities=quantities, **keywords),
+                              cli_frame(run_table("--quantities", ",".join(quantities), *options, *paths)[0]))
+        n = tarvelin.read(paths[0])[0]
+        assert_same_frame(tarvelin.compute(n).frame(quantities),
+                          cli_frame(run_table("--quantities", ",".join(quantities), paths[0])[0]))
+        # A changed input: the tables of the computed nuclide follow it.
+        n.inputs["OmegaK"] = (0.5, 0.01)
+        changed = tarvelin.compute(n)
+        frame = changed.frame()
+        assert frame.set_index("quantity")["value"].to_dict() == {q: changed[q].value for q in changed}
+        assert not frame["value"].equals(tarvelin.table([paths[0]])["value"])
+        assert tarvelin.radiations(n)["intensity"].tolist() != tarvelin.table([paths[0]], radiations=True)[
+            "intensity"].tolist()
+        assert set(tarvelin.budget(n)["nuclide"]) == {n.name}
 
 
 @pytest.mark.parametrize("path", [p for p in EXAMPLES if os.path.basename(p) in ("Fe-55.dat", "I-125.dat")]
@@ -118,6 +149,17 @@ def test_inputs_are_changed_on_their_nuclide_alone():
     assert after["pKAlpha1"].value != before["pKAlpha1"].value
     assert before["pKAlpha1"] == tarvelin.compute(twin)["pKAlpha1"]  # the copy and the earlier results kept
     assert after["NK"].value < before["NK"].value  # fewer K captures, fewer K vacancies
+    # Computed again with nothing changed: the same results; a change after
+    # them leaves them as they were, its own results follow it.
+    assert tarvelin.compute(n)._core is after._core
+    again = tarvelin.compute(n).frame()
+    n.inputs["OmegaK"] = (0.6, 0.01)
+    assert tarvelin.compute(n)["NK"] == after["NK"]  # OmegaK does not move the vacancies
+    assert tarvelin.compute(n)["pKAlpha1"].value > after["pKAlpha1"].value
+    assert_same_frame(after.frame(), again)
+    n.inputs[name] = value
+    n.inputs["OmegaK"] = before._core.get_input("OmegaK")
+    assert_same_frame(tarvelin.compute(n).frame(), before.frame())
 
 
 def test_shell_data_given_replaces_the_shell_inputs(tmp_path):
@@ -140,6 +182,8 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
         (lambda: tarvelin.table([EXAMPLES[0]], quantities=["pKAlpha9"]), tarvelin.Error, "no result named pKAlpha9"),
         (lambda: tarvelin.table([EXAMPLES[0]], budget=True, monte_carlo=100), tarvelin.Error,
          "--budget and --mc each make a CSV table of their own"),
+        (lambda: tarvelin.table([EXAMPLES[0]], radiations=True, monte_carlo=100), tarvelin.Error,
+         "--mc and --radiations each make a CSV table of their own"),
         (lambda: tarvelin.table([EXAMPLES[0]], monte_carlo=10), ValueError, "not between 100"),
         (lambda: tarvelin.read(EXAMPLES[0])[0].inputs["pK[99]"], KeyError, "no input pK[99]"),
     ]
@@ -161,7 +205,7 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
         empty = tarvelin.table(paths[1:], errors="warn")
     header = run_table(EXAMPLES[0])[0].split("\n", 1)[0].split(",")
     assert list(empty.columns) == header and len(empty) == 0
-    assert all((empty[c].dtype == object) == (c in tarvelin._TEXT_COLUMNS) for c in header)
+    assert all((empty[c].dtype == object) == (c in TEXT_COLUMNS) for c in header)
 
 
 def test_warnings_are_python_warnings_with_the_programs_lines():
