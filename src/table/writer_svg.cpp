@@ -137,10 +137,13 @@ std::string Num(double x)
   return text;
 }
 
+// An energy in a label to four figures, the zeros kept: "81.00", "356.0",
+// "1275", "3.678".
 std::string EnergyText(double e)
 {
+  const int decimals = e > 0 ? std::max(0, 3 - static_cast<int>(std::floor(std::log10(e)))) : 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.4g", e);
+  std::snprintf(text, sizeof text, "%.*f", std::min(decimals, 6), e);
   return text;
 }
 
