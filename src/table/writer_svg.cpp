@@ -127,6 +127,7 @@ struct Decay {
   Panel photons{kPhotons, {}}, electrons{kElectrons, {}};
   std::vector<std::string> undrawn;  // rows with an intensity but no energy
   bool grouped = false;              // some L X-ray lines labelled by their group
+  bool relative = false;             // in the data set's own units, not per decay
   std::vector<std::string> caption;  // its lines, once the panels are drawn
 };
 
@@ -374,6 +375,7 @@ class SvgWriter : public Writer {
     Decay d;
     d.title = TitleOf(c);
     d.nuclide = c.name + " (Z " + std::to_string(c.q->Z) + ")";
+    d.relative = c.relative;
     AddXrays(c, d);
     AddRadiations(c, d);
     decays_.push_back(std::move(d));
@@ -431,9 +433,11 @@ class SvgWriter : public Writer {
   static std::string CaptionText(const Decay& d, int dropped)
   {
     std::string text =
-        "Emission per 100 decays with its standard uncertainty as error bar. "
-        "Labelled: the " +
-        std::to_string(kLabelled) + " strongest marks of a panel at most";
+        std::string(d.relative ? "Emission in the data set's own relative units times 100 (it "
+                                 "gives no normalisation to decays)"
+                               : "Emission per 100 decays") +
+        " with its standard uncertainty as error bar. Labelled: the " + std::to_string(kLabelled) +
+        " strongest marks of a panel at most";
     text += dropped > 0 ? ", less " + std::to_string(dropped) +
                               " whose label would meet another label or a mark."
                         : ".";
