@@ -67,9 +67,8 @@ constexpr char kSvgMark[] = "<!-- written by tarvelin-table";
 constexpr char kSvgMarkKind[] = "decay spectrum";
 
 // The spectrum of every case as one SVG document (a photon and an electron
-// panel a case),
-// kept in memory until End and then handed to `done`. `logarithmic` scales
-// the emission axis by powers of ten.
+// panel a case), kept in memory until End and then handed to `document`.
+// `logarithmic` scales the emission axis by powers of ten.
 std::unique_ptr<Writer> MakeSvgWriter(bool logarithmic, std::string& document);
 
 }  // namespace table
