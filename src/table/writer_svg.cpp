@@ -45,6 +45,9 @@ constexpr int kLabelled = 8;         // the strongest marks labelled in each pan
 constexpr double kLogDecades = 8;    // at most this far below the top on the log scale
 constexpr double kCapHalfWidth = 3;  // of an error bar's caps
 constexpr double kStickHalfWidth = 1;
+// A mark drawn lower than this above the energy axis (or below the log
+// scale's floor) cannot be seen: it gets no label.
+constexpr double kLeastLabelledHeight = 2;
 // A beta+ branch known by its mean energy alone is drawn as a band from
 // (1 - this) to (1 + this) times the mean.
 constexpr double kMeanBandHalfWidth = 0.5;
@@ -331,8 +334,9 @@ SvgBox MarkBox(const Mark& m, const Axes& a)
 
 // The labels wished for: one a mark, but on the log scale one for the L
 // X-ray lines of a group whose sticks stand closer together than the
-// group's label is wide (their own labels could not be told apart).
-std::vector<SvgLabelWish> Wishes(const Panel& panel, const Axes& a)
+// group's label is wide (their own labels could not be told apart);
+// `anyGrouped` is set where that is so.
+std::vector<SvgLabelWish> Wishes(const Panel& panel, const Axes& a, bool& anyGrouped)
 {
   std::vector<SvgLabelWish> wishes;
   std::vector<std::string> grouped;
@@ -354,12 +358,16 @@ std::vector<SvgLabelWish> Wishes(const Panel& panel, const Axes& a)
       if (n > 1 && right - left < width) {
         wishes.push_back({g.label, (left + right) / 2, top, sum});
         grouped.push_back(g.label);
+        anyGrouped = true;
       }
     }
   }
-  for (const Mark& m : panel.marks)
-    if (m.group.empty() || std::find(grouped.begin(), grouped.end(), m.group) == grouped.end())
+  for (const Mark& m : panel.marks) {
+    const bool seen = a.y0 - a.Y(m.value) >= kLeastLabelledHeight;
+    if (seen &&
+        (m.group.empty() || std::find(grouped.begin(), grouped.end(), m.group) == grouped.end()))
       wishes.push_back({m.label, a.X(m.energy), a.Y(m.value + m.uncertainty), m.value});
+  }
   return wishes;
 }
 
@@ -471,7 +479,7 @@ class SvgWriter : public Writer {
     out += "<text x=\"" + Num(a.x0) + "\" y=\"" + Num(top + 18) + "\" font-weight=\"bold\">" +
            panel.kind + "</text>\n";
     DrawLegend(panel, top + 18, out);
-    DrawAxes(a, out);
+    DrawAxes(a, d.relative, out);
     if (panel.marks.empty())
       out += "<text x=\"" + Num((a.x0 + a.x1) / 2) + "\" y=\"" + Num((a.y0 + a.y1) / 2) +
              "\" text-anchor=\"middle\">no " + std::string(panel.kind) +
@@ -485,14 +493,13 @@ class SvgWriter : public Writer {
           DrawMark(m, a, out);
     for (const Mark& m : panel.marks)
       boxes.push_back(MarkBox(m, a));
-    const std::vector<SvgLabelWish> wishes = Wishes(panel, a);
+    const std::vector<SvgLabelWish> wishes = Wishes(panel, a, d.grouped);
     SvgBox area;
     area.left = a.x0 + 1;
     area.right = a.x1;
     area.top = top + kLabelTop;
     area.bottom = a.y0;
     const SvgLabelling labels = SvgPlaceLabels(wishes, boxes, area, kLabelled, kLabelSize);
-    d.grouped = d.grouped || wishes.size() < panel.marks.size();
     for (std::size_t i = 0; i < wishes.size(); ++i) {
       const SvgLabelPlace& p = labels.places[i];
       if (p.placed)
@@ -551,7 +558,7 @@ class SvgWriter : public Writer {
   }
 
   // Axes, ticks and their numbers, and the axis titles.
-  static void DrawAxes(const Axes& a, std::string& out)
+  static void DrawAxes(const Axes& a, bool relative, std::string& out)
   {
     out += "<path d=\"M" + Num(a.x0) + " " + Num(a.y1) + " V" + Num(a.y0) + " H" + Num(a.x1) +
            "\" fill=\"none\" stroke=\"black\"/>\n";
@@ -566,7 +573,8 @@ class SvgWriter : public Writer {
     out += "<text x=\"" + Num((a.x0 + a.x1) / 2) + "\" y=\"" + Num(a.y0 + 36) +
            "\" text-anchor=\"middle\">energy / keV</text>\n";
     out += "<text transform=\"translate(" + Num(a.x0 - 60) + " " + Num((a.y0 + a.y1) / 2) +
-           ") rotate(-90)\" text-anchor=\"middle\">per 100 decays" +
+           ") rotate(-90)\" text-anchor=\"middle\">" +
+           (relative ? "relative units \u00d7 100" : "per 100 decays") +
            (a.log ? std::string(" (log scale)") : std::string()) + "</text>\n";
   }
 

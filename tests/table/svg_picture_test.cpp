@@ -75,4 +75,19 @@ TEST(SvgPicture, WithoutBindingEnergiesTheConversionLinesAreNamedNotDrawn)
   EXPECT_EQ(Count(PanelOf(ReadFile(dir.file("p.svg")), "electrons"), "data-type=\"ce\""), 4);
 }
 
+TEST(SvgPicture, AMarkBelowTheLogFloorIsDrawnButNotLabelled)
+{
+  // Fe-55's gamma ray of 1.3E-7 per 100 decays lies below the eight
+  // decades of the log scale: drawn at the floor, where no label can say
+  // which line it is.
+  TempDir dir;
+  RunResult r =
+      RunProgram(TARVELIN_TABLE_BIN, {"--svg", dir.file("p.svg"), "--svg-log", "Fe-55.dat"}, kData);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string photons = PanelOf(ReadFile(dir.file("p.svg")), "photons");
+  EXPECT_EQ(Count(photons, "data-type=\"gamma\""), 1);
+  EXPECT_EQ(Count(photons, "\u03b3 125.9"), 0);
+  EXPECT_GE(Count(photons, "class=\"label\""), 1);
+}
+
 }  // namespace
