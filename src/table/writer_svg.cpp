@@ -163,6 +163,10 @@ std::string TitleOf(const Case& c)
   return title;
 }
 
+// An uncertainty that is no finite number has no error bar to draw (and
+// would put every box it enters out of reach of the overlap test).
+double DrawnUncertainty(double u) { return std::isfinite(u) ? u : 0; }
+
 // The X-ray lines: the results with a line label, an energy and a value.
 void AddXrays(const Case& c, Decay& d)
 {
@@ -173,7 +177,7 @@ void AddXrays(const Case& c, Decay& d)
       continue;
     const Energy& e = c.energies[index];
     const double value = (*c.q).*p.value * kPer100;
-    if (!(e.known && e.hasMean && value > 0 && std::isfinite(value)))
+    if (!(e.known && e.hasMean && std::isfinite(e.mean) && value > 0 && std::isfinite(value)))
       continue;
     Mark m;
     m.type = kXrayType;
@@ -182,7 +186,7 @@ void AddXrays(const Case& c, Decay& d)
     m.group = p.name[1] == 'L' ? GroupOf(p.name) : "";
     m.energy = m.low = m.high = e.mean;
     m.value = value;
-    m.uncertainty = BestUncertainty(c, index, (*c.q).*p.uncertainty) * kPer100;
+    m.uncertainty = DrawnUncertainty(BestUncertainty(c, index, (*c.q).*p.uncertainty) * kPer100);
     d.photons.marks.push_back(m);
   }
 }
@@ -211,7 +215,8 @@ void AddRadiations(const Case& c, Decay& d)
     const double value = r.intensity * kPer100;
     if (!(value > 0 && std::isfinite(value)))
       continue;
-    if (!r.hasEnergy && !r.hasRange) {
+    const bool finite = std::isfinite(r.energy) && std::isfinite(r.low) && std::isfinite(r.high);
+    if ((!r.hasEnergy && !r.hasRange) || !finite) {
       d.undrawn.push_back(r.label);
       continue;
     }
@@ -229,7 +234,7 @@ void AddRadiations(const Case& c, Decay& d)
       m.high = r.energy * (1 + kMeanBandHalfWidth);
     }
     m.value = value;
-    m.uncertainty = r.uIntensity * kPer100;
+    m.uncertainty = DrawnUncertainty(r.uIntensity * kPer100);
     const bool photon = Is(r.type, kGammaType) || Is(r.type, kAnnihilationType);
     (photon ? d.photons : d.electrons).marks.push_back(m);
   }
@@ -459,7 +464,7 @@ class SvgWriter : public Writer {
               TickText(1 - kMeanBandHalfWidth) + " to " + TickText(1 + kMeanBandHalfWidth) +
               " times that mean.";
     if (!d.undrawn.empty()) {
-      text += " Not drawn, having no energy:";
+      text += " Not drawn, having no finite energy:";
       for (std::size_t i = 0; i < d.undrawn.size(); ++i)
         text += (i == 0 ? " " : ", ") + d.undrawn[i];
       text += ".";

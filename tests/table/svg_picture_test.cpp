@@ -34,6 +34,18 @@ std::string PanelOf(const std::string& svg, const std::string& kind)
   return svg.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
+// The caption's lines joined by blanks, as it was before it was wrapped.
+std::string CaptionOf(const std::string& svg)
+{
+  std::string caption;
+  const std::string start = "<text class=\"caption\"";
+  for (auto at = svg.find(start); at != std::string::npos; at = svg.find(start, at + 1)) {
+    const auto from = svg.find('>', at) + 1;
+    caption += (caption.empty() ? "" : " ") + svg.substr(from, svg.find("</text>", from) - from);
+  }
+  return caption;
+}
+
 TEST(SvgPicture, NoGammaRaysStillDrawsTheXraysAndAugerGroups)
 {
   TempDir dir;
@@ -66,7 +78,9 @@ TEST(SvgPicture, WithoutBindingEnergiesTheConversionLinesAreNamedNotDrawn)
   const std::string svg = ReadFile(dir.file("p.svg"));
   EXPECT_EQ(Count(PanelOf(svg, "electrons"), "data-type=\"ce\""), 0);
   EXPECT_EQ(Count(PanelOf(svg, "photons"), "data-type=\"gamma\""), 1);
-  EXPECT_NE(svg.find("Not drawn, having no energy: CE-K G1, CE-L1 G1"), std::string::npos);
+  EXPECT_NE(CaptionOf(svg).find("Not drawn, having no finite energy: CE-K G1, CE-L1 G1, CE-L2 G1"),
+            std::string::npos)
+      << CaptionOf(svg);
 
   // With them beside the line energies, the same lines are drawn.
   WriteFile(dir.file("TARVELIN.BND"), ReadFile(kData + "/TARVELIN.BND"));
@@ -88,6 +102,23 @@ TEST(SvgPicture, AMarkBelowTheLogFloorIsDrawnButNotLabelled)
   EXPECT_EQ(Count(photons, "data-type=\"gamma\""), 1);
   EXPECT_EQ(Count(photons, "\u03b3 125.9"), 0);
   EXPECT_GE(Count(photons, "class=\"label\""), 1);
+}
+
+TEST(SvgPicture, ANumberThatIsNotFiniteIsNamedNotDrawn)
+{
+  // A gamma energy of 1e400 reads as infinity: no coordinate may become
+  // "inf" or "nan", and the rows go to the caption.
+  TempDir dir;
+  RunResult r = RunProgram(TARVELIN_TABLE_BIN,
+                           {"--svg", dir.file("p.svg"), Fixture("warn_not_finite.dat")}, kData);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = ReadFile(dir.file("p.svg"));
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  EXPECT_NE(CaptionOf(svg).find("Not drawn, having no finite energy: G1, CE-K G1"),
+            std::string::npos)
+      << CaptionOf(svg);
+  EXPECT_EQ(Count(PanelOf(svg, "photons"), "data-type=\"xray\" data-quantity=\"pKAlpha1\""), 1);
 }
 
 }  // namespace
