@@ -230,12 +230,13 @@ int FindDataFiles(Run& run)
     Message("the results are given without energies");
   }
 
-  // The binding energies come with the line energies, from beside them.
-  if (options.radiations) {
+  // The binding energies come with the line energies, from beside them;
+  // the picture draws the conversion electrons at their energies too.
+  if (options.radiations || !options.svgFile.empty()) {
     if (!batch.lineEnergies.empty() &&
         Search_Beside(batch.lineEnergies.c_str(), kBindingEnergiesName, &run.bindingSearch)) {
       batch.bindingEnergies = run.bindingSearch.path;
-    } else {
+    } else if (options.radiations) {  // the picture's caption names what it cannot draw
       Message(std::string("binding energies ") + kBindingEnergiesName +
               " not found beside the line energies; conversion electrons are given without "
               "energies");
@@ -422,7 +423,7 @@ void RunCase(Run& run, const std::string& file, table::Case& c)
   }
   RunUncertainty(run, file, c);
   WriteNotes(run, file, c);
-  if (options.radiations)
+  if (options.radiations || !options.svgFile.empty())
     c.radiations = table::RadiationsOf(*c.q, c.energies, run.atomic.Bindings(), c.betaPlus);
   for (auto& writer : run.writers)
     writer->Write(c);

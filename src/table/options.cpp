@@ -219,7 +219,7 @@ const OptionEntry kOptions[] = {
        o.replace = true;
        return true;
      }},
-    {"svg", kSvg, "FILE", "also write the X-ray stick spectrum to FILE",
+    {"svg", kSvg, "FILE", "also write the spectrum of photons and electrons to FILE",
      [](Options& o, const char* a, std::string&) {
        o.svgFile = a;
        return true;

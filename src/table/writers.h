@@ -61,10 +61,14 @@ extern const char kRadiationsCsvHeader[];
 // How the second line of every picture of this program begins: the mark
 // by which --svg knows an earlier picture it may replace.
 constexpr char kSvgMark[] = "<!-- written by tarvelin-table";
+// What follows the mark and the release: the kind of picture. Earlier
+// releases wrote "X-ray stick spectrum"; the recognition goes by the mark
+// alone, so that pictures of either kind are replaced.
+constexpr char kSvgMarkKind[] = "decay spectrum";
 
-// The stick spectrum of every case as one SVG document (one panel a case),
-// kept in memory until End and then handed to `done`. `logarithmic` scales
-// the emission axis by powers of ten.
+// The spectrum of every case as one SVG document (a photon and an electron
+// panel a case), kept in memory until End and then handed to `document`.
+// `logarithmic` scales the emission axis by powers of ten.
 std::unique_ptr<Writer> MakeSvgWriter(bool logarithmic, std::string& document);
 
 }  // namespace table

@@ -30,6 +30,10 @@ const std::string kUnmarkedPicture =
 const std::string kMarkedPicture =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<!-- written by tarvelin-table 4.02: X-ray stick spectrum -->\n<svg></svg>\n";
+// A picture as this release writes it, of the photons and electrons.
+const std::string kDecayPicture =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!-- written by tarvelin-table 4.02: decay spectrum -->\n<svg></svg>\n";
 // Earlier tables, the CSV one with a header that has gained a column.
 const std::string kEarlierCsv = "nuclide,quantity,value,uncertainty,unit,shell_data,more\nx\n";
 const std::string kEarlierJson =
@@ -168,7 +172,8 @@ TEST(TableOutputs, EarlierOutputsAndNewFilesAreWritten)
        0640,
        "csv"},
       {"a new picture", {"--svg", "p.svg"}, "p.svg", "-", 0640, "svg"},
-      {"a picture with the mark", {"--svg", "p.svg"}, "p.svg", kMarkedPicture, 0604, "svg"},
+      {"a stick spectrum with the mark", {"--svg", "p.svg"}, "p.svg", kMarkedPicture, 0604, "svg"},
+      {"a decay spectrum with the mark", {"--svg", "p.svg"}, "p.svg", kDecayPicture, 0604, "svg"},
       {"an unmarked picture, with --replace",
        {"--replace", "--svg", "p.svg"},
        "p.svg",
@@ -191,6 +196,7 @@ TEST(TableOutputs, EarlierOutputsAndNewFilesAreWritten)
     if (c.format == "svg") {
       EXPECT_EQ(written.substr(written.find('\n') + 1, 30), "<!-- written by tarvelin-table")
           << c.what;
+      EXPECT_NE(written.find(": decay spectrum -->\n"), std::string::npos) << c.what;
       EXPECT_NE(r.out, "") << c.what;  // the table still goes to standard output
     } else {
       EXPECT_EQ(r.out, "") << c.what;
