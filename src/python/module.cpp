@@ -175,6 +175,10 @@ struct Nuclide {
   std::shared_ptr<Quantities> q;  // the inputs and, unless `dirty`, their results
   std::vector<table::Energy> energies;
   std::vector<unc::InputRef> inputs;
+  // An ENSDF data set's inputs as its data give them (the first of
+  // `inputs`) and the closed sets among them, as the case had them.
+  std::vector<unc::InputRef> primaries;
+  std::vector<unc::InputSet> closedSets;
   bool dirty = false;
 
   Nuclide Copy() const
@@ -192,6 +196,20 @@ const unc::InputRef& InputNamed(const Nuclide& n, const std::string& name)
       return input;
   throw py::key_error("no input " + name + " in " + n.name + " of " + n.source +
                       " (input_names() lists them)");
+}
+
+// An input as the data give it moves the slots it feeds by the change, to
+// first order (inputs.h); the slots' own uncertainties stay as read, since
+// the budget takes the input's.
+void SetPrimary(Nuclide& n, const unc::InputRef& input, double value, double uncertainty)
+{
+  unc::ShiftInput(*n.q, input, value - input.ownValue);
+  for (std::vector<unc::InputRef>* list : {&n.primaries, &n.inputs})
+    for (unc::InputRef& same : *list)
+      if (same.name == input.name) {
+        same.ownValue = value;
+        same.ownUncertainty = uncertainty;
+      }
 }
 
 double& UncertaintyOf(Quantities& q, const unc::InputRef& input)
@@ -213,6 +231,8 @@ table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
   c.relative = n.relative;
   c.q = std::move(q);
   c.energies = n.energies;
+  c.primaries = n.primaries;
+  c.closedSets = n.closedSets;
   return c;
 }
 
@@ -246,7 +266,9 @@ Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
   n.lineEnergies = atomic.lineEnergies;
   n.q = std::shared_ptr<Quantities>(c.q.release());
   n.energies = c.energies;
-  n.inputs = unc::InputsRead(*n.q);
+  n.primaries = c.primaries;
+  n.closedSets = c.closedSets;
+  n.inputs = unc::InputsRead(*n.q, n.primaries);
   return n;
 }
 
@@ -660,14 +682,20 @@ PYBIND11_MODULE(_core, m)
       .def("get_input",
            [](const Nuclide& n, const std::string& name) {
              const unc::InputRef& input = InputNamed(n, name);
-             return py::make_tuple(unc::InputValue(*n.q, input), UncertaintyOf(*n.q, input));
+             return py::make_tuple(unc::InputNominal(*n.q, input),
+                                   unc::IsSlot(input) ? UncertaintyOf(*n.q, input)
+                                                      : input.ownUncertainty);
            })
       .def("set_input",
            [](Nuclide& n, const std::string& name, double value, double uncertainty) {
              std::lock_guard<std::mutex> lock(stateMutex);
              const unc::InputRef& input = InputNamed(n, name);
-             unc::InputValue(*n.q, input) = value;
-             UncertaintyOf(*n.q, input) = uncertainty;
+             if (unc::IsSlot(input)) {
+               unc::InputValue(*n.q, input) = value;
+               UncertaintyOf(*n.q, input) = uncertainty;
+             } else {
+               SetPrimary(n, input, value, uncertainty);
+             }
              n.dirty = true;
            })
       .def("results", &ResultsOf)

@@ -138,7 +138,8 @@ bool DiffersBeyond(double a, double b, double tolerance)
 
 void ComputeBudget(const Quantities& q, Budget& budget)
 {
-  budget.inputs = InputsRead(q);
+  if (budget.inputs.empty())
+    budget.inputs = InputsRead(q);
   // 50 KB each: on the heap, not the stack.
   auto work = std::make_unique<Quantities>(q);
   StartResults(*work, budget);

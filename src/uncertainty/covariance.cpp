@@ -58,20 +58,19 @@ int FindInput(const std::vector<InputRef>& inputs, const std::string& name)
   return -1;
 }
 
-// A closed set of the inputs named, where it makes up `whole`: the members
-// with uncertainty form the group (one without takes no part in any
-// covariance).
+// A closed set of the inputs `set` (indices into `inputs`), where it makes
+// up `whole`: the members with uncertainty form the group (one without
+// takes no part in any covariance).
 void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
-                  const std::vector<std::string>& names, double whole, const std::string& title,
+                  const std::vector<int>& set, double whole, const std::string& title,
                   std::vector<InputGroup>& groups)
 {
   std::vector<double> values, u;
   std::vector<int> members;
-  for (const std::string& name : names) {
-    const int k = FindInput(inputs, name);
-    if (k < 0)
+  for (int k : set) {
+    if (k < 0 || k >= static_cast<int>(inputs.size()))
       return;
-    values.push_back(InputValue(q, inputs[static_cast<std::size_t>(k)]));
+    values.push_back(InputNominal(q, inputs[static_cast<std::size_t>(k)]));
     const double uk = InputUncertainty(q, inputs[static_cast<std::size_t>(k)]);
     u.push_back(uk);
     if (uk > 0.0)
@@ -90,6 +89,37 @@ void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
   groups.push_back(std::move(group));
 }
 
+// The same of the inputs named; none if one of them is not an input.
+void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
+                  const std::vector<std::string>& names, double whole, const std::string& title,
+                  std::vector<InputGroup>& groups)
+{
+  std::vector<int> set;
+  for (const std::string& name : names) {
+    const int k = FindInput(inputs, name);
+    if (k < 0)
+      return;
+    set.push_back(k);
+  }
+  AddClosedSet(q, inputs, set, whole, title, groups);
+}
+
+// The line shares of one L subshell in the shell data (tables 3 to 5:
+// L1 6 lines, L2 7, L3 8), each table the whole of its subshell's
+// radiative transitions, its last line the outermost.
+void AddLineShares(const Quantities& q, const std::vector<InputRef>& inputs,
+                   std::vector<InputGroup>& groups)
+{
+  static const char* const kTitles[] = {"line shares of L1", "line shares of L2",
+                                        "line shares of L3"};
+  for (int t = 0; t < 3; ++t) {
+    std::vector<std::string> names;
+    for (const QuantityInfo& line : kRegistryTables[kFirstLineShareTable + t])
+      names.push_back(line.name);
+    AddClosedSet(q, inputs, names, kLineShareWhole, kTitles[t], groups);
+  }
+}
+
 void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
                      const ShellCommonFactor& factor, std::vector<InputGroup>& groups)
 {
@@ -103,7 +133,7 @@ void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
     if (k < 0)
       return;
     group.members.push_back(k);
-    omega[i] = InputValue(q, inputs[static_cast<std::size_t>(k)]);
+    omega[i] = InputNominal(q, inputs[static_cast<std::size_t>(k)]);
     relative[i] = factor.floors[i];
   }
   const std::size_t n = kShellCorYields;
@@ -151,9 +181,12 @@ bool MakesUpWhole(const std::vector<double>& values, const std::vector<double>& 
 }
 
 std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<InputRef>& inputs,
-                                         const ShellCommonFactor* factor)
+                                         const ShellCommonFactor* factor,
+                                         const std::vector<InputSet>& sets)
 {
   std::vector<InputGroup> groups;
+  for (const InputSet& set : sets)
+    AddClosedSet(q, inputs, set.members, set.whole, set.name, groups);
   const int branches = q.NumEC < 0 ? 0 : q.NumEC > kMaxEntries ? kMaxEntries : q.NumEC;
   std::vector<std::string> feedings;
   for (int b = 0; b < branches; ++b)
@@ -162,6 +195,7 @@ std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<
   for (int b = 0; b < branches; ++b)
     AddClosedSet(q, inputs, {Row("pK", b), Row("pL1", b), Row("pL2", b), Row("pL3", b)},
                  kCaptureWhole, "capture fractions of branch " + std::to_string(b), groups);
+  AddLineShares(q, inputs, groups);
   if (factor != nullptr && factor->known)
     AddCommonFactor(q, inputs, *factor, groups);
   return groups;

@@ -228,10 +228,12 @@ TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
   unc::ComputeBudget(*q, *budget);
   ShellCommonFactor factor{true, 1, 1.05, 0.05, {0.02, 0.03, 0.04}};
   unc::PropagateCovariance(*budget, unc::CorrelatedGroups(*q, budget->inputs, &factor));
-  ASSERT_EQ(budget->groups.size(), 1u);
+  // The three subshells' line shares and the yields' common factor.
+  ASSERT_EQ(budget->groups.size(), 4u);
   std::vector<bool> grouped(budget->inputs.size(), false);
-  for (int k : budget->groups[0].members)
-    grouped[static_cast<std::size_t>(k)] = true;
+  for (const unc::InputGroup& group : budget->groups)
+    for (int k : group.members)
+      grouped[static_cast<std::size_t>(k)] = true;
   int withGroups = 0;
   for (const unc::ResultBudget& result : budget->results) {
     double variance = 0.0;
