@@ -495,10 +495,9 @@ const char* FactorInput(const char* shown, const EnsdfNumber* number)
 {
   if (shown == nullptr || number == nullptr || !number->present || number == &kUnit)
     return nullptr;
-  static const char* const kNames[][2] = {{"NB", "NB"},           {"NR", "NR"},
-                                          {"NT", "NT"},           {"BR", "BR"},
-                                          {"NB x BR", "NBxBR"}, {"NR x BR", "NRxBR"},
-                                          {"NT x BR", "NTxBR"}};
+  static const char* const kNames[][2] = {
+      {"NB", "NB"},         {"NR", "NR"},         {"NT", "NT"},        {"BR", "BR"},
+      {"NB x BR", "NBxBR"}, {"NR x BR", "NRxBR"}, {"NT x BR", "NTxBR"}};
   for (const auto& name : kNames)
     if (std::strcmp(shown, name[0]) == 0)
       return name[1];
@@ -698,7 +697,7 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
   if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
     static const char* const kNames[3] = {"CL1", "CL2", "CL3"};
     double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::pL1, &Quantities::pL2,
-                                                          &Quantities::pL3};
+                                                         &Quantities::pL3};
     for (int i = 0; i < 3; ++i)
       if (sub[i] != nullptr)
         Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
@@ -756,8 +755,7 @@ void BranchFeeding(Context& c, const EnsdfRawE& e, int row, EnsdfNumber& intensi
   // d pEC/dT and d pEC/d rho at the values read; pEC = EC x NB x BR / 100.
   const double pEC = ec * s.a.value * s.b.value / 100;
   const double tInput = t * perMode;
-  Feed(c, feeding, &Quantities::pEC, row,
-       !betaPlus ? br / 100 : tInput != 0 ? pEC / tInput : 0);
+  Feed(c, feeding, &Quantities::pEC, row, !betaPlus ? br / 100 : tInput != 0 ? pEC / tInput : 0);
   if (betaPlus)
     Feed(c, Primary(c, "rho", row, rho, urho), &Quantities::pEC, row, pEC / rho);
   FeedFactors(c, s, ec, 1, &Quantities::pEC, row);
@@ -775,8 +773,8 @@ void CaptureSet(Context& c, const EnsdfNumber* capture, int row)
   double rest = 0, squares = 0;
   bool complete = false;
   for (int shell = 0; shell < 4 && !complete; ++shell) {
-    const EnsdfNumber& n = shell < 3 && capture[plus[shell]].present ? capture[plus[shell]]
-                                                                      : capture[plain[shell]];
+    const EnsdfNumber& n =
+        shell < 3 && capture[plus[shell]].present ? capture[plus[shell]] : capture[plain[shell]];
     complete = shell < 3 && capture[plus[shell]].present;
     if (n.present) {
       rest += n.value;
@@ -965,7 +963,7 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, boo
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
   static const char* const kShares[3] = {"sL1", "sL2", "sL3"};
   double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::AlphaL1, &Quantities::AlphaL2,
-                                                        &Quantities::AlphaL3};
+                                                       &Quantities::AlphaL3};
   EnsdfClosedSet set{"L split shares", row, 1, {}};
   for (int i = 0; i < 3; ++i) {
     *values[i] = lc.value * shares.s[i];
@@ -1018,8 +1016,8 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, En
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
   if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
     static const char* const kNames[3] = {"L1C", "L2C", "L3C"};
-    double(Quantities::*const tables[3])[kMaxEntries] = {
-        &Quantities::AlphaL1, &Quantities::AlphaL2, &Quantities::AlphaL3};
+    double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::AlphaL1, &Quantities::AlphaL2,
+                                                         &Quantities::AlphaL3};
     for (int i = 0; i < 3; ++i)
       if (sub[i] != nullptr)
         Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
@@ -1406,7 +1404,8 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   raw.set.branches.reserve(raw.es.size());
   raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
   raw.set.gammas.reserve(raw.gs.size());
-  raw.set.primaries.reserve(4 * (raw.es.size() + raw.gs.size()) + 4);  // about as many as a row uses
+  raw.set.primaries.reserve(4 * (raw.es.size() + raw.gs.size()) +
+                            4);  // about as many as a row uses
   raw.set.feeds.reserve(6 * (raw.es.size() + raw.gs.size()) + 4);
   // A beta- data set is read for its gamma transitions: its E records, if
   // any, are no EC branches.

@@ -682,9 +682,9 @@ PYBIND11_MODULE(_core, m)
       .def("get_input",
            [](const Nuclide& n, const std::string& name) {
              const unc::InputRef& input = InputNamed(n, name);
-             return py::make_tuple(unc::InputNominal(*n.q, input),
-                                   unc::IsSlot(input) ? UncertaintyOf(*n.q, input)
-                                                      : input.ownUncertainty);
+             return py::make_tuple(unc::InputNominal(*n.q, input), unc::IsSlot(input)
+                                                                       ? UncertaintyOf(*n.q, input)
+                                                                       : input.ownUncertainty);
            })
       .def("set_input",
            [](Nuclide& n, const std::string& name, double value, double uncertainty) {

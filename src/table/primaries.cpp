@@ -32,14 +32,14 @@ std::vector<unc::InputRef> PrimaryInputs(const EnsdfDataSet& set)
   std::vector<unc::InputRef> inputs;
   inputs.reserve(set.primaries.size());
   for (const EnsdfPrimary& p : set.primaries) {
-    unc::InputRef input{NameOf(p),
-                        nullptr,
-                        nullptr,
-                        nullptr,
-                        nullptr,
-                        0,
-                        IsFraction(p.name) ? unc::InputRange::Fraction
-                                           : unc::InputRange::NonNegative};
+    unc::InputRef input{
+        NameOf(p),
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        0,
+        IsFraction(p.name) ? unc::InputRange::Fraction : unc::InputRange::NonNegative};
     input.ownValue = p.value;
     input.ownUncertainty = p.uncertainty;
     inputs.push_back(std::move(input));
