@@ -647,22 +647,22 @@ bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std
 }
 
 // CL split by the L capture rule: L2/L1 = q of the parent's Z, L3 = 0.
-// The inputs are CL and q, with 50 % on the L2 share q/(1 + q), that is
-// u(q) = q (1 + q) / 2: a change of q moves L1 against L2, CL fixed.
+// The inputs are CL, which both subshells carry, and q, with 50 % on the
+// L2 share q/(1 + q), that is u(q) = q (1 + q) / 2. As the rule states the
+// uncertainty, q moves L2 alone: L1's is that of CL.
 void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const std::string& level,
                    int row, EnsdfBranch& b, std::string& origin)
 {
   double q = EnsdfCaptureRatio(c.raw.set.parentZ);
   b.pL1 = cl.value / (1 + q);
   b.pL2 = cl.value * q / (1 + q);
-  b.upL1 = Quadrature({cl.uncertainty / (1 + q), 0.5 * b.pL2});
+  b.upL1 = cl.uncertainty / (1 + q);
   b.upL2 = Quadrature({cl.uncertainty * q / (1 + q), 0.5 * b.pL2});
   const int total = Primary(c, "CL", row, cl);
   Feed(c, total, &Quantities::pL1, row, 1 / (1 + q));
   Feed(c, total, &Quantities::pL2, row, q / (1 + q));
   const int ratio = Primary(c, "q", row, q, 0.5 * q * (1 + q));
   const double dq = cl.value / ((1 + q) * (1 + q));
-  Feed(c, ratio, &Quantities::pL1, row, -dq);
   Feed(c, ratio, &Quantities::pL2, row, dq);
   Add(origin, "; CL ", Text(cl), " split by the capture rule");
   c.captureSplitLevels.push_back(level);
@@ -719,36 +719,33 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
 // The feeding of a branch, T = TI (IE + IB where TI is blank) per 100
 // decays of the mode (times NB, or the PN record's product over BR), and
 // with beta+ the capture's share rho of it, as two inputs: pEC ~ T rho BR
-// / 100. rho is IE/(IE + IB), or (TI - IB)/TI where IE is blank, its
-// uncertainty from that of IE and IB (IB alone where IE is blank); the EC
-// intensity's uncertainty is then that of T and rho together. Without
-// beta+, T is the EC intensity itself.
-void BranchFeeding(Context& c, const EnsdfRawE& e, int row, EnsdfNumber& intensity)
+// / 100, rho = IE/(IE + IB) or (TI - IB)/TI where IE is blank. The EC
+// intensity keeps its stated uncertainty: T carries its own (that of TI,
+// or of IE and IB), rho the rest of the EC intensity's, u(rho)^2 T^2 =
+// u(EC)^2 - rho^2 u(T)^2. Where T's part alone would pass u(EC) (IE
+// stated more closely than IE + IB), T is taken as u(EC)/rho and rho as
+// exact. Without beta+, T is the EC intensity itself.
+void BranchFeeding(Context& c, const EnsdfRawE& e, int row, const EnsdfNumber& intensity)
 {
   const EnsdfRawSet& raw = c.raw;
   const Scale& s = c.scales.captures;
   const double br = raw.br.present && raw.br.value > 0 ? raw.br.value : 1;
   const double perMode = s.a.value * s.b.value / br;
-  const double ec = intensity.value;
-  double t = ec, ut = intensity.uncertainty, rho = 1, urho = 0;
+  const double ec = intensity.value, uec = intensity.uncertainty;
+  double t = ec, ut = uec, rho = 1, urho = 0;
   bool betaPlus = e.ib.present && e.ib.value > 0;
   if (betaPlus) {
     t = e.ti.present ? e.ti.value : e.ie.value + e.ib.value;
     ut = e.ti.present ? e.ti.uncertainty : std::hypot(e.ie.uncertainty, e.ib.uncertainty);
-    if (e.ie.present) {
-      const double sum = e.ie.value + e.ib.value;
-      rho = e.ie.value / sum;
-      urho = std::hypot(e.ie.uncertainty * e.ib.value, e.ib.uncertainty * e.ie.value) / (sum * sum);
-    } else {
-      rho = ec / t;
-      urho = e.ib.uncertainty / t;
-    }
-    betaPlus = t > 0 && rho > 0 && std::isfinite(rho) && std::isfinite(urho);
+    rho = ec / t;
+    betaPlus = t > 0 && rho > 0 && std::isfinite(rho);
   }
   if (!betaPlus) {
-    t = ec, ut = intensity.uncertainty, rho = 1, urho = 0;
+    t = ec, ut = uec, rho = 1;
+  } else if (rho * ut > uec) {
+    ut = uec / rho;
   } else {
-    intensity.uncertainty = ec * std::hypot(ut / t, urho / rho);
+    urho = std::sqrt((uec - rho * ut) * (uec + rho * ut)) / t;
   }
   const int feeding = Primary(c, "T", row, t * perMode, ut * perMode);
   c.feedings.push_back(feeding);
@@ -803,7 +800,10 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   Add(origin, "line ", std::to_string(e.line), ", EC to ", level, " keV: ");
   EnsdfNumber intensity;
   if (!BranchIntensity(c, e, &intensity, origin)) {
-    c.everyRecordABranch = false;
+    // A beta+ feeding without capture is part of the decay but no branch;
+    // a record with no intensity at all adds nothing to the whole.
+    if (e.ib.present || e.ti.present)
+      c.everyRecordABranch = false;
     origin.resize(originAt);
     return;
   }

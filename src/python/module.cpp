@@ -175,10 +175,12 @@ struct Nuclide {
   std::shared_ptr<Quantities> q;  // the inputs and, unless `dirty`, their results
   std::vector<table::Energy> energies;
   std::vector<unc::InputRef> inputs;
-  // An ENSDF data set's inputs as its data give them (the first of
-  // `inputs`) and the closed sets among them, as the case had them.
+  // An ENSDF data set's inputs as its data give them and the closed sets
+  // among them, as read: `inputs` begins with the same inputs as they are
+  // now. The slots they feed are made from `asRead` each time one is set.
   std::vector<unc::InputRef> primaries;
   std::vector<unc::InputSet> closedSets;
+  std::shared_ptr<const Quantities> asRead;
   bool dirty = false;
 
   Nuclide Copy() const
@@ -198,18 +200,29 @@ const unc::InputRef& InputNamed(const Nuclide& n, const std::string& name)
                       " (input_names() lists them)");
 }
 
-// An input as the data give it moves the slots it feeds by the change, to
-// first order (inputs.h); the slots' own uncertainties stay as read, since
-// the budget takes the input's.
-void SetPrimary(Nuclide& n, const unc::InputRef& input, double value, double uncertainty)
+// An input as the data give it moves the slots it feeds, to first order
+// (inputs.h): each slot is made again from its value as read and the
+// changes of every input feeding it, so that inputs set back as read give
+// the slots as read, bit for bit. The slots' own uncertainties stay as
+// read, since the budget takes the inputs'.
+void SetPrimary(Nuclide& n, std::size_t k, double value, double uncertainty)
 {
-  unc::ShiftInput(*n.q, input, value - input.ownValue);
-  for (std::vector<unc::InputRef>* list : {&n.primaries, &n.inputs})
-    for (unc::InputRef& same : *list)
-      if (same.name == input.name) {
-        same.ownValue = value;
-        same.ownUncertainty = uncertainty;
-      }
+  n.inputs[k].ownValue = value;
+  n.inputs[k].ownUncertainty = uncertainty;
+  for (const unc::InputFeed& fed : n.primaries[k].feeds) {
+    unc::RestoreInput(
+        *n.q, *n.asRead,
+        unc::InputRef{
+            "", nullptr, nullptr, nullptr, nullptr, 0, unc::InputRange::NonNegative, {fed}});
+    for (std::size_t j = 0; j < n.primaries.size(); ++j)
+      for (const unc::InputFeed& feed : n.primaries[j].feeds)
+        if (feed.value == fed.value && feed.table == fed.table && feed.index == fed.index)
+          unc::ShiftInput(
+              *n.q,
+              unc::InputRef{
+                  "", nullptr, nullptr, nullptr, nullptr, 0, unc::InputRange::NonNegative, {feed}},
+              n.inputs[j].ownValue - n.primaries[j].ownValue);
+  }
 }
 
 double& UncertaintyOf(Quantities& q, const unc::InputRef& input)
@@ -231,7 +244,9 @@ table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
   c.relative = n.relative;
   c.q = std::move(q);
   c.energies = n.energies;
-  c.primaries = n.primaries;
+  // The inputs as they are now: set_input may have changed them.
+  c.primaries.assign(n.inputs.begin(),
+                     n.inputs.begin() + static_cast<std::ptrdiff_t>(n.primaries.size()));
   c.closedSets = n.closedSets;
   return c;
 }
@@ -269,6 +284,7 @@ Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
   n.primaries = c.primaries;
   n.closedSets = c.closedSets;
   n.inputs = unc::InputsRead(*n.q, n.primaries);
+  n.asRead = std::make_shared<const Quantities>(*n.q);
   return n;
 }
 
@@ -694,7 +710,8 @@ PYBIND11_MODULE(_core, m)
                unc::InputValue(*n.q, input) = value;
                UncertaintyOf(*n.q, input) = uncertainty;
              } else {
-               SetPrimary(n, input, value, uncertainty);
+               SetPrimary(n, static_cast<std::size_t>(&input - n.inputs.data()), value,
+                          uncertainty);
              }
              n.dirty = true;
            })
