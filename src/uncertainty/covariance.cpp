@@ -217,13 +217,25 @@ std::string GroupNote(const InputGroup& group, const std::vector<InputRef>& inpu
       break;
   }
   if (group.rule == GroupRule::ClosedSetConditioned) {
+    // The members whose uncertainty shrinks at two digits; in a set of
+    // many, most hardly move.
     const std::size_t n = group.members.size();
+    int shown = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const InputRef& input = inputs[static_cast<std::size_t>(group.members[i])];
-      note += std::string(i == 0 ? " u(" : ", u(") + input.name + ") " +
-              Figure(InputUncertainty(q, input)) + " -> " +
-              Figure(std::sqrt(group.covariance[i * n + i]));
+      const std::string before = Figure(InputUncertainty(q, input));
+      const std::string after = Figure(std::sqrt(group.covariance[i * n + i]));
+      if (before == after)
+        continue;
+      note +=
+          std::string(shown++ == 0 ? " u(" : ", u(") + input.name + ") " + before + " -> " + after;
     }
+    const std::size_t rest = n - static_cast<std::size_t>(shown);
+    if (shown == 0)
+      note += " no member's u changes at two digits";
+    else if (rest > 0)
+      note += "; " + std::to_string(rest) + (rest == 1 ? " other" : " others") +
+              " the same at two digits";
   }
   return note;
 }
