@@ -47,7 +47,8 @@ void AddTerms(const Quantities& q, int k, Quantities& work, Budget& budget)
 {
   const InputRef& input = budget.inputs[k];
   const double uncertainty = InputUncertainty(q, input);
-  if (uncertainty == 0.0)
+  // An input that feeds no slot (a closed set's rest) moves no result.
+  if (uncertainty == 0.0 || (!IsSlot(input) && input.feeds.empty()))
     return;
   double above[kNumResults], below[kNumResults];
   const double value = InputNominal(q, input);

@@ -2,6 +2,7 @@
 // (covariance.h).
 #include "covariance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,9 +51,10 @@ void ConditionedCovariance(const std::vector<double>& u, std::vector<double>& co
 }
 
 // The inputs named "<column>[row]" for each column, of one row.
+// From the end: the shell data's inputs come last.
 int FindInput(const std::vector<InputRef>& inputs, const std::string& name)
 {
-  for (std::size_t k = 0; k < inputs.size(); ++k)
+  for (std::size_t k = inputs.size(); k-- > 0;)
     if (inputs[k].name == name)
       return static_cast<int>(k);
   return -1;
@@ -187,7 +189,14 @@ std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<
   std::vector<InputGroup> groups;
   for (const InputSet& set : sets)
     AddClosedSet(q, inputs, set.members, set.whole, set.name, groups);
-  const int branches = q.NumEC < 0 ? 0 : q.NumEC > kMaxEntries ? kMaxEntries : q.NumEC;
+  // Where the inputs are those the data give, their sets are the data's:
+  // the slots of the branches are fed, no inputs.
+  const bool fromData = std::any_of(inputs.begin(), inputs.end(),
+                                    [](const InputRef& input) { return !IsSlot(input); });
+  const int branches = fromData                ? 0
+                       : q.NumEC < 0           ? 0
+                       : q.NumEC > kMaxEntries ? kMaxEntries
+                                               : q.NumEC;
   std::vector<std::string> feedings;
   for (int b = 0; b < branches; ++b)
     feedings.push_back(Row("pEC", b));
