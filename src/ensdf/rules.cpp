@@ -3,7 +3,9 @@
 // conversion coefficients, the L-subshell splits where only L totals are
 // given, and a warning wherever data are missing or had to be taken on a
 // rule. Every uncertainty is carried to first order, the inputs taken as
-// independent, as in the calculation itself.
+// independent, as in the calculation itself; beside each row the inputs it
+// was made of are recorded with their partial derivatives (EnsdfPrimary),
+// so that the budget can take those in place of the row.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -655,8 +657,8 @@ void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const 
 {
   double q = EnsdfCaptureRatio(c.raw.set.parentZ);
   b.pL1 = cl.value / (1 + q);
-  b.pL2 = cl.value * q / (1 + q);
   b.upL1 = cl.uncertainty / (1 + q);
+  b.pL2 = cl.value * q / (1 + q);
   b.upL2 = Quadrature({cl.uncertainty * q / (1 + q), 0.5 * b.pL2});
   const int total = Primary(c, "CL", row, cl);
   Feed(c, total, &Quantities::pL1, row, 1 / (1 + q));
