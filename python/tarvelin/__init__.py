@@ -21,7 +21,10 @@ Changing an input
   The inputs are named as tarvelin-table --budget names them: the branches'
   pEC, pK, pL1, pL2, pL3 and the transitions' pGamma, AlphaK, AlphaL1,
   AlphaL2, AlphaL3 with their zero-based index ("pK[0]", "AlphaK[3]"), and
-  the pairs of the element's row of the shell data ("OmegaK", "f23").
+  the pairs of the element's row of the shell data ("OmegaK", "f23"). An
+  ENSDF data set's inputs are the quantities as its data give them ("BR",
+  "T[0]", "CK[0]", "RI[2]", "sL1[2]" ...; TARVELIN.TXT lists them): setting
+  one moves the rows it feeds, to first order.
 
 Tables (pandas)
     tarvelin.table(paths)                   # tarvelin-table -f csv over a batch

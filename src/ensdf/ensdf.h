@@ -94,6 +94,38 @@ inline bool operator==(const EnsdfWarning& a, const EnsdfWarning& b)
   return a.kind == b.kind && a.text == b.text;
 }
 
+// An input as the data set gives it: a field (BR, RI of a gamma, CK of a
+// branch) or a number one rule makes of fields (a branch's feeding T, its
+// capture share rho, the L split shares). Every row value the rules make
+// is a function of these, and its uncertainty as written is, to first
+// order, the quadrature sum of partial x uncertainty over the inputs that
+// feed it. TARVELIN.TXT lists the names.
+struct EnsdfPrimary {
+  const char* name;  // "BR", "RI", "CK", "CM+": a static text
+  int row;           // the branch or gamma row it belongs to; -1: one of the data set
+  double value, uncertainty;
+};
+
+// d(row value)/d(input): input `primary` (an index into
+// EnsdfDataSet::primaries) moves row `row` of the calculation's table
+// `table` by `partial` per unit.
+struct EnsdfFeed {
+  int primary;
+  double (Quantities::*table)[kMaxEntries];
+  int row;
+  double partial;
+};
+
+// Inputs that make up a whole as the data give them (the capture fractions
+// K, L, M+ of one branch; the branch feedings; the L split shares of one
+// gamma): recorded only where the set holds its outermost member.
+struct EnsdfClosedSet {
+  const char* name;  // "capture fractions", "branch feedings", "L split shares"
+  int row;           // the branch or gamma; -1 for the data set
+  double whole;
+  std::vector<int> members;  // indices into EnsdfDataSet::primaries
+};
+
 // One decay data set.
 struct EnsdfDataSet {
   std::string file;                     // as named to the reader
@@ -114,6 +146,11 @@ struct EnsdfDataSet {
   bool relative = false;
   std::string refusal;  // why no result is computed of this data set; empty: none
   std::string texts;    // the rows' texts, one after another
+  // The inputs the rows were made of, their feeds and the closed sets
+  // among them, in the order the rules met them.
+  std::vector<EnsdfPrimary> primaries;
+  std::vector<EnsdfFeed> feeds;
+  std::vector<EnsdfClosedSet> closedSets;
 };
 
 // The notes that say what a data set's results cover, the same texts each

@@ -3,7 +3,9 @@
 // conversion coefficients, the L-subshell splits where only L totals are
 // given, and a warning wherever data are missing or had to be taken on a
 // rule. Every uncertainty is carried to first order, the inputs taken as
-// independent, as in the calculation itself.
+// independent, as in the calculation itself; beside each row the inputs it
+// was made of are recorded with their partial derivatives (EnsdfPrimary),
+// so that the budget can take those in place of the row.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -99,7 +101,49 @@ struct Context {
   std::vector<unsigned char> branchForms, gammaForms;
   // NR blank, PN option 5 or 6: the gamma intensities are relative.
   bool gammasRelative;
+  // The inputs of the data set as a whole (BR, NR, ...), by index into
+  // set.primaries; the feeding T of each branch, and whether every E
+  // record made a branch (else the feedings are not the whole decay).
+  std::vector<int> setInputs;
+  std::vector<int> feedings;
+  bool everyRecordABranch;
 };
+
+// The input `name` of row `row` (-1: of the data set), made at its first
+// use: an input of a row is met only while its row is made, so the search
+// looks back over that row's inputs alone.
+int Primary(Context& c, const char* name, int row, double value, double uncertainty)
+{
+  std::vector<EnsdfPrimary>& all = c.raw.set.primaries;
+  if (row < 0) {
+    for (int k : c.setInputs)
+      if (std::strcmp(all[static_cast<std::size_t>(k)].name, name) == 0)
+        return k;
+  } else {
+    // The inputs of the data set made on the way are passed over.
+    for (std::size_t k = all.size(); k-- > 0 && (all[k].row == row || all[k].row < 0);)
+      if (all[k].row == row && std::strcmp(all[k].name, name) == 0)
+        return static_cast<int>(k);
+  }
+  all.push_back({name, row, value, uncertainty});
+  const int k = static_cast<int>(all.size() - 1);
+  if (row < 0)
+    c.setInputs.push_back(k);
+  return k;
+}
+
+void Feed(Context& c, int primary, double (Quantities::*table)[kMaxEntries], int row,
+          double partial)
+{
+  if (row >= 0 && row < kMaxEntries)
+    c.raw.set.feeds.push_back({primary, table, row, partial});
+}
+
+// An input made of a field: its value and stated uncertainty.
+int Primary(Context& c, const char* name, int row, const EnsdfNumber& n)
+{
+  return Primary(c, name, row, n.value, n.uncertainty);
+}
 
 // The forms of a row's numbers (bits of branchForms, gammaForms).
 constexpr unsigned char kFormDividedByR = 1;  // capture fractions divided by r
@@ -447,6 +491,34 @@ Scales MakeScales(Context& c)
   return s;
 }
 
+// The name of a scale's factor as an input: "NB", "NBxBR" (one input, the
+// PN record's product); null where it is no input (blank, or 1 by a rule).
+const char* FactorInput(const char* shown, const EnsdfNumber* number)
+{
+  if (shown == nullptr || number == nullptr || !number->present || number == &kUnit)
+    return nullptr;
+  static const char* const kNames[][2] = {
+      {"NB", "NB"},         {"NR", "NR"},         {"NT", "NT"},        {"BR", "BR"},
+      {"NB x BR", "NBxBR"}, {"NR x BR", "NRxBR"}, {"NT x BR", "NTxBR"}};
+  for (const auto& name : kNames)
+    if (std::strcmp(shown, name[0]) == 0)
+      return name[1];
+  return nullptr;
+}
+
+// The feeds of by x a b / 100 into row `row` of `table` from the factors a,
+// b of `scale` that are inputs; x is the row's own number.
+void FeedFactors(Context& c, const Scale& scale, double x, double by,
+                 double (Quantities::*table)[kMaxEntries], int row)
+{
+  if (const char* a = FactorInput(scale.aName, scale.aNumber))
+    Feed(c, Primary(c, a, -1, scale.a.value, scale.a.uncertainty), table, row,
+         by * x * scale.b.value / 100);
+  if (const char* b = FactorInput(scale.bName, scale.bNumber))
+    Feed(c, Primary(c, b, -1, scale.b.value, scale.b.uncertainty), table, row,
+         by * x * scale.a.value / 100);
+}
+
 const EnsdfNumber* Given(const EnsdfNumber* all, int index)
 {
   return all[index].present ? &all[index] : nullptr;
@@ -577,14 +649,23 @@ bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std
 }
 
 // CL split by the L capture rule: L2/L1 = q of the parent's Z, L3 = 0.
+// The inputs are CL, which both subshells carry, and q, with 50 % on the
+// L2 share q/(1 + q), that is u(q) = q (1 + q) / 2. As the rule states the
+// uncertainty, q moves L2 alone: L1's is that of CL.
 void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const std::string& level,
-                   EnsdfBranch& b, std::string& origin)
+                   int row, EnsdfBranch& b, std::string& origin)
 {
   double q = EnsdfCaptureRatio(c.raw.set.parentZ);
   b.pL1 = cl.value / (1 + q);
   b.upL1 = cl.uncertainty / (1 + q);
   b.pL2 = cl.value * q / (1 + q);
   b.upL2 = Quadrature({cl.uncertainty * q / (1 + q), 0.5 * b.pL2});
+  const int total = Primary(c, "CL", row, cl);
+  Feed(c, total, &Quantities::pL1, row, 1 / (1 + q));
+  Feed(c, total, &Quantities::pL2, row, q / (1 + q));
+  const int ratio = Primary(c, "q", row, q, 0.5 * q * (1 + q));
+  const double dq = cl.value / ((1 + q) * (1 + q));
+  Feed(c, ratio, &Quantities::pL2, row, dq);
   Add(origin, "; CL ", Text(cl), " split by the capture rule");
   c.captureSplitLevels.push_back(level);
   if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
@@ -597,11 +678,12 @@ void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const 
 // The K and L capture fractions of a branch: CK, and CL1, CL2, CL3 as
 // given or CL split.
 void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
-                  const std::string& level, EnsdfBranch& b, std::string& origin)
+                  const std::string& level, int row, EnsdfBranch& b, std::string& origin)
 {
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
     b.upK = ck->uncertainty;
+    Feed(c, Primary(c, "CK", row, *ck), &Quantities::pK, row, 1);
     Add(origin, "; CK ", Text(*ck));
   } else {
     AddWarning("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
@@ -615,6 +697,12 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
   const EnsdfNumber* cl = Given(capture, CapL);
   int subshells = 0;
   if (Subshells(sub, cl != nullptr, values, uncertainties, &subshells)) {
+    static const char* const kNames[3] = {"CL1", "CL2", "CL3"};
+    double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::pL1, &Quantities::pL2,
+                                                         &Quantities::pL3};
+    for (int i = 0; i < 3; ++i)
+      if (sub[i] != nullptr)
+        Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
     origin += "; CL1, CL2, CL3 as given";
     if (subshells < 3)
       AddWarning("ensdf-partial-subshells", c, e.line,
@@ -623,11 +711,86 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
     if (subshells > 0)
       AddWarning("ensdf-partial-subshells", c, e.line,
                  "only some of CL1, CL2, CL3 given: not used, CL split by the L capture rule");
-    SplitCaptureL(c, e, *cl, level, b, origin);
+    SplitCaptureL(c, e, *cl, level, row, b, origin);
   } else {
     AddWarning("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
     origin += "; no CL";
   }
+}
+
+// The feeding of a branch, T = TI (IE + IB where TI is blank) per 100
+// decays of the mode (times NB, or the PN record's product over BR), and
+// with beta+ the capture's share rho of it, as two inputs: pEC ~ T rho BR
+// / 100, rho = IE/(IE + IB) or (TI - IB)/TI where IE is blank. The EC
+// intensity keeps its stated uncertainty: T carries its own (that of TI,
+// or of IE and IB), rho the rest of the EC intensity's, u(rho)^2 T^2 =
+// u(EC)^2 - rho^2 u(T)^2. Where T's part alone would pass u(EC) (IE
+// stated more closely than IE + IB), T is taken as u(EC)/rho and rho as
+// exact. Without beta+, T is the EC intensity itself.
+void BranchFeeding(Context& c, const EnsdfRawE& e, int row, const EnsdfNumber& intensity)
+{
+  const EnsdfRawSet& raw = c.raw;
+  const Scale& s = c.scales.captures;
+  const double br = raw.br.present && raw.br.value > 0 ? raw.br.value : 1;
+  const double perMode = s.a.value * s.b.value / br;
+  const double ec = intensity.value, uec = intensity.uncertainty;
+  double t = ec, ut = uec, rho = 1, urho = 0;
+  bool betaPlus = e.ib.present && e.ib.value > 0;
+  if (betaPlus) {
+    t = e.ti.present ? e.ti.value : e.ie.value + e.ib.value;
+    ut = e.ti.present ? e.ti.uncertainty : std::hypot(e.ie.uncertainty, e.ib.uncertainty);
+    rho = ec / t;
+    betaPlus = t > 0 && rho > 0 && std::isfinite(rho);
+  }
+  if (!betaPlus) {
+    t = ec, ut = uec, rho = 1;
+  } else if (rho * ut > uec) {
+    ut = uec / rho;
+  } else {
+    urho = std::sqrt((uec - rho * ut) * (uec + rho * ut)) / t;
+  }
+  const int feeding = Primary(c, "T", row, t * perMode, ut * perMode);
+  c.feedings.push_back(feeding);
+  // d pEC/dT and d pEC/d rho at the values read; pEC = EC x NB x BR / 100.
+  const double pEC = ec * s.a.value * s.b.value / 100;
+  const double tInput = t * perMode;
+  Feed(c, feeding, &Quantities::pEC, row, !betaPlus ? br / 100 : tInput != 0 ? pEC / tInput : 0);
+  if (betaPlus)
+    Feed(c, Primary(c, "rho", row, rho, urho), &Quantities::pEC, row, pEC / rho);
+  FeedFactors(c, s, ec, 1, &Quantities::pEC, row);
+}
+
+// The capture fractions of a complete set (a key with "+") as a closed set:
+// K, L (CL, or its subshells) and the rest, M+, one input of the keys
+// beyond L that the sum counts (no result uses them apart).
+void CaptureSet(Context& c, const EnsdfNumber* capture, int row)
+{
+  if (!capture[CapK].present)
+    return;
+  const int plain[] = {CapM, CapN, CapO, CapP};
+  const int plus[] = {CapMPlus, CapNPlus, CapOPlus};
+  double rest = 0, squares = 0;
+  bool complete = false;
+  for (int shell = 0; shell < 4 && !complete; ++shell) {
+    const EnsdfNumber& n =
+        shell < 3 && capture[plus[shell]].present ? capture[plus[shell]] : capture[plain[shell]];
+    complete = shell < 3 && capture[plus[shell]].present;
+    if (n.present) {
+      rest += n.value;
+      squares += n.uncertainty * n.uncertainty;
+    }
+  }
+  if (!complete)
+    return;
+  EnsdfClosedSet set{"capture fractions", row, 1, {}};
+  const std::vector<EnsdfPrimary>& all = c.raw.set.primaries;
+  for (std::size_t k = all.size(); k-- > 0 && (all[k].row == row || all[k].row < 0);)
+    if (all[k].row == row && all[k].name[0] == 'C')  // CK, CL or CL1 ... CL3; not T, rho, q
+      set.members.insert(set.members.begin(), static_cast<int>(k));
+  if (set.members.size() < 2)
+    return;  // no L capture: K and M+ alone are no set the data close
+  set.members.push_back(Primary(c, "CM+", row, rest, std::sqrt(squares)));
+  c.raw.set.closedSets.push_back(std::move(set));
 }
 
 void MakeBranch(Context& c, const EnsdfRawE& e)
@@ -639,6 +802,10 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   Add(origin, "line ", std::to_string(e.line), ", EC to ", level, " keV: ");
   EnsdfNumber intensity;
   if (!BranchIntensity(c, e, &intensity, origin)) {
+    // A beta+ feeding without capture is part of the decay but no branch;
+    // a record with no intensity at all adds nothing to the whole.
+    if (e.ib.present || e.ti.present)
+      c.everyRecordABranch = false;
     origin.resize(originAt);
     return;
   }
@@ -647,6 +814,8 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
   EnsdfBranch b;
   b.line = e.line;
   b.level = e.level;
+  const int row = static_cast<int>(raw.set.branches.size());
+  BranchFeeding(c, e, row, intensity);
   Normalise(intensity, c.scales.captures, &b.pEC, &b.upEC);
 
   EnsdfNumber capture[CaptureNames];
@@ -654,7 +823,8 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     capture[i] = e.capture[i];
   unsigned char form = CaptureRule(c, e, capture, level) ? kFormDividedByR : 0;
   std::size_t splits = c.captureSplitLevels.size();
-  BranchShells(c, e, capture, level, b, origin);
+  BranchShells(c, e, capture, level, row, b, origin);
+  CaptureSet(c, capture, row);
   if (c.captureSplitLevels.size() > splits)
     form |= kFormSplitCl;
   c.branchForms.push_back(form);
@@ -675,11 +845,49 @@ bool IsPureE0(const std::string& m)
   return letters == "E0";
 }
 
+// The inputs of pGamma = TI x NT x BR / 100 / (1 + alpha_T): TI, the
+// factors and alpha_T, CC or else each shell coefficient of the sum.
+void GammaFromTransitions(Context& c, const EnsdfRawG& g, int row, double transitions, double a)
+{
+  const Scale& s = c.scales.transitions;
+  Feed(c, Primary(c, "TI", row, g.ti), &Quantities::pGamma, row,
+       s.a.value * s.b.value / 100 / (1 + a));
+  FeedFactors(c, s, g.ti.value, 1 / (1 + a), &Quantities::pGamma, row);
+  const double d = -transitions / ((1 + a) * (1 + a));
+  if (g.conversion[ConvCC].present) {
+    Feed(c, Primary(c, "CC", row, g.conversion[ConvCC]), &Quantities::pGamma, row, d);
+    return;
+  }
+  static const char* const kNames[] = {"KC", "LC", "MC", "NC", "OC", "PC", "QC"};
+  for (int i = ConvK; i <= ConvQ; ++i)
+    if (g.conversion[i].present)
+      Feed(c, Primary(c, kNames[i - ConvK], row, g.conversion[i]), &Quantities::pGamma, row, d);
+}
+
+// The feeds of a K or L conversion coefficient times `by` into `table`:
+// KC or LC as given, or its share K/T, L/T of CC (the share and CC).
+void FeedCoefficient(Context& c, const EnsdfRawG& g, int row, bool l, bool fromShare, double by,
+                     double (Quantities::*table)[kMaxEntries])
+{
+  const EnsdfNumber* conv = g.conversion;
+  if (!fromShare) {
+    Feed(c, Primary(c, l ? "LC" : "KC", row, conv[l ? ConvL : ConvK]), table, row, by);
+    return;
+  }
+  const EnsdfNumber& share = conv[l ? ConvLT : ConvKT];
+  const EnsdfNumber& cc = conv[ConvCC];
+  Feed(c, Primary(c, l ? "L/T" : "K/T", row, share), table, row, by * cc.value);
+  Feed(c, Primary(c, "CC", row, cc), table, row, by * share.value);
+}
+
 // The gamma rays per decay: RI, or else TI less its conversion.
-void GammaIntensity(Context& c, const EnsdfRawG& g, EnsdfGamma& t, std::string& origin)
+void GammaIntensity(Context& c, const EnsdfRawG& g, int row, EnsdfGamma& t, std::string& origin)
 {
   if (g.ri.present) {
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
+    const Scale& s = c.scales.photons;
+    Feed(c, Primary(c, "RI", row, g.ri), &Quantities::pGamma, row, s.a.value * s.b.value / 100);
+    FeedFactors(c, s, g.ri.value, 1, &Quantities::pGamma, row);
     Add(origin, "RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
     AddWarning("ensdf-e0", c, g.line,
@@ -693,6 +901,7 @@ void GammaIntensity(Context& c, const EnsdfRawG& g, EnsdfGamma& t, std::string& 
     double a = total.present ? total.value : 0, ua = total.present ? total.uncertainty : 0;
     t.pGamma = transitions / (1 + a);
     t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
+    GammaFromTransitions(c, g, row, transitions, a);
     Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
     Other(c,
           "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
@@ -740,8 +949,10 @@ void ShellsFromShares(Context& c, const EnsdfRawG& g, EnsdfNumber (&fromShare)[2
 }
 
 // LC split into L1, L2, L3 by the shares of the gamma's multipolarity.
-void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, const char* energy,
-                      EnsdfGamma& t, std::string& origin)
+// The shares are inputs of their own, a closed set where they have
+// uncertainties: each sL feeds its subshell by LC.
+void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, bool fromShare,
+                      const char* energy, int row, EnsdfGamma& t, std::string& origin)
 {
   const EnsdfNumber* conv = g.conversion;
   Add(origin, "; LC ", Text(lc), " split as ");
@@ -752,10 +963,19 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, con
     AddWarning("ensdf-multipolarity", c, g.line, warning);
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
+  static const char* const kShares[3] = {"sL1", "sL2", "sL3"};
+  double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::AlphaL1, &Quantities::AlphaL2,
+                                                       &Quantities::AlphaL3};
+  EnsdfClosedSet set{"L split shares", row, 1, {}};
   for (int i = 0; i < 3; ++i) {
     *values[i] = lc.value * shares.s[i];
     *uncertainties[i] = Quadrature({lc.uncertainty * shares.s[i], lc.value * shares.u[i]});
+    FeedCoefficient(c, g, row, true, fromShare, shares.s[i], tables[i]);
+    const int share = Primary(c, kShares[i], row, shares.s[i], shares.u[i]);
+    Feed(c, share, tables[i], row, lc.value);
+    set.members.push_back(share);
   }
+  c.raw.set.closedSets.push_back(std::move(set));
   Add(c.conversionSplits, c.conversionSplits.empty() ? "" : "; ", energy, " keV ",
       g.multipolarity.empty() ? "(no multipolarity)" : g.multipolarity.c_str());
   if (conv[ConvMR].present)
@@ -765,7 +985,7 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, con
 // The K and L conversion coefficients of a gamma: KC (or K/T x CC), and
 // L1C, L2C, L3C as given or LC (or L/T x CC) split.
 // True where alpha_K is (K/T) CC.
-bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma& t,
+bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, EnsdfGamma& t,
                  std::string& origin)
 {
   const EnsdfNumber* conv = g.conversion;
@@ -788,6 +1008,7 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
   if (kc != nullptr) {
     t.AlphaK = kc->value;
     t.uAlphaK = kc->uncertainty;
+    FeedCoefficient(c, g, row, false, kc == &fromShare[0], 1, &Quantities::AlphaK);
     Add(origin, "; KC ", Text(*kc));
   } else {
     AddWarning("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
@@ -796,6 +1017,12 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
   if (Subshells(sub, lc != nullptr, values, uncertainties, &subshells)) {
+    static const char* const kNames[3] = {"L1C", "L2C", "L3C"};
+    double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::AlphaL1, &Quantities::AlphaL2,
+                                                         &Quantities::AlphaL3};
+    for (int i = 0; i < 3; ++i)
+      if (sub[i] != nullptr)
+        Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
     origin += "; L1C, L2C, L3C as given";
     if (subshells < 3)
       AddWarning("ensdf-partial-subshells", c, g.line,
@@ -804,7 +1031,7 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, EnsdfGamma&
     if (subshells > 0)
       AddWarning("ensdf-partial-subshells", c, g.line,
                  "only some of L1C, L2C, L3C given: not used, LC split by multipolarity");
-    SplitConversionL(c, g, *lc, energy, t, origin);
+    SplitConversionL(c, g, *lc, lc == &fromShare[1], energy, row, t, origin);
   } else {
     AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
     origin += "; no LC";
@@ -829,9 +1056,10 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   } else {
     AddWarning("ensdf-no-energy", c, g.line, "G record without its energy: 0 written");
   }
-  GammaIntensity(c, g, t, origin);
+  const int row = static_cast<int>(raw.set.gammas.size());
+  GammaIntensity(c, g, row, t, origin);
   std::size_t splits = c.conversionSplits.size();
-  bool fromShare = GammaShells(c, g, energy, t, origin);
+  bool fromShare = GammaShells(c, g, energy, row, t, origin);
   unsigned char form = !g.ri.present && g.ti.present ? kFormFromTi : 0;
   if (fromShare)
     form |= kFormKFromShare;
@@ -904,6 +1132,19 @@ void CoverageNotes(Context& c)
     set.refusal = "daughter Z " + std::to_string(set.Z) + " outside the shell data (Z " +
                   std::to_string(kEnsdfFirstShellZ) + " to " + std::to_string(kEnsdfLastShellZ) +
                   "): every result would be 0";
+}
+
+// The branch feedings T of the data set make up the decay, 100 per 100
+// decays of the mode, where every E record is a branch of it (the last
+// tabulated line among them): not for relative intensities, nor with
+// delayed particles, nor where records were dropped beyond the table.
+void FeedingSet(Context& c)
+{
+  const EnsdfRawSet& raw = c.raw;
+  if (!raw.ecDecay || raw.set.relative || raw.delayedParticles || !c.everyRecordABranch ||
+      c.feedings.size() < 2 || raw.es.size() >= static_cast<std::size_t>(kMaxEntries))
+    return;
+  c.raw.set.closedSets.push_back({"branch feedings", -1, 100, c.feedings});
 }
 
 // The texts the plausibility checks of the calculation's inputs give,
@@ -1157,7 +1398,7 @@ const char* const kEnsdfNoteE0 =
 
 void EnsdfMakeRows(EnsdfRawSet& raw)
 {
-  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}, false};
+  Context c{raw, {}, {}, {}, {}, {}, {}, 0, 0, {}, {}, false, {}, {}, true};
   c.gammasRelative = !raw.nr.present && !raw.nrbr.present && raw.havePN &&
                      (raw.pnOption == '5' || raw.pnOption == '6');
   c.scales = MakeScales(c);
@@ -1165,6 +1406,9 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   raw.set.branches.reserve(raw.es.size());
   raw.set.texts.reserve(100 * (raw.es.size() + raw.gs.size()));  // about the length of a row's text
   raw.set.gammas.reserve(raw.gs.size());
+  raw.set.primaries.reserve(4 * (raw.es.size() + raw.gs.size()) +
+                            4);  // about as many as a row uses
+  raw.set.feeds.reserve(6 * (raw.es.size() + raw.gs.size()) + 4);
   // A beta- data set is read for its gamma transitions: its E records, if
   // any, are no EC branches.
   if (raw.ecDecay)
@@ -1192,6 +1436,7 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
 
   RuleNotes(c);
   CoverageNotes(c);
+  FeedingSet(c);
   Plausibility(c);
   BranchSumCheck(c);
 }

@@ -196,6 +196,12 @@ struct Nuclide {
   std::shared_ptr<const unc::Budget> budget;  // of the results, once made
   std::vector<table::BetaPlusFeeding> betaPlus;
   std::vector<unc::InputRef> inputs;
+  // An ENSDF data set's inputs as its data give them and the closed sets
+  // among them, as read: `inputs` begins with the same inputs as they are
+  // now. The slots they feed are made from `asRead` each time one is set.
+  std::vector<unc::InputRef> primaries;
+  std::vector<unc::InputSet> closedSets;
+  std::shared_ptr<const Quantities> asRead;
   bool dirty = false;
   // The last compute() of it, while no input has changed since.
   std::shared_ptr<Nuclide> computed;
@@ -215,6 +221,31 @@ const unc::InputRef& InputNamed(const Nuclide& n, const std::string& name)
       return input;
   throw py::key_error("no input " + name + " in " + n.name + " of " + n.source +
                       " (input_names() lists them)");
+}
+
+// An input as the data give it moves the slots it feeds, to first order
+// (inputs.h): each slot is made again from its value as read and the
+// changes of every input feeding it, so that inputs set back as read give
+// the slots as read, bit for bit. The slots' own uncertainties stay as
+// read, since the budget takes the inputs'.
+void SetPrimary(Nuclide& n, std::size_t k, double value, double uncertainty)
+{
+  n.inputs[k].ownValue = value;
+  n.inputs[k].ownUncertainty = uncertainty;
+  for (const unc::InputFeed& fed : n.primaries[k].feeds) {
+    unc::RestoreInput(
+        *n.q, *n.asRead,
+        unc::InputRef{
+            "", nullptr, nullptr, nullptr, nullptr, 0, unc::InputRange::NonNegative, {fed}});
+    for (std::size_t j = 0; j < n.primaries.size(); ++j)
+      for (const unc::InputFeed& feed : n.primaries[j].feeds)
+        if (feed.value == fed.value && feed.table == fed.table && feed.index == fed.index)
+          unc::ShiftInput(
+              *n.q,
+              unc::InputRef{
+                  "", nullptr, nullptr, nullptr, nullptr, 0, unc::InputRange::NonNegative, {feed}},
+              n.inputs[j].ownValue - n.primaries[j].ownValue);
+  }
 }
 
 double& UncertaintyOf(Quantities& q, const unc::InputRef& input)
@@ -237,6 +268,10 @@ table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
   c.q = std::move(q);
   c.energies = n.energies;
   c.betaPlus = n.betaPlus;
+  // The inputs as they are now: set_input may have changed them.
+  c.primaries.assign(n.inputs.begin(),
+                     n.inputs.begin() + static_cast<std::ptrdiff_t>(n.primaries.size()));
+  c.closedSets = n.closedSets;
   return c;
 }
 
@@ -276,7 +311,10 @@ Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
   n.energies = c.energies;
   n.energiesKnown = true;
   n.betaPlus = c.betaPlus;
-  n.inputs = unc::InputsRead(*n.q);
+  n.primaries = c.primaries;
+  n.closedSets = c.closedSets;
+  n.inputs = unc::InputsRead(*n.q, n.primaries);
+  n.asRead = std::make_shared<const Quantities>(*n.q);
   return n;
 }
 
@@ -1087,14 +1125,22 @@ PYBIND11_MODULE(_core, m)
       .def("get_input",
            [](const Nuclide& n, const std::string& name) {
              const unc::InputRef& input = InputNamed(n, name);
-             return py::make_tuple(unc::InputValue(*n.q, input), UncertaintyOf(*n.q, input));
+             return py::make_tuple(unc::InputNominal(*n.q, input), unc::IsSlot(input)
+                                                                       ? UncertaintyOf(*n.q, input)
+                                                                       : input.ownUncertainty);
            })
       .def("set_input",
            [](Nuclide& n, const std::string& name, double value, double uncertainty) {
+             OwnInputs(n);  // results computed before keep the inputs they had
              std::lock_guard<std::mutex> lock(stateMutex);
              const unc::InputRef& input = InputNamed(n, name);
-             unc::InputValue(*n.q, input) = value;
-             UncertaintyOf(*n.q, input) = uncertainty;
+             if (unc::IsSlot(input)) {
+               unc::InputValue(*n.q, input) = value;
+               UncertaintyOf(*n.q, input) = uncertainty;
+             } else {
+               SetPrimary(n, static_cast<std::size_t>(&input - n.inputs.data()), value,
+                          uncertainty);
+             }
              n.dirty = true;
            })
       .def("own_inputs", &OwnInputs)

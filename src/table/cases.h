@@ -16,6 +16,7 @@
 
 #include "budget.h"
 #include "core.h"
+#include "covariance.h"
 #include "energies.h"
 #include "montecarlo.h"
 #include "radiations.h"
@@ -40,6 +41,11 @@ struct Case {
   // (input.h) calls, so that only the case being run holds one.
   std::unique_ptr<Quantities> q;
   std::function<void(Quantities&)> fill;
+  // An ENSDF case: the inputs as its data give them, each feeding the
+  // slots of `q` the rules made of it, and the closed sets among them
+  // (primaries.h). Empty for a nuclide file: its slots are the inputs.
+  std::vector<unc::InputRef> primaries;
+  std::vector<unc::InputSet> closedSets;
   std::vector<std::string> warnings;  // the readers' warnings, as on standard error
   std::vector<std::string> notes;     // how the file was made into these inputs
   bool relative = false;              // results in the data set's own relative units, not per decay

@@ -11,6 +11,7 @@
 
 #include "core.h"
 #include "ensdf.h"
+#include "primaries.h"
 #include "summary.h"
 
 namespace table {
@@ -241,6 +242,8 @@ class EnsdfCases : public EnsdfReceiver {
     for (const EnsdfBetaPlus& b : set.betaPlus)
       c.betaPlus.push_back(
           {b.intensity, b.uIntensity, b.hasMeanEnergy, b.meanEnergy, b.uMeanEnergy, b.level});
+    c.primaries = PrimaryInputs(set);
+    c.closedSets = PrimarySets(set);
     auto data = std::make_shared<EnsdfDataSet>(std::move(set));
     c.fill = [data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     // The case is run and written now, between this file's warnings: its

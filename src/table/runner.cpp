@@ -172,11 +172,13 @@ bool AtomicData::Run(Case& c, std::string& error) const
 void AddBudget(Case& c, const AtomicData& atomic, bool independent)
 {
   c.budget = std::make_unique<unc::Budget>();
+  c.budget->inputs = unc::InputsRead(*c.q, c.primaries);
   unc::ComputeBudget(*c.q, *c.budget);
   if (independent)
     return;
   const ShellCommonFactor* factor = atomic.CommonFactor(c.q->Z);
-  std::vector<unc::InputGroup> groups = unc::CorrelatedGroups(*c.q, c.budget->inputs, factor);
+  std::vector<unc::InputGroup> groups =
+      unc::CorrelatedGroups(*c.q, c.budget->inputs, factor, c.closedSets);
   for (const unc::InputGroup& group : groups)
     c.notes.push_back("correlated inputs: " + unc::GroupNote(group, c.budget->inputs, *c.q));
   if (factor == nullptr || !factor->known)

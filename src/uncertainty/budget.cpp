@@ -47,7 +47,8 @@ void AddTerms(const Quantities& q, int k, Quantities& work, Budget& budget)
 {
   const InputRef& input = budget.inputs[k];
   const double uncertainty = InputUncertainty(q, input);
-  if (uncertainty == 0.0)
+  // An input that feeds no slot (a closed set's rest) moves no result.
+  if (uncertainty == 0.0 || (!IsSlot(input) && input.feeds.empty()))
     return;
   double above[kNumResults], below[kNumResults];
   const double value = InputNominal(q, input);
@@ -138,7 +139,8 @@ bool DiffersBeyond(double a, double b, double tolerance)
 
 void ComputeBudget(const Quantities& q, Budget& budget)
 {
-  budget.inputs = InputsRead(q);
+  if (budget.inputs.empty())
+    budget.inputs = InputsRead(q);
   // 50 KB each: on the heap, not the stack.
   auto work = std::make_unique<Quantities>(q);
   StartResults(*work, budget);

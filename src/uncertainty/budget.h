@@ -80,7 +80,9 @@ struct Budget {
 
 // The budget of `q` as read: the calculation runs on copies, `q` is left
 // as it is. Inputs with zero uncertainty have no contribution and are not
-// perturbed.
+// perturbed. The inputs are budget.inputs where the caller gave them (the
+// inputs as the data give them, InputsRead(q, primaries)), else
+// InputsRead(q).
 void ComputeBudget(const Quantities& q, Budget& budget);
 
 // The first-order uncertainty of every result of `budget` (computed) with

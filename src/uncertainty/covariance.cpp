@@ -2,6 +2,7 @@
 // (covariance.h).
 #include "covariance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -50,28 +51,28 @@ void ConditionedCovariance(const std::vector<double>& u, std::vector<double>& co
 }
 
 // The inputs named "<column>[row]" for each column, of one row.
+// From the end: the shell data's inputs come last.
 int FindInput(const std::vector<InputRef>& inputs, const std::string& name)
 {
-  for (std::size_t k = 0; k < inputs.size(); ++k)
+  for (std::size_t k = inputs.size(); k-- > 0;)
     if (inputs[k].name == name)
       return static_cast<int>(k);
   return -1;
 }
 
-// A closed set of the inputs named, where it makes up `whole`: the members
-// with uncertainty form the group (one without takes no part in any
-// covariance).
+// A closed set of the inputs `set` (indices into `inputs`), where it makes
+// up `whole`: the members with uncertainty form the group (one without
+// takes no part in any covariance).
 void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
-                  const std::vector<std::string>& names, double whole, const std::string& title,
+                  const std::vector<int>& set, double whole, const std::string& title,
                   std::vector<InputGroup>& groups)
 {
   std::vector<double> values, u;
   std::vector<int> members;
-  for (const std::string& name : names) {
-    const int k = FindInput(inputs, name);
-    if (k < 0)
+  for (int k : set) {
+    if (k < 0 || k >= static_cast<int>(inputs.size()))
       return;
-    values.push_back(InputValue(q, inputs[static_cast<std::size_t>(k)]));
+    values.push_back(InputNominal(q, inputs[static_cast<std::size_t>(k)]));
     const double uk = InputUncertainty(q, inputs[static_cast<std::size_t>(k)]);
     u.push_back(uk);
     if (uk > 0.0)
@@ -90,6 +91,37 @@ void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
   groups.push_back(std::move(group));
 }
 
+// The same of the inputs named; none if one of them is not an input.
+void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
+                  const std::vector<std::string>& names, double whole, const std::string& title,
+                  std::vector<InputGroup>& groups)
+{
+  std::vector<int> set;
+  for (const std::string& name : names) {
+    const int k = FindInput(inputs, name);
+    if (k < 0)
+      return;
+    set.push_back(k);
+  }
+  AddClosedSet(q, inputs, set, whole, title, groups);
+}
+
+// The line shares of one L subshell in the shell data (tables 3 to 5:
+// L1 6 lines, L2 7, L3 8), each table the whole of its subshell's
+// radiative transitions, its last line the outermost.
+void AddLineShares(const Quantities& q, const std::vector<InputRef>& inputs,
+                   std::vector<InputGroup>& groups)
+{
+  static const char* const kTitles[] = {"line shares of L1", "line shares of L2",
+                                        "line shares of L3"};
+  for (int t = 0; t < 3; ++t) {
+    std::vector<std::string> names;
+    for (const QuantityInfo& line : kRegistryTables[kFirstLineShareTable + t])
+      names.push_back(line.name);
+    AddClosedSet(q, inputs, names, kLineShareWhole, kTitles[t], groups);
+  }
+}
+
 void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
                      const ShellCommonFactor& factor, std::vector<InputGroup>& groups)
 {
@@ -103,7 +135,7 @@ void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
     if (k < 0)
       return;
     group.members.push_back(k);
-    omega[i] = InputValue(q, inputs[static_cast<std::size_t>(k)]);
+    omega[i] = InputNominal(q, inputs[static_cast<std::size_t>(k)]);
     relative[i] = factor.floors[i];
   }
   const std::size_t n = kShellCorYields;
@@ -151,10 +183,20 @@ bool MakesUpWhole(const std::vector<double>& values, const std::vector<double>& 
 }
 
 std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<InputRef>& inputs,
-                                         const ShellCommonFactor* factor)
+                                         const ShellCommonFactor* factor,
+                                         const std::vector<InputSet>& sets)
 {
   std::vector<InputGroup> groups;
-  const int branches = q.NumEC < 0 ? 0 : q.NumEC > kMaxEntries ? kMaxEntries : q.NumEC;
+  for (const InputSet& set : sets)
+    AddClosedSet(q, inputs, set.members, set.whole, set.name, groups);
+  // Where the inputs are those the data give, their sets are the data's:
+  // the slots of the branches are fed, no inputs.
+  const bool fromData = std::any_of(inputs.begin(), inputs.end(),
+                                    [](const InputRef& input) { return !IsSlot(input); });
+  const int branches = fromData                ? 0
+                       : q.NumEC < 0           ? 0
+                       : q.NumEC > kMaxEntries ? kMaxEntries
+                                               : q.NumEC;
   std::vector<std::string> feedings;
   for (int b = 0; b < branches; ++b)
     feedings.push_back(Row("pEC", b));
@@ -162,6 +204,7 @@ std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<
   for (int b = 0; b < branches; ++b)
     AddClosedSet(q, inputs, {Row("pK", b), Row("pL1", b), Row("pL2", b), Row("pL3", b)},
                  kCaptureWhole, "capture fractions of branch " + std::to_string(b), groups);
+  AddLineShares(q, inputs, groups);
   if (factor != nullptr && factor->known)
     AddCommonFactor(q, inputs, *factor, groups);
   return groups;
@@ -183,13 +226,25 @@ std::string GroupNote(const InputGroup& group, const std::vector<InputRef>& inpu
       break;
   }
   if (group.rule == GroupRule::ClosedSetConditioned) {
+    // The members whose uncertainty shrinks at two digits; in a set of
+    // many, most hardly move.
     const std::size_t n = group.members.size();
+    int shown = 0;
     for (std::size_t i = 0; i < n; ++i) {
       const InputRef& input = inputs[static_cast<std::size_t>(group.members[i])];
-      note += std::string(i == 0 ? " u(" : ", u(") + input.name + ") " +
-              Figure(InputUncertainty(q, input)) + " -> " +
-              Figure(std::sqrt(group.covariance[i * n + i]));
+      const std::string before = Figure(InputUncertainty(q, input));
+      const std::string after = Figure(std::sqrt(group.covariance[i * n + i]));
+      if (before == after)
+        continue;
+      note +=
+          std::string(shown++ == 0 ? " u(" : ", u(") + input.name + ") " + before + " -> " + after;
     }
+    const std::size_t rest = n - static_cast<std::size_t>(shown);
+    if (shown == 0)
+      note += " no member's u changes at two digits";
+    else if (rest > 0)
+      note += "; " + std::to_string(rest) + (rest == 1 ? " other" : " others") +
+              " the same at two digits";
   }
   return note;
 }

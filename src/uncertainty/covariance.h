@@ -6,7 +6,13 @@
 //
 // A closed set: values that make up a whole (the capture fractions pK,
 // pL1, pL2, pL3 of one branch make up 1; the branch feedings pEC of a
-// decay by electron capture alone make up 1). A set is closed only where
+// decay by electron capture alone make up 1; the line shares of one L
+// subshell in the shell data make up 1). Where the inputs are those an
+// ENSDF data set gives, the sets are the data's own (InputSet): the
+// capture fractions CK, CL (or CL1 to CL3) and the rest CM+ of a branch
+// with a key with "+"; the feedings T of its branches, 100 per 100 decays
+// of the mode, BR a factor of all apart; the L split shares sL1 to sL3 of
+// one gamma. A set is closed only where
 // its members make up the whole within max(2 sqrt(sum u^2), 1e-6 whole):
 // a nuclide file's capture fractions without their M rest rarely do.
 // Evaluated values of such a set already make up the whole and their
@@ -44,6 +50,8 @@ constexpr double kClosedSetSigmas = 2.0;     // how far from the whole a closed 
 constexpr double kClosedSetRelative = 1e-6;  // ... and at least this fraction of the whole
 constexpr double kCaptureWhole = 1.0;        // pK + pL1 + pL2 + pL3 (+ the M rest)
 constexpr double kFeedingWhole = 1.0;        // pEC of every branch, per decay
+constexpr double kLineShareWhole = 1.0;      // the line shares of one L subshell
+constexpr int kFirstLineShareTable = 2;      // tables 3, 4, 5 of the shell data: L1, L2, L3
 
 enum class GroupRule {
   ClosedSet,             // marginals kept, rows summing to zero
@@ -70,9 +78,12 @@ bool MakesUpWhole(const std::vector<double>& values, const std::vector<double>& 
 
 // The groups of correlated inputs of `q` (its inputs `inputs`, as
 // InputsRead gives them); `factor` is the element's row of TARVELIN.COR
-// or null. A set of fewer than two members with uncertainty is no group.
+// or null; `sets` the closed sets the data record among the inputs (an
+// ENSDF data set's). A set of fewer than two members with uncertainty is
+// no group.
 std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<InputRef>& inputs,
-                                         const ShellCommonFactor* factor);
+                                         const ShellCommonFactor* factor,
+                                         const std::vector<InputSet>& sets = {});
 
 // One line for the notes of a case: the group's rule and, for the
 // conditioned form, how much the members' uncertainties shrink.

@@ -15,13 +15,21 @@ namespace unc {
 
 // An input with a non-zero uncertainty and the place in `work` it is
 // written to.
+// A slot a drawn input feeds: set back to its value as read before each
+// trial, then moved by partial x (draw - value) by every input feeding it.
+struct DrawnFeed {
+  double* slot;
+  double nominal, partial;
+};
+
 struct DrawnInput {
-  double* slot;  // in the Quantities being drawn into
+  double* slot;  // in the Quantities being drawn into; null for an input that feeds
   double value, uncertainty;
   double low, high;    // physical range
   std::uint32_t pair;  // Philox counter word: input index / 2
   int half;            // input index % 2
   int input;           // index into the input list
+  std::vector<DrawnFeed> feeds = {};
 };
 
 std::vector<DrawnInput> PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,

@@ -33,6 +33,61 @@ std::vector<InputRef> InputsRead(const Quantities& q)
   return inputs;
 }
 
+namespace {
+
+// The slots some input feeds: a table slot by its column (an index into
+// `columns`) and row, a shell-data slot by its member.
+struct FedSlots {
+  std::vector<double (Quantities::*)[kMaxEntries]> columns;
+  std::vector<std::vector<bool>> rows;  // by column, then row
+  std::vector<double Quantities::*> members;
+
+  std::vector<bool>& Rows(double (Quantities::*table)[kMaxEntries])
+  {
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (columns[k] == table)
+        return rows[k];
+    columns.push_back(table);
+    rows.emplace_back(kMaxEntries, false);
+    return rows.back();
+  }
+
+  bool Fed(const InputRef& slot)
+  {
+    if (slot.value != nullptr) {
+      for (double Quantities::*member : members)
+        if (member == slot.value)
+          return true;
+      return false;
+    }
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (columns[k] == slot.valueTable)
+        return rows[k][static_cast<std::size_t>(slot.index)];
+    return false;
+  }
+};
+
+}  // namespace
+
+std::vector<InputRef> InputsRead(const Quantities& q, const std::vector<InputRef>& primaries)
+{
+  std::vector<InputRef> inputs = primaries;
+  if (primaries.empty())
+    return InputsRead(q);
+  FedSlots fed;
+  for (const InputRef& primary : primaries)
+    for (const InputFeed& feed : primary.feeds) {
+      if (feed.value != nullptr)
+        fed.members.push_back(feed.value);
+      else if (feed.index >= 0 && feed.index < kMaxEntries)
+        fed.Rows(feed.table)[static_cast<std::size_t>(feed.index)] = true;
+    }
+  for (InputRef& slot : InputsRead(q))
+    if (!fed.Fed(slot))
+      inputs.push_back(std::move(slot));
+  return inputs;
+}
+
 double& InputValue(Quantities& q, const InputRef& input)
 {
   if (input.value)

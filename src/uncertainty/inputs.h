@@ -57,11 +57,32 @@ struct InputRef {
 // in token order.
 std::vector<InputRef> InputsRead(const Quantities& q);
 
+// The inputs of `q` where some of its slots are made of inputs as the data
+// give them (`primaries`, each with feeds): those first, in their order,
+// then every slot of InputsRead that none of them feeds. With no primaries
+// the list is InputsRead's.
+std::vector<InputRef> InputsRead(const Quantities& q, const std::vector<InputRef>& primaries);
+
+// Inputs among a list that make up a whole as the data give them: members
+// by index into the list. Recorded where the data hold the set's
+// outermost member; the covariance (covariance.h) closes it where the
+// values make up `whole`.
+struct InputSet {
+  std::string name;  // as the notes name it, "capture fractions of branch 0"
+  std::vector<int> members;
+  double whole;
+};
+
 // The slot of an input that is a slot (no feeds).
 double& InputValue(Quantities& q, const InputRef& input);
 double InputValue(const Quantities& q, const InputRef& input);
-// Whether the input is a slot of the calculation (else it feeds slots).
-inline bool IsSlot(const InputRef& input) { return input.feeds.empty(); }
+// Whether the input is a slot of the calculation (else it feeds slots, or
+// none: a member of a closed set that no result uses on its own, as the
+// rest M+ of the capture fractions).
+inline bool IsSlot(const InputRef& input)
+{
+  return input.value != nullptr || input.valueTable != nullptr;
+}
 // The value as read: the slot's, or the input's own.
 double InputNominal(const Quantities& q, const InputRef& input);
 // Moves the input by `delta`: its slot, or every slot it feeds by

@@ -162,6 +162,23 @@ def test_inputs_are_changed_on_their_nuclide_alone():
     assert_same_frame(tarvelin.compute(n).frame(), before.frame())
 
 
+def test_an_ensdf_data_sets_inputs_are_those_its_data_give():
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
+        n = [m for m in tarvelin.read(ENSDF[0]) if m.parent == "Fe-55"][0]
+    names = list(n.inputs.keys())
+    assert "T[0]" in names and "CK[0]" in names and "pEC[0]" not in names and "pK[0]" not in names
+    before = tarvelin.compute(n)
+    value, uncertainty = n.inputs["T[0]"]
+    # The feeding T moves pEC by its partial: a feeding 10 % larger, 10 % more K
+    # vacancies, but for the few of the weak gamma's conversion.
+    n.inputs["T[0]"] = (value * 1.1, uncertainty * 2)
+    assert n.inputs["T[0]"] == (value * 1.1, uncertainty * 2)
+    assert tarvelin.compute(n)["NK"].value == pytest.approx(1.1 * before["NK"].value, rel=1e-6)
+    n.inputs["T[0]"] = (value, uncertainty)
+    assert tarvelin.compute(n)["NK"] == before["NK"]
+
+
 def test_shell_data_given_replaces_the_shell_inputs(tmp_path):
     n = tarvelin.read(EXAMPLES[0])[0]
     n.inputs["OmegaK"] = (0.5, 0.01)

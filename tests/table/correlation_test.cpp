@@ -160,6 +160,42 @@ TEST(CorrelatedInputs, FeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
   EXPECT_NEAR(alone.uncertainty, std::sqrt(sum), 1e-9 * alone.uncertainty);
 }
 
+// The same from ENSDF: the EC branches of the Tl-201 data set, whose
+// feedings T (two of them approximate, 50 %) make up the decay and whose CK
+// are nearly equal; the budget's inputs are T and CK, not pEC and pK.
+TEST(CorrelatedInputs, EnsdfFeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
+{
+  const std::string fixture = Fixture("ensdf_closed_feedings_201tl.ens");
+  RunResult correlated = Table({fixture});
+  RunResult independent = Table({"--independent", fixture});
+  RunResult budget = Table({"--budget", fixture});
+  ASSERT_EQ(correlated.status, 0) << correlated.err;
+  ASSERT_EQ(budget.status, 0) << budget.err;
+  EXPECT_NE(correlated.err.find("branch feedings: a closed set"), std::string::npos)
+      << correlated.err;
+  EXPECT_NE(correlated.err.find("capture fractions of branch 4: a closed set"), std::string::npos);
+  const Row pXK = Results(correlated.out)["pXK"];
+  const Row alone = Results(independent.out)["pXK"];
+  const auto terms = BudgetOf(budget.out, "pXK");
+  ASSERT_EQ(terms.count("OmegaK"), 1u);
+  EXPECT_EQ(terms.count("T[1]"), 1u);
+  EXPECT_EQ(terms.count("CK[1]"), 1u);
+  EXPECT_EQ(terms.count("pEC[1]") + terms.count("pK[1]"), 0u);
+  // IE and CK(u) of the five E records.
+  const double feedings[] = {10.0, 37.8, 0.5, 11.9, 39.8};
+  const double captures[] = {0.7630, 0.7628, 0.665, 0.7582, 0.723};
+  const double uCaptures[] = {0.0020, 0.0020, 0.008, 0.0024, 0.006};
+  double w = 0.0, spread = 0.0;
+  for (int b = 0; b < 5; ++b) {
+    w += feedings[b] * captures[b];
+    spread += std::pow(feedings[b] * uCaptures[b], 2);  // (w_b u_rel(CK_b))^2
+  }
+  const double model =
+      std::sqrt(terms.at("OmegaK").second / (pXK.value * pXK.value) + spread / (w * w));
+  EXPECT_NEAR(pXK.uncertainty / pXK.value, model, 0.2 * model);
+  EXPECT_GT(alone.uncertainty / alone.value, 20 * model);
+}
+
 // The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
 // program's figure is J C J^T with C of Omega1-3 from the factor and the
 // floors, every other input independent, J the budget's sensitivities.
@@ -228,10 +264,12 @@ TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
   unc::ComputeBudget(*q, *budget);
   ShellCommonFactor factor{true, 1, 1.05, 0.05, {0.02, 0.03, 0.04}};
   unc::PropagateCovariance(*budget, unc::CorrelatedGroups(*q, budget->inputs, &factor));
-  ASSERT_EQ(budget->groups.size(), 1u);
+  // The three subshells' line shares and the yields' common factor.
+  ASSERT_EQ(budget->groups.size(), 4u);
   std::vector<bool> grouped(budget->inputs.size(), false);
-  for (int k : budget->groups[0].members)
-    grouped[static_cast<std::size_t>(k)] = true;
+  for (const unc::InputGroup& group : budget->groups)
+    for (int k : group.members)
+      grouped[static_cast<std::size_t>(k)] = true;
   int withGroups = 0;
   for (const unc::ResultBudget& result : budget->results) {
     double variance = 0.0;
