@@ -10,6 +10,8 @@
 const EnsdfFieldColumns kEnsdfFields[] = {
     {' ', "title", 10, 39, EnsdfTextField},
     {'P', "level energy", 10, 19, EnsdfTextField},
+    {'P', "QP", 65, 74, EnsdfValue},
+    {'P', "DQP", 75, 76, EnsdfUncertainty},
     {'N', "NR", 10, 19, EnsdfValue},
     {'N', "DNR", 20, 21, EnsdfUncertainty},
     {'N', "NT", 22, 29, EnsdfValue},
@@ -161,6 +163,11 @@ int CaptureIndex(const char* name, int length)
 
 int ConversionIndex(const char* name, int length)
 {
+  if (length == 3 && Upper(name[1]) == 'C' && name[2] == '+') {  // "NC+": N and beyond
+    static const char kOuter[] = "MNO";                          // ConvMPlus ... ConvOPlus
+    const char* at = std::strchr(kOuter, Upper(name[0]));
+    return at != nullptr && name[0] != '\0' ? ConvMPlus + static_cast<int>(at - kOuter) : -1;
+  }
   if (length == 3 && name[1] == '/' && Upper(name[2]) == 'T') {  // "K/T", "L/T"
     char shell = Upper(name[0]);
     return shell == 'K' ? ConvKT : shell == 'L' ? ConvLT : -1;
@@ -250,7 +257,11 @@ void EnsdfReadP(EnsdfCardReader& r, const char* card)
   r.haveP = true;
   if (!EnsdfReadNucid(card, &r.parent) || r.parent.z == 0)
     r.parent.z = 0;
-  r.parentLevel = TrimmedText('P', card);
+  Text level;
+  EnsdfNumber* const numbers[] = {&r.raw.qp};
+  ReadFields(r, 'P', card, numbers, &level);
+  r.parentLevel = EnsdfTrimmed(level.at, level.length);
+  r.raw.parentLevel = r.parentLevel;
 }
 
 void EnsdfReadN(EnsdfCardReader& r, const char* card)

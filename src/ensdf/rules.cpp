@@ -1194,4 +1194,5 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   CoverageNotes(c);
   Plausibility(c);
   BranchSumCheck(c);
+  EnsdfAddDecayEnergies(raw);
 }
