@@ -221,8 +221,13 @@ void AppendBalance(std::string& out, const Case& c)
       "a text for each term");
   out += "\nEnergy balance, keV per 100 decays (first order through the rows' inputs):\n\n";
   TextLayout layout({kMeasured, kMeasured});
-  for (std::size_t i = 0; i < b.terms.size(); ++i)
-    layout.Row({kShown[i], Concise(b.terms[i].value * kPer100, b.terms[i].uncertainty * kPer100)});
+  for (std::size_t i = 0; i < b.terms.size(); ++i) {
+    const BalanceTerm& t = b.terms[i];
+    // A type the decay does not have is 0, not "0(0)".
+    layout.Row({kShown[i], t.value == 0 && t.uncertainty == 0
+                               ? std::string("0")
+                               : Concise(t.value * kPer100, t.uncertainty * kPer100)});
+  }
   if (b.computed) {
     layout.Row({"sum", Concise(b.sum * kPer100, b.uSum * kPer100)});
     layout.Row({"decay energy (Q + E_parent) x BR",

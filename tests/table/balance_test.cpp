@@ -236,6 +236,45 @@ TEST(EnergyBalance, Iodine125ClosesAndItsNuclideFileSaysWhyNot)
   EXPECT_EQ(fileNote, "a nuclide file gives no Q-value");
 }
 
+// I-125's radiations beyond L and its neutrino, from the data set: MC, and
+// NC + OC as N and beyond, at E_gamma - B_M1 and - B_N1 of Te (52), with
+// I_gamma x alpha; the neutrino of its one branch Q - E_level - <B>.
+TEST(EnergyBalance, Iodine125OuterShellsAndNeutrino)
+{
+  TempDir dir;
+  RunResult run = RunProgram(TARVELIN_TABLE_BIN,
+                             {"-s", kData + "/TARVELIN.101", "--radiations", "--format", "csv",
+                              kData + "/ensdf/I-125.ens"},
+                             dir.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct Row {
+    const char* label;
+    double energy, intensity;
+  };
+  // B_M1 1.006, B_N1 0.1683 (TARVELIN.BND); the neutrino's mean binding
+  // over CK 0.8011, CL 0.1561 (split into L1, L2), CM 0.0349, CN 0.0079.
+  const Row expected[] = {{"CE-M G1", 35.4922 - 1.006, 0.0663 * 0.386},
+                          {"CE-N+ G1", 35.4922 - 0.1683, 0.0663 * (0.075 + 0.00766)}};
+  int found = 0;
+  double nuEnergy = 0;
+  std::size_t at = 0;
+  while ((at = run.out.find('\n', at)) != std::string::npos && ++at < run.out.size()) {
+    const std::vector<std::string> f = Fields(run.out.substr(at, run.out.find('\n', at) - at));
+    for (const Row& r : expected)
+      if (f[4] == r.label) {
+        ++found;
+        EXPECT_NEAR(std::stod(f[5]), r.energy, 1e-9) << r.label;
+        EXPECT_NEAR(std::stod(f[9]), r.intensity, 5e-6) << r.label << ": within rounding";
+      }
+    if (f[4] == "nu EC 35.4922")
+      nuEnergy = std::stod(f[5]);
+  }
+  EXPECT_EQ(found, 2);
+  // Between all captures from K (B_K 31.81) and all from L1 (4.94).
+  EXPECT_GT(nuEnergy, 185.77 - 35.4922 - 31.8138);
+  EXPECT_LT(nuEnergy, 185.77 - 35.4922 - 0.8 * 31.8138);
+}
+
 TEST(EnergyBalance, CsvTableIsOneTable)
 {
   TempDir dir;
