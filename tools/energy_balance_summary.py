@@ -36,10 +36,12 @@ def main(path):
           f"({len(delayed)} with delayed particles, apart)")
     reasons = {}
     for c in cases.values():
-        if "ratio" not in c:
-            reason = c["note"].split(" has no energy")[0] if " has no energy" not in c["note"] \
-                else "a row without an energy" + c["note"].split(" has no energy")[1]
-            reasons[reason] = reasons.get(reason, 0) + 1
+        if "ratio" in c:
+            continue
+        # "G3 has no energy": counted by what is missing, not by the row.
+        before, marker, after = c["note"].partition(" has no energy")
+        reason = "a row without an energy" + after if marker else before
+        reasons[reason] = reasons.get(reason, 0) + 1
     for reason, count in sorted(reasons.items(), key=lambda r: -r[1]):
         print(f"  no balance, {reason}: {count}")
     print(f"closed within 2 standard uncertainties: {len(closed)} of {len(plain)}")

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "core.h"
@@ -200,6 +201,13 @@ void AddRadiations(Case& c, const BindingEnergies* bindings, bool balance)
   c.radiations = RadiationsOf(*c.q, c.energies, bindings, c.betaPlus, scheme);
   if (scheme != nullptr && !c.scheme.hasQ)
     c.notes.push_back("no Q-value (QP of the P record blank): no neutrinos, no energy balance");
+  for (const Radiation& r : c.radiations)
+    if (std::strcmp(r.type, kBetaPlusType) == 0 && !r.hasEnergy) {
+      c.notes.push_back(
+          "beta+ without EAV and no mean energy from the spectrum: those positrons and their "
+          "neutrinos carry no energy in the list");
+      break;
+    }
   if (!balance)
     return;
   c.balance = std::make_unique<EnergyBalance>(
