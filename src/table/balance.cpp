@@ -2,10 +2,10 @@
 #include "balance.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "quantity_list.h"
+#include "text_format.h"
 
 namespace table {
 
@@ -19,8 +19,6 @@ static_assert(kTerms == kRest + 1, "a term of the list for each of Term");
 // uncertainties: 1 % of the decay energy, above the rounding of the
 // intensities and the recoil.
 constexpr double kOpenShare = 0.01;
-
-constexpr int kBalanceWarningSize = 256;
 
 struct Part {
   double value = 0, variance = 0;
@@ -202,13 +200,10 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
 
 std::string BalanceWarning(const EnergyBalance& b)
 {
-  // The words (some 130 characters) and four %g numbers of at most 13 each.
-  char text[kBalanceWarningSize];
-  std::snprintf(text, sizeof text,
-                "energy balance open: %.4g(%.2g) keV per decay missing of %.6g keV (ratio %.4g): "
-                "a transition or an intensity of the decay scheme may be wrong",
-                b.missing, b.uMissing, b.effective, b.ratio);
-  return text;
+  return "energy balance open: " + Concise(b.missing, b.uMissing) + " keV per decay missing of " +
+         Concise(b.effective, b.uEffective) + " keV (ratio " + Concise(b.ratio, b.uRatio) +
+         "): a transition or an intensity of the decay scheme may be "
+         "wrong";
 }
 
 }  // namespace table

@@ -147,7 +147,9 @@ TEST(EnergyBalance, MissingTransitionOpensTheBalance)
   ASSERT_TRUE(b.computed);
   EXPECT_NEAR(b.missing, 50, 1e-9);
   EXPECT_TRUE(b.open);
-  EXPECT_NE(BalanceWarning(b).find("energy balance open: 50("), std::string::npos)
+  EXPECT_NE(
+      BalanceWarning(b).find("energy balance open: 50(5) keV per decay missing of 500(3) keV"),
+      std::string::npos)
       << BalanceWarning(b);
   s.scheme.delayedParticles = true;
   b = BalanceOf(*s.q, rows, {}, s.scheme, {}, &s.bindings);
