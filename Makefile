@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan compare ensdf-table eav-check bench fuzz format-check lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare ensdf-table eav-check energy-balance bench fuzz format-check lint coverage install clean
 
 all: build
 
@@ -59,6 +59,19 @@ compare: $(BUILD)/CMakeCache.txt
 # /usr/bin/python3 has none). A file the batch cannot read is named in the
 # log and the rest are done.
 OUT ?= $(BUILD)
+# `make energy-balance ENSDF=DIR [OUT=DIR]`: the energy balance of every
+# data set in DIR as one CSV table (OUT/energy-balance.csv, warnings in
+# energy-balance.log) and its summary: how many close within 2 standard
+# uncertainties, the quantiles of the ratio, the ten furthest from 1.
+energy-balance: $(BUILD)/CMakeCache.txt
+	@[ -n "$(ENSDF)" ] && [ -d "$(ENSDF)" ] || { echo "make energy-balance ENSDF=DIR [OUT=DIR]: ENSDF names a folder of ENSDF files" >&2; exit 2; }
+	cmake --build $(BUILD) --target tarvelin-table -j $(JOBS)
+	mkdir -p $(OUT)
+	@$(BUILD)/tarvelin-table -s data/TARVELIN.101 --energy-balance -f csv --replace \
+	  -o $(OUT)/energy-balance.csv $(ENSDF)/* 2> $(OUT)/energy-balance.log; \
+	  echo "tarvelin-table --energy-balance: exit status $$?, $(OUT)/energy-balance.csv"
+	@python3 tools/energy_balance_summary.py $(OUT)/energy-balance.csv
+
 ensdf-table: $(BUILD)/CMakeCache.txt
 	@[ -n "$(ENSDF)" ] && [ -d "$(ENSDF)" ] || { echo "make ensdf-table ENSDF=DIR [OUT=DIR]: ENSDF names a folder of ENSDF files" >&2; exit 2; }
 	cmake --build $(BUILD) --target tarvelin-table -j $(JOBS)

@@ -8,6 +8,10 @@
 // BM_TableEnsdf does the same for one ENSDF file of 100 decay data sets (the
 // shipped Fe-55 and I-125 data sets in turn), `per_data_set_us` its time per
 // data set.
+// BM_CsvPerRow writes the CSV results table, the radiation list and the
+// energy balance of the generator's 1,000 data sets (12 levels, 24 gamma
+// rays with conversion continuations each): `per_row_us` is the run's time
+// per row written, `rows` the rows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -20,12 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "ensdf_generated.h"
+
 namespace {
 
 const char* const kExamples[] = {"Fe-55.dat",  "Cr-51.dat", "Co-57.dat", "Ge-68.dat",
                                  "Cd-109.dat", "I-125.dat", "Ba-133.dat"};
 constexpr int kMostFiles = 1000;
-constexpr int kEnsdfDataSets = 100;  // in the one ENSDF file
+constexpr int kEnsdfDataSets = 100;   // in the one ENSDF file
+constexpr int kDenseDataSets = 1000;  // in the generated one
 
 std::string ReadAll(const std::string& path)
 {
@@ -69,7 +76,7 @@ const std::string& Work()
   static const Directory dir{[] {
     char pattern[] = "/tmp/tarvelin-bench-XXXXXX";
     std::string made = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp";
-    for (const char* name : {"TARVELIN.101", "TARVELIN.LIN"})
+    for (const char* name : {"TARVELIN.101", "TARVELIN.LIN", "TARVELIN.BND"})
       WriteAll(made + "/" + name, ReadAll(std::string(TARVELIN_DATA) + "/" + name));
     for (const char* example : kExamples)
       WriteAll(made + "/" + example, ReadAll(std::string(TARVELIN_DATA) + "/" + example));
@@ -84,6 +91,10 @@ const std::string& Work()
     for (int i = 0; i < kEnsdfDataSets / 2; ++i)
       ensdf += pair;
     WriteAll(made + "/batch.ens", ensdf);
+    if (FILE* dense = std::fopen((made + "/dense.ens").c_str(), "w")) {
+      WriteDenseEnsdf(dense, kDenseDataSets);
+      std::fclose(dense);
+    }
     return made;
   }()};
   return dir.path;
@@ -171,6 +182,42 @@ void BM_TableEnsdf(benchmark::State& state)
                  kEnsdfDataSets, "per_data_set_us");
 }
 
+// Lines of a file less its header.
+long Rows(const std::string& path)
+{
+  const std::string text = ReadAll(path);
+  long lines = 0;
+  for (char c : text)
+    lines += c == '\n';
+  return lines > 0 ? lines - 1 : 0;
+}
+
+void BM_CsvPerRow(benchmark::State& state)
+{
+  const char* const tables[] = {nullptr, "--radiations", "--energy-balance"};
+  const char* table = tables[state.range(0)];
+  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "--format", "csv",
+                                   "--replace",        "-o",       Work() + "/rows.csv"};
+  if (table != nullptr)
+    args.push_back(table);
+  args.push_back("dense.ens");
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = Seconds(args);
+    if (seconds < 0) {
+      state.SkipWithError("tarvelin-table failed");
+      return;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const long rows = Rows(Work() + "/rows.csv");
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["per_row_us"] =
+      rows > 0 ? total / static_cast<double>(state.iterations()) / static_cast<double>(rows) * 1e6
+               : 0;
+}
+
 void BM_TableBatchText(benchmark::State& state) { Batch(state, "text"); }
 void BM_TableBatchCsv(benchmark::State& state) { Batch(state, "csv"); }
 void BM_TableBatchJson(benchmark::State& state) { Batch(state, "json"); }
@@ -187,5 +234,7 @@ BENCHMARK(BM_TableBatchCsv)->Arg(100)->UseManualTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_TableBatchJson)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Argument: the format, 0 text, 1 CSV, 2 JSON.
 BENCHMARK(BM_TableEnsdf)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Argument: the table, 0 results, 1 radiations, 2 energy balance.
+BENCHMARK(BM_CsvPerRow)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,8 @@
 // 17$LC=1.91 8$...", L1C ... L3C, K/T, L/T).
 // Every other record (history, Q, B, A, delayed particles, references,
 // cross references, comments) is passed over on purpose: the calculation
-// needs none of them. The Q-value of the Q and P records is not used.
+// needs none of them. The P record's Q-value is read for the radiation
+// list and the energy balance alone; the Q record is passed over.
 //
 // The rules by which a data set becomes branches and transitions (the
 // normalisation, the L-subshell splits, the uncertainty keywords, EC+beta+,
@@ -59,6 +60,13 @@ struct EnsdfBranch {
   long line = 0;      // the E record
   std::string level;  // energy of the level it feeds, as written (keV)
   EnsdfText origin;   // how the numbers were formed, for a reader of the nuclide file
+  // For the radiation list and the energy balance, not the calculation:
+  // the level's energy where written as a plain number, and the M shell's
+  // share of the captures beyond K and L (CM against CN, CO, CP or CN+;
+  // 1 where the data name no outer shell).
+  bool hasLevelEnergy = false;
+  double levelEnergy = 0;  // keV
+  double shareM = 1;
 };
 
 // One gamma transition, likewise.
@@ -68,6 +76,18 @@ struct EnsdfGamma {
   long line = 0;              // the G record
   std::string multipolarity;  // as written (columns 32-41, trimmed)
   EnsdfText origin;
+  // For the radiation list and the energy balance: the conversion of the
+  // M shell (MC, or MC+ with the shells beyond) and of N and beyond (NC+,
+  // or NC + OC + PC + QC), or, where the data give neither but a CC above
+  // K and L, that remainder as M and beyond (outerFromTotal); the initial
+  // level's energy where a plain number.
+  double alphaM = 0, uAlphaM = 0;
+  double alphaNPlus = 0, uAlphaNPlus = 0;
+  bool hasOuter = false;  // the data give conversion beyond L
+  bool mIsMPlus = false;  // alphaM counts M and every shell beyond (MC+ or the remainder of CC)
+  bool outerFromTotal = false;
+  bool hasLevelEnergy = false;
+  double levelEnergy = 0;  // keV
 };
 
 // The beta+ feeding of one E record with IB, per decay as the EC branches
@@ -78,6 +98,9 @@ struct EnsdfBetaPlus {
   double meanEnergy = 0, uMeanEnergy = 0;  // keV
   long line = 0;                           // the E record
   std::string level;                       // energy of the level it feeds, as written (keV)
+  bool hasLevelEnergy = false;             // the level as a plain number
+  double levelEnergy = 0;                  // keV
+  int uniqueOrder = 0;                     // 1 for "1U", 2 for "2U", ...; 0 allowed or non-unique
 };
 
 // A warning of the reader: `text` is the line as shown, "file, line n:
@@ -151,6 +174,18 @@ struct EnsdfDataSet {
   std::vector<EnsdfPrimary> primaries;
   std::vector<EnsdfFeed> feeds;
   std::vector<EnsdfClosedSet> closedSets;
+  // For the radiation list and the energy balance: the first P record's
+  // Q-value (QP, ground state to ground state, keV) and its level's
+  // energy, the mode's branching BR (blank: 1), the mass number, and
+  // whether the mode has delayed particles (ECP, B+A), whose energy no
+  // record read gives.
+  bool hasQ = false;
+  double q = 0, uQ = 0;
+  double parentLevelEnergy = 0;  // keV; 0 also where not a plain number
+  bool parentLevelKnown = true;
+  double branching = 1, uBranching = 0;
+  int massNumber = 0;
+  bool delayedParticles = false;
 };
 
 // The notes that say what a data set's results cover, the same texts each

@@ -124,8 +124,11 @@ enum EnsdfConversionName {
   ConvL3,
   ConvCC,
   ConvMR,
-  ConvKT,  // "K/T": the K share of the total conversion coefficient CC
-  ConvLT,  // "L/T"
+  ConvKT,     // "K/T": the K share of the total conversion coefficient CC
+  ConvLT,     // "L/T"
+  ConvMPlus,  // "MC+": the M shell and every shell beyond, as for the capture keys
+  ConvNPlus,
+  ConvOPlus,
   ConversionNames
 };
 
@@ -159,9 +162,17 @@ struct EnsdfRawSet {
   EnsdfNumber nrbr, ntbr, nbbr;  // PN record
   long nLine = 0, pnLine = 0;
   bool parentFromTitle = false;  // no P record
+  EnsdfNumber qp;                // the first P record's Q-value, keV
+  std::string parentLevel;       // and its level energy as written
   std::vector<EnsdfRawE> es;
   std::vector<EnsdfRawG> gs;
 };
+
+// The level energies, Q-value and outer-shell shares of a data set whose
+// rows are made, for the radiation list and the energy balance: fills the
+// members of raw.set, its branches, gammas and beta+ rows that the
+// calculation does not use.
+void EnsdfAddDecayEnergies(EnsdfRawSet& raw);
 
 // Applies the normalisation and the split rules: fills set.branches,
 // set.gammas and the notes, adding warnings to set.warnings.

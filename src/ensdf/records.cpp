@@ -10,6 +10,8 @@
 const EnsdfFieldColumns kEnsdfFields[] = {
     {' ', "title", 10, 39, EnsdfTextField},
     {'P', "level energy", 10, 19, EnsdfTextField},
+    {'P', "QP", 65, 74, EnsdfValue},
+    {'P', "DQP", 75, 76, EnsdfUncertainty},
     {'N', "NR", 10, 19, EnsdfValue},
     {'N', "DNR", 20, 21, EnsdfUncertainty},
     {'N', "NT", 22, 29, EnsdfValue},
@@ -76,12 +78,14 @@ const Rows& RowsOf(char type)
 
 // Reads a field and says what became of it.
 void Field(EnsdfCardReader& r, const EnsdfFieldColumns& field, const EnsdfFieldColumns* u,
-           const char* card, EnsdfNumber* number)
+           const char* card, EnsdfNumber* number, bool warn)
 {
   const char* what = field.name;
   int uWidth = u != nullptr ? u->last - u->first + 1 : 0;
   int status = EnsdfReadField(card + field.first - 1, field.last - field.first + 1,
                               u != nullptr ? card + u->first - 1 : nullptr, uWidth, number);
+  if (!warn)
+    return;
   switch (status) {
     case FieldNotANumber:
       EnsdfReaderWarn(
@@ -110,9 +114,11 @@ struct Text {
 };
 
 // The fields of a record of `type`, in the table's order: each value into
-// the next of `numbers`, each text into the next of `texts`.
+// the next of `numbers`, each text into the next of `texts`. With `warn`
+// false a field that cannot be read as it stands is read so without a
+// word: for fields no result of the calculation depends on.
 void ReadFields(EnsdfCardReader& r, char type, const char* card, EnsdfNumber* const* numbers,
-                Text* texts)
+                Text* texts, bool warn = true)
 {
   const Rows& rows = RowsOf(type);
   for (int i = rows.begin; i < rows.end; ++i) {
@@ -123,7 +129,7 @@ void ReadFields(EnsdfCardReader& r, char type, const char* card, EnsdfNumber* co
       const EnsdfFieldColumns* u = i + 1 < rows.end && kEnsdfFields[i + 1].kind == EnsdfUncertainty
                                        ? &kEnsdfFields[i + 1]
                                        : nullptr;
-      Field(r, field, u, card, *numbers++);
+      Field(r, field, u, card, *numbers++, warn);
     }
   }
 }
@@ -250,7 +256,13 @@ void EnsdfReadP(EnsdfCardReader& r, const char* card)
   r.haveP = true;
   if (!EnsdfReadNucid(card, &r.parent) || r.parent.z == 0)
     r.parent.z = 0;
-  r.parentLevel = TrimmedText('P', card);
+  // The Q-value serves the energy balance alone: read without warnings,
+  // which would change the outputs of every run for what few runs use.
+  Text level;
+  EnsdfNumber* const numbers[] = {&r.raw.qp};
+  ReadFields(r, 'P', card, numbers, &level, false);
+  r.parentLevel = EnsdfTrimmed(level.at, level.length);
+  r.raw.parentLevel = r.parentLevel;
 }
 
 void EnsdfReadN(EnsdfCardReader& r, const char* card)
@@ -340,7 +352,29 @@ void EnsdfReadEContinuation(EnsdfCardReader& r, const char* card)
       r.raw.es.back().eav = r.quantities[i].number;
 }
 
+namespace {
+
+// "MC+", "NC+", "OC+": the shell's conversion and every shell's beyond,
+// as ConvMPlus ... ConvOPlus.
+int OuterConversionIndex(const char* name, int length)
+{
+  if (length != 3 || Upper(name[1]) != 'C' || name[2] != '+')
+    return -1;
+  static const char kOuter[] = "MNO";
+  const char* at = std::strchr(kOuter, Upper(name[0]));
+  return at != nullptr && name[0] != '\0' ? ConvMPlus + static_cast<int>(at - kOuter) : -1;
+}
+
+}  // namespace
+
 void EnsdfReadGContinuation(EnsdfCardReader& r, const char* card)
 {
   Continuation(r, card, ConversionIndex, r.raw.gs.back().conversion);
+  // The "+" keys serve the radiation list alone: read quietly, as EAV.
+  bool more = false;
+  int count = EnsdfReadQuantities(card + 9, kCardColumns - 9, OuterConversionIndex, r.quantities,
+                                  kMaxQuantities, &more);
+  for (int i = 0; i < count; ++i)
+    if (r.quantities[i].status == FieldRead || r.quantities[i].status == FieldKeyword)
+      r.raw.gs.back().conversion[r.quantities[i].index] = r.quantities[i].number;
 }

@@ -1439,4 +1439,5 @@ void EnsdfMakeRows(EnsdfRawSet& raw)
   FeedingSet(c);
   Plausibility(c);
   BranchSumCheck(c);
+  EnsdfAddDecayEnergies(raw);
 }

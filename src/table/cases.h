@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "balance.h"
 #include "budget.h"
 #include "core.h"
 #include "covariance.h"
@@ -55,8 +56,12 @@ struct Case {
   std::unique_ptr<unc::MonteCarlo> monteCarlo;
   // An ENSDF case: the beta+ feeding of its E records, per decay.
   std::vector<BetaPlusFeeding> betaPlus;
-  // With --radiations: the radiation list.
+  // An ENSDF case: its Q-value, levels and outer shells.
+  DecayScheme scheme;
+  // With --radiations: the radiation list (with --energy-balance too).
   std::vector<Radiation> radiations;
+  // With --energy-balance: the balance.
+  std::unique_ptr<EnergyBalance> balance;
   // A case of an ENSDF data set: its classic nuclide file (for
   // --to-nuclide), named after the parent before any number is added, or
   // why it cannot be written. All empty for a case of a nuclide file.
@@ -85,6 +90,7 @@ struct Batch {
   bool budget = false;
   bool monteCarlo = false;
   bool radiations = false;
+  bool energyBalance = false;
   bool independent = false;  // --independent: the budget takes every input as independent
   // --quantities: the results to write, by index of Results(); empty for
   // every one.

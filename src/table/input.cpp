@@ -195,6 +195,27 @@ void KeepEnsdfWarning(const EnsdfWarning& warning, std::vector<std::string>* kee
 // the size of its files. The warnings that belong to no data set (cards
 // outside every one, data sets passed over) go with the next case handed
 // on, ahead of its own, or alone at the end where none follows.
+// What the radiation list and the balance take from a data set.
+DecayScheme SchemeOf(const EnsdfDataSet& set)
+{
+  DecayScheme d;
+  d.known = true;
+  d.hasQ = set.hasQ && set.parentLevelKnown;
+  d.q = set.q;
+  d.uQ = set.uQ;
+  d.parentLevel = set.parentLevelEnergy;
+  d.branching = set.branching;
+  d.uBranching = set.uBranching;
+  d.massNumber = set.massNumber;
+  d.delayedParticles = set.delayedParticles;
+  for (const EnsdfBranch& b : set.branches)
+    d.branches.push_back({b.hasLevelEnergy, b.levelEnergy, b.level, b.shareM});
+  for (const EnsdfGamma& g : set.gammas)
+    d.gammas.push_back({g.hasOuter, g.mIsMPlus, g.outerFromTotal, g.alphaM, g.uAlphaM, g.alphaNPlus,
+                        g.uAlphaNPlus});
+  return d;
+}
+
 class EnsdfCases : public EnsdfReceiver {
  public:
   EnsdfCases(const std::string& path, const CaseFn& each) : path_(path), each_(each) {}
@@ -240,10 +261,11 @@ class EnsdfCases : public EnsdfReceiver {
     if (nuclideFiles)
       EnsdfNuclideFileText(set, &c.nuclideFileText, &c.nuclideFileError);
     for (const EnsdfBetaPlus& b : set.betaPlus)
-      c.betaPlus.push_back(
-          {b.intensity, b.uIntensity, b.hasMeanEnergy, b.meanEnergy, b.uMeanEnergy, b.level});
+      c.betaPlus.push_back({b.intensity, b.uIntensity, b.hasMeanEnergy, b.meanEnergy, b.uMeanEnergy,
+                            b.level, b.hasLevelEnergy, b.levelEnergy, b.uniqueOrder});
     c.primaries = PrimaryInputs(set);
     c.closedSets = PrimarySets(set);
+    c.scheme = SchemeOf(set);
     auto data = std::make_shared<EnsdfDataSet>(std::move(set));
     c.fill = [data](Quantities& q) { EnsdfFillQuantities(*data, q); };
     // The case is run and written now, between this file's warnings: its

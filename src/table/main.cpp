@@ -181,6 +181,13 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
     return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
                  " each make a CSV table of their own; give one of them");
+  if (options.format == table::Format::Csv && options.energyBalance &&
+      (options.radiations || options.budget || monteCarlo))
+    return Usage(std::string("--energy-balance and ") +
+                 (options.radiations ? "--radiations"
+                  : options.budget   ? "--budget"
+                                     : "--mc") +
+                 " each make a CSV table of their own; give one of them");
   struct stat dir;
   if (!options.toNuclide.empty() &&
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
@@ -218,6 +225,7 @@ int FindDataFiles(Run& run)
   batch.budget = options.budget;
   batch.monteCarlo = run.monteCarlo;
   batch.radiations = options.radiations;
+  batch.energyBalance = options.energyBalance;
   batch.independent = options.independent;
   batch.quantities = options.quantities;
   if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
@@ -232,7 +240,7 @@ int FindDataFiles(Run& run)
 
   // The binding energies come with the line energies, from beside them;
   // the picture draws the conversion electrons at their energies too.
-  if (options.radiations || !options.svgFile.empty()) {
+  if (options.radiations || options.energyBalance || !options.svgFile.empty()) {
     if (!batch.lineEnergies.empty() &&
         Search_Beside(batch.lineEnergies.c_str(), kBindingEnergiesName, &run.bindingSearch)) {
       batch.bindingEnergies = run.bindingSearch.path;
@@ -423,8 +431,8 @@ void RunCase(Run& run, const std::string& file, table::Case& c)
   }
   RunUncertainty(run, file, c);
   WriteNotes(run, file, c);
-  if (options.radiations || !options.svgFile.empty())
-    c.radiations = table::RadiationsOf(*c.q, c.energies, run.atomic.Bindings(), c.betaPlus);
+  if (options.radiations || options.energyBalance || !options.svgFile.empty())
+    table::AddRadiations(c, run.atomic.Bindings(), options.energyBalance);
   for (auto& writer : run.writers)
     writer->Write(c);
   table::Release(c);

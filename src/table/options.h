@@ -30,6 +30,7 @@ struct Options {
   bool budget = false;                // --budget
   bool independent = false;           // --independent
   bool radiations = false;            // --radiations
+  bool energyBalance = false;         // --energy-balance
   std::uint64_t mcTrials = 0;         // --mc N; 0 for none
   bool mcAuto = false;                // --mc auto
   std::uint64_t seed = kDefaultSeed;  // --seed S

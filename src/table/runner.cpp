@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "core.h"
@@ -194,6 +195,32 @@ bool AddMonteCarlo(Case& c, const unc::McOptions& options)
     return true;
   c.monteCarlo.reset();
   return false;
+}
+
+void AddRadiations(Case& c, const BindingEnergies* bindings, bool balance)
+{
+  const DecayScheme* scheme = c.scheme.known ? &c.scheme : nullptr;
+  c.radiations = RadiationsOf(*c.q, c.energies, bindings, c.betaPlus, scheme);
+  if (scheme != nullptr && !c.scheme.hasQ)
+    c.notes.push_back("no Q-value (QP of the P record blank): no neutrinos, no energy balance");
+  for (const Radiation& r : c.radiations)
+    if (std::strcmp(r.type, kBetaPlusType) == 0 && !r.hasEnergy) {
+      c.notes.push_back(
+          "beta+ without EAV and no mean energy from the spectrum: those positrons and their "
+          "neutrinos carry no energy in the list");
+      break;
+    }
+  if (!balance)
+    return;
+  c.balance = std::make_unique<EnergyBalance>(
+      BalanceOf(*c.q, c.radiations, c.betaPlus, c.scheme, c.energies, bindings));
+  if (c.relative) {
+    c.balance->computed = c.balance->open = false;
+    c.balance->why = "relative intensities: no energy per decay";
+  }
+  if (c.balance->open)
+    WarnLines(c.source, kEnergyBalanceKind,
+              {c.source + ": " + c.name + ": " + BalanceWarning(*c.balance)}, &c.warnings);
 }
 
 }  // namespace table

@@ -72,6 +72,11 @@ void AddBudget(Case& c, const AtomicData& atomic, bool independent);
 // false (and no check kept) where its memory could not be had.
 bool AddMonteCarlo(Case& c, const unc::McOptions& options);
 
+// The radiation list of a case after Run and, with `balance`, its energy
+// balance, warned about where it is open (kEnergyBalanceKind) and said in
+// its notes where it cannot be made.
+void AddRadiations(Case& c, const BindingEnergies* bindings, bool balance);
+
 }  // namespace table
 
 #endif

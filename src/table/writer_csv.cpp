@@ -21,6 +21,7 @@ const char kBudgetCsvHeader[] =
 const char kRadiationsCsvHeader[] =
     "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,intensity,"
     "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit\n";
+const char kBalanceCsvHeader[] = "file,index,nuclide,term,value,uncertainty,unit,note\n";
 const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
@@ -33,6 +34,7 @@ bool EarlierCsv(const char* head, int length)
 {
   return HeadBeginsWith(head, length, "file,index,quantity,") ||
          HeadBeginsWith(head, length, "file,index,nuclide,type,") ||
+         HeadBeginsWith(head, length, "file,index,nuclide,term,") ||
          HeadBeginsWith(head, length, "nuclide,quantity,");
 }
 
@@ -124,6 +126,34 @@ void AppendRadiations(std::string& out, const Case& c)
   }
 }
 
+// The energy balance, keV per decay: a row per term, then sum, effective,
+// missing and ratio (unit 1), their note the balance's state; where no
+// balance is made, the terms known and a row "balance" whose note says why.
+void AppendBalance(std::string& out, const Case& c)
+{
+  const EnergyBalance& b = *c.balance;
+  const std::string key =
+      CsvField(c.source) + "," + std::to_string(c.index) + "," + CsvField(c.name) + ",";
+  const std::string note = !b.computed          ? CsvField(b.why)
+                           : b.delayedParticles ? std::string("delayed particles not counted")
+                           : b.open             ? std::string("open")
+                                                : std::string("closed");
+  auto row = [&](const char* term, double value, double u, const char* unit) {
+    out +=
+        key + term + "," + FullNumber(value) + "," + FullNumber(u) + "," + unit + "," + note + "\n";
+  };
+  for (const BalanceTerm& t : b.terms)
+    row(t.name, t.value, t.uncertainty, "keV/decay");
+  if (!b.computed) {
+    out += key + "balance,,,," + note + "\n";
+    return;
+  }
+  row("sum", b.sum, b.uSum, "keV/decay");
+  row("effective", b.effective, b.uEffective, "keV/decay");
+  row("missing", b.missing, b.uMissing, "keV/decay");
+  row("ratio", b.ratio, b.uRatio, "1");
+}
+
 class CsvWriter : public Writer {
  public:
   explicit CsvWriter(FILE* out) : out_(out) {}
@@ -137,6 +167,8 @@ class CsvWriter : public Writer {
       std::fputs(kMonteCarloCsvHeader, out_);
     else if (batch.radiations)
       std::fputs(kRadiationsCsvHeader, out_);
+    else if (batch.energyBalance)
+      std::fputs(kBalanceCsvHeader, out_);
     else
       std::fputs(kCsvHeader, out_);
   }
@@ -144,7 +176,8 @@ class CsvWriter : public Writer {
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    if (batch_.budget || batch_.monteCarlo || batch_.radiations) {  // that table instead
+    if (batch_.budget || batch_.monteCarlo || batch_.radiations ||
+        batch_.energyBalance) {  // that table instead
       const std::string name = CsvField(c.name);
       std::string rows;
       if (batch_.budget && c.budget)
@@ -153,6 +186,8 @@ class CsvWriter : public Writer {
         AppendMonteCarlo(rows, name, *c.budget, *c.monteCarlo, batch_);
       else if (batch_.radiations)
         AppendRadiations(rows, c);
+      else if (c.balance)
+        AppendBalance(rows, c);
       std::fwrite(rows.data(), 1, rows.size(), out_);
       return;
     }

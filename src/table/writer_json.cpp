@@ -167,6 +167,44 @@ void RadiationsMember(JsonOut& j, const Case& c, const Batch& batch)
   j.End().End();
 }
 
+// "energy_balance": each term with its uncertainty, keV per decay, and the
+// balance's figures; "computed" false with "why" where no balance is made
+// (the terms are then the parts known, the relaxation among them).
+void BalanceMember(JsonOut& j, const EnergyBalance& b)
+{
+  j.Key("energy_balance").Object();
+  j.Key("computed").Bool(b.computed);
+  if (!b.computed)
+    j.Key("why").String(b.why);
+  j.Key("delayed_particles").Bool(b.delayedParticles);
+  j.Key("terms").Object();
+  for (const BalanceTerm& t : b.terms)
+    j.Key(t.name)
+        .Object(kOneLine)
+        .Key("value")
+        .Number(t.value)
+        .Key("uncertainty")
+        .Number(t.uncertainty)
+        .End();
+  j.End();
+  if (b.computed) {
+    const BalanceTerm figures[] = {{"sum", b.sum, b.uSum},
+                                   {"effective", b.effective, b.uEffective},
+                                   {"missing", b.missing, b.uMissing},
+                                   {"ratio", b.ratio, b.uRatio}};
+    for (const BalanceTerm& t : figures)
+      j.Key(t.name)
+          .Object(kOneLine)
+          .Key("value")
+          .Number(t.value)
+          .Key("uncertainty")
+          .Number(t.uncertainty)
+          .End();
+    j.Key("open").Bool(b.open);
+  }
+  j.End();
+}
+
 // "budget": per result the budget's and the closed form's uncertainty and
 // every input's term, per decay.
 void BudgetMember(JsonOut& j, const Budget& budget, const Batch& batch)
@@ -271,6 +309,8 @@ class JsonWriter : public Writer {
       MonteCarloMember(json_, *c.budget, *c.monteCarlo, batch_);
     if (batch_.radiations)
       RadiationsMember(json_, c, batch_);
+    if (c.balance)
+      BalanceMember(json_, *c.balance);
     json_.End();
     Flush();
   }

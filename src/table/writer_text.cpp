@@ -200,6 +200,51 @@ void AppendRadiations(std::string& out, const Case& c, const Batch& batch)
   layout.AppendTo(out);
 }
 
+// The energy balance, keV per 100 decays: each type's part, the
+// relaxation with its parts, the sum against the decay energy.
+void AppendBalance(std::string& out, const Case& c)
+{
+  const EnergyBalance& b = *c.balance;
+  static const char* const kShown[] = {
+      "gamma rays",
+      "conversion electrons",
+      "beta+",
+      "annihilation photons",
+      "neutrinos",
+      "atomic relaxation (vacancies x binding energy)",
+      "  of it in the K and L X-ray lines",
+      "  in the K Auger groups (at the middle of their ranges)",
+      "  rest: M and outer shells, L Auger, not resolved into lines",
+  };
+  static_assert(
+      sizeof kShown / sizeof kShown[0] == sizeof kBalanceTermNames / sizeof kBalanceTermNames[0],
+      "a text for each term");
+  out += "\nEnergy balance, keV per 100 decays (first order through the rows' inputs):\n\n";
+  TextLayout layout({kMeasured, kMeasured});
+  for (std::size_t i = 0; i < b.terms.size(); ++i) {
+    const BalanceTerm& t = b.terms[i];
+    // A type the decay does not have is 0, not "0(0)".
+    layout.Row({kShown[i], t.value == 0 && t.uncertainty == 0
+                               ? std::string("0")
+                               : Concise(t.value * kPer100, t.uncertainty * kPer100)});
+  }
+  if (b.computed) {
+    layout.Row({"sum", Concise(b.sum * kPer100, b.uSum * kPer100)});
+    layout.Row({"decay energy (Q + E_parent) x BR",
+                Concise(b.effective * kPer100, b.uEffective * kPer100)});
+    layout.Row({"missing", Concise(b.missing * kPer100, b.uMissing * kPer100)});
+    layout.Row({"ratio sum / decay energy", Concise(b.ratio, b.uRatio)});
+  }
+  layout.AppendTo(out);
+  if (!b.computed)
+    out += "No balance: " + b.why + ".\n";
+  else if (b.delayedParticles)
+    out += "Delayed particles: their energy is in no record read, so the balance stays open.\n";
+  else
+    out += b.open ? "The balance is open: more missing than 2 uncertainties and 1 %.\n"
+                  : "The balance closes within 2 uncertainties or 1 %.\n";
+}
+
 // Control characters of a name or path would break the layout.
 std::string Printable(const std::string& text)
 {
@@ -295,6 +340,8 @@ class TextWriter : public Writer {
       AppendMonteCarlo(table, *c.budget, *c.monteCarlo, batch_);
     if (batch_.radiations)
       AppendRadiations(table, c, batch_);
+    if (c.balance)
+      AppendBalance(table, c);
     std::fwrite(table.data(), 1, table.size(), out_);
   }
 

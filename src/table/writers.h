@@ -57,6 +57,7 @@ std::unique_ptr<Writer> MakeWriter(Format format, FILE* out);
 extern const char kBudgetCsvHeader[];
 extern const char kMonteCarloCsvHeader[];
 extern const char kRadiationsCsvHeader[];
+extern const char kBalanceCsvHeader[];
 
 // How the second line of every picture of this program begins: the mark
 // by which --svg knows an earlier picture it may replace.
