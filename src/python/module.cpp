@@ -195,6 +195,7 @@ struct Nuclide {
   bool energiesKnown = false;
   std::shared_ptr<const unc::Budget> budget;  // of the results, once made
   std::vector<table::BetaPlusFeeding> betaPlus;
+  table::DecayScheme scheme;  // an ENSDF data set's Q, levels and outer shells
   std::vector<unc::InputRef> inputs;
   // An ENSDF data set's inputs as its data give them and the closed sets
   // among them, as read: `inputs` begins with the same inputs as they are
@@ -268,6 +269,7 @@ table::Case CaseOf(const Nuclide& n, std::unique_ptr<Quantities> q)
   c.q = std::move(q);
   c.energies = n.energies;
   c.betaPlus = n.betaPlus;
+  c.scheme = n.scheme;
   // The inputs as they are now: set_input may have changed them.
   c.primaries.assign(n.inputs.begin(),
                      n.inputs.begin() + static_cast<std::ptrdiff_t>(n.primaries.size()));
@@ -311,6 +313,7 @@ Nuclide NuclideOf(table::Case& c, const Atomic& atomic)
   n.energies = c.energies;
   n.energiesKnown = true;
   n.betaPlus = c.betaPlus;
+  n.scheme = c.scheme;
   n.primaries = c.primaries;
   n.closedSets = c.closedSets;
   n.inputs = unc::InputsRead(*n.q, n.primaries);
@@ -794,7 +797,7 @@ void AddMonteCarloSection(table::Case& c, const Sections& s)
 
 void AddRadiationsSection(table::Case& c, const Sections& s)
 {
-  c.radiations = table::RadiationsOf(*c.q, c.energies, s.atomic.data.Bindings(), c.betaPlus);
+  table::AddRadiations(c, s.atomic.data.Bindings(), false);
 }
 
 template <typename T>

@@ -206,11 +206,12 @@ std::string LabelOf(const Radiation& r)
 
 // The rows of the radiation list other than the X-ray lines (those are
 // the results'), each on its panel; a row with an intensity but without
-// an energy is named in the caption instead.
+// an energy is named in the caption instead. The neutrinos are no part of
+// a spectrum anyone measures: they are in the list for the energy balance.
 void AddRadiations(const Case& c, Decay& d)
 {
   for (const Radiation& r : c.radiations) {
-    if (Is(r.type, kXrayType))
+    if (Is(r.type, kXrayType) || Is(r.type, kNeutrinoType))
       continue;
     const double value = r.intensity * kPer100;
     if (!(value > 0 && std::isfinite(value)))
