@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "passes.h"
 
@@ -106,8 +108,12 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   double centre[kNumResults];
   for (int k = 0; k < kNumResults; ++k)
     centre[k] = budget.results[k].value;
-  PassRequest request{
-      &q, &budget.inputs, centre, options.seed, 0, options.trials, ThreadsToUse(options.threads)};
+  DrawPlan plan;
+  std::string refused;
+  if (!PlanDraws(budget.inputs, q, budget.groups, plan, refused))
+    return false;
+  PassRequest request{&q,           &budget.inputs, &plan, centre, options.seed, 0,
+                      options.trials, ThreadsToUse(options.threads)};
 
   Workspace workspace;
   bool stable = true;
@@ -119,6 +125,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   // All N trials at once: the interval needs the order statistics of all of
   // them, which the batches do not keep. The same numbers as a fixed N.
   request.first = 0;
+  request.correlations = options.correlations;
   auto all = std::make_unique<PassStatistics>();
   if (!RunPass(request, workspace, *all))
     return false;
@@ -130,6 +137,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   mc.trialsOutside = all->trialsOutside;
   mc.outsideByInput = all->outsideByInput;
   mc.bytesKept = all->bytesKept;
+  mc.correlations = std::move(all->correlations);
   CompareWithFirstOrder(budget, *all, mc);
   return true;
 }
