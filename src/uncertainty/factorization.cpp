@@ -123,7 +123,11 @@ bool FactorCovariance(const std::vector<double>& covariance, std::size_t n,
   if (m > 0 && smallest < -kPsdTolerance * trace)
     return false;
   for (std::size_t j = 0; j < m; ++j) {
-    const double root = r[j * m + j] > 0.0 ? std::sqrt(r[j * m + j]) : 0.0;
+    // Within the tolerance either side of 0 an eigenvalue is rounding: a
+    // closed set's zero one, taken as 1e-17, would let its sum move by
+    // some 3e-9 of its spread.
+    const double lambda = r[j * m + j];
+    const double root = lambda > kPsdTolerance * trace ? std::sqrt(lambda) : 0.0;
     for (std::size_t i = 0; i < m; ++i)
       factor[kept[i] * n + kept[j]] = sd[i] * v[i * m + j] * root;
   }

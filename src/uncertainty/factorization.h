@@ -10,8 +10,9 @@
 // The decomposition is taken of the matrix of correlations
 // R = D^-1 C D^-1 (D the members' standard deviations), so that the test
 // below does not depend on the members' units: eigenvalues of R in
-// [-kPsdTolerance trace(R), 0] are rounding and count as 0, anything below
-// makes C no covariance (not positive semidefinite) and is refused. A
+// [-kPsdTolerance trace(R), kPsdTolerance trace(R)] are rounding and count
+// as 0 (so that a closed set's draws keep its sum), anything below makes C
+// no covariance (not positive semidefinite) and is refused. A
 // member of zero variance takes no part; its row of C must be zero.
 #ifndef TARVELIN_UNCERTAINTY_FACTORIZATION_H
 #define TARVELIN_UNCERTAINTY_FACTORIZATION_H

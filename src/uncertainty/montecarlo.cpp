@@ -91,9 +91,12 @@ void CompareWithFirstOrder(const Budget& budget, const PassStatistics& all, Mont
     result.low = all.low[k];
     result.high = all.high[k];
     result.sdRatio = Ratio(result.sd, first.uncertainty);
-    result.sdRatioBudget = Ratio(result.sd, first.budgetUncertainty);
+    // The draws are correlated as the budget's groups say: the figure to
+    // compare with is the propagation with that covariance (the budget's
+    // own sum where there are no groups).
+    result.sdRatioBudget = Ratio(result.sd, first.correlatedUncertainty);
     result.sdFlag = SdDiffers(result.sd, first.uncertainty);
-    result.sdBudgetFlag = SdDiffers(result.sd, first.budgetUncertainty);
+    result.sdBudgetFlag = SdDiffers(result.sd, first.correlatedUncertainty);
     result.meanFlag = !(std::fabs(result.mean - first.value) <= kMcMeanTolerance * result.sd);
   }
 }

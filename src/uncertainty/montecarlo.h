@@ -62,7 +62,7 @@ struct McResult {
   double mean, sd;       // of the trials
   double low, high;      // the 95 % probabilistically symmetric coverage interval
   double sdRatio;        // sd / closed-form uncertainty (not a number where that is 0)
-  double sdRatioBudget;  // sd / budget uncertainty (likewise)
+  double sdRatioBudget;  // sd / the budget's uncertainty with the input covariance (likewise)
   bool sdFlag;           // sdRatio beyond 1 +- 5 % (or sd > 0 where first order gives 0)
   bool sdBudgetFlag;     // the same against the budget uncertainty
   bool meanFlag;         // |mean - value| > 0.1 sd

@@ -158,6 +158,38 @@ TEST(CorrelatedInputs, FeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
   for (const auto& term : terms)
     sum += term.second.second;
   EXPECT_NEAR(alone.uncertainty, std::sqrt(sum), 1e-9 * alone.uncertainty);
+
+  // The Monte Carlo draws the feedings with the same covariance. Its sd
+  // lies some 12 % above first order, 22 % above the model: the feedings
+  // are near 100 % uncertain, and the products of their deviations with
+  // the capture fractions' add the second-order term
+  //   OmegaK^2 sum_b u(pEC_b)^2 u(pK_b)^2,
+  // a quarter of the variance here, which first order and the model leave
+  // out; with it the figure is exact for normal inputs (within 2 % at 10^5
+  // trials). With --independent it is today's large figure again.
+  const double omegaK = terms.at("pK[0]").first / feedings[0];
+  const double uFeedings[] = {0.30, 0.35, 0.20};
+  double second = 0.0;
+  for (int b = 0; b < 3; ++b)
+    second += std::pow(omegaK * uFeedings[b] * 0.005, 2);
+  const double exact = std::sqrt(pXK.uncertainty * pXK.uncertainty + second);
+  for (bool independentDraws : {false, true}) {
+    std::vector<std::string> args = {"--mc", "100000", fixture};
+    if (independentDraws)
+      args.insert(args.begin(), "--independent");
+    RunResult mc = Table(args);
+    ASSERT_EQ(mc.status, 0) << mc.err;
+    double sd = -1.0;
+    for (auto& row : CsvRecords(mc.out))
+      if (row["quantity"] == "pXK")
+        sd = std::stod(row["mc_sd"]);
+    if (independentDraws) {
+      EXPECT_NEAR(sd, alone.uncertainty, 0.05 * alone.uncertainty);
+    } else {
+      EXPECT_NEAR(sd, exact, 0.02 * exact);
+      EXPECT_NEAR(sd / pXK.value, model, 0.25 * model);
+    }
+  }
 }
 
 // The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
