@@ -42,7 +42,8 @@ enum : int {
   kQuantities,
   kReplace,
   kQuiet,
-  kRadiations
+  kRadiations,
+  kCorrelationsFile
 };
 
 // The help column: where each help text begins, and the width after which
@@ -261,6 +262,12 @@ const OptionEntry kOptions[] = {
      "take every input as independent in the first-order uncertainty",
      [](Options& o, const char*, std::string&) {
        o.independent = true;
+       return true;
+     }},
+    {"correlations-file", kCorrelationsFile, "FILE",
+     "inputs correlated as FILE declares: closed sets and correlation coefficients",
+     [](Options& o, const char* a, std::string&) {
+       o.correlationsFile = a;
        return true;
      }},
     {"radiations", kRadiations, nullptr,
