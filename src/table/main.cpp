@@ -144,7 +144,7 @@ struct Run {
   table::Batch batch;
   table::AtomicData atomic;
   DataSearch shellSearch, linesSearch, bindingSearch, correlationsSearch;
-  std::string correlations;  // TARVELIN.COR beside the shell data, "" if none
+  std::string correlations;        // TARVELIN.COR beside the shell data, "" if none
   unc::UserCorrelations declared;  // --correlations-file, as read
   bool refusedCovariance = false;  // a case's declared covariance was refused: exit 2
   RunFiles files;
@@ -179,8 +179,9 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
   if (options.svgLog && options.svgFile.empty())
     return Usage("--svg-log needs --svg FILE");
   if (options.independent && !options.correlationsFile.empty())
-    return Usage("--independent takes every input as independent; --correlations-file "
-                 "declares correlations: give one of them");
+    return Usage(
+        "--independent takes every input as independent; --correlations-file "
+        "declares correlations: give one of them");
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))

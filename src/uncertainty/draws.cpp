@@ -138,9 +138,8 @@ bool PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
   return true;
 }
 
-bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work,
-               std::uint64_t seed, std::uint64_t trial, std::uint64_t* outside,
-               std::vector<double>& scratch)
+bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work, std::uint64_t seed,
+               std::uint64_t trial, std::uint64_t* outside, std::vector<double>& scratch)
 {
   const std::size_t count = plan.draws.size();
   double* z = scratch.data();

@@ -45,8 +45,8 @@ struct DrawnInput {
 };
 
 struct DrawnGroup {
-  std::vector<int> draws;  // indices into DrawPlan::draws, in member order
-  bool conditioned;        // drawn alone and projected (weights) ...
+  std::vector<int> draws;       // indices into DrawPlan::draws, in member order
+  bool conditioned;             // drawn alone and projected (weights) ...
   std::vector<double> weights;  // u_i^2 / sum_k u_k^2
   std::vector<double> factor;   // ... else F, members x members, row by row
 };
@@ -72,9 +72,8 @@ inline std::vector<double> DrawScratch(const DrawPlan& plan)
 // Writes trial `trial`'s draws into `work`, whose inputs are otherwise as
 // in `base` (the inputs as read); counts each draw outside its range in
 // outside[input] (may be null) and says whether there was one.
-bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work,
-               std::uint64_t seed, std::uint64_t trial, std::uint64_t* outside,
-               std::vector<double>& scratch);
+bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work, std::uint64_t seed,
+               std::uint64_t trial, std::uint64_t* outside, std::vector<double>& scratch);
 
 }  // namespace unc
 

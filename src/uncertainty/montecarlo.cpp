@@ -115,8 +115,14 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   std::string refused;
   if (!PlanDraws(budget.inputs, q, budget.groups, plan, refused))
     return false;
-  PassRequest request{&q,           &budget.inputs, &plan, centre, options.seed, 0,
-                      options.trials, ThreadsToUse(options.threads)};
+  PassRequest request{&q,
+                      &budget.inputs,
+                      &plan,
+                      centre,
+                      options.seed,
+                      0,
+                      options.trials,
+                      ThreadsToUse(options.threads)};
 
   Workspace workspace;
   bool stable = true;

@@ -53,7 +53,7 @@ struct Pass {
 
   std::mutex lock;  // guards the keepers and the counts below
   std::atomic<std::uint64_t> nextBlock{0};
-  std::vector<double> blockSums;  // per block and result: sum of d, sum of d^2
+  std::vector<double> blockSums;   // per block and result: sum of d, sum of d^2
   std::vector<double> blockCross;  // asked for: per block and pair of results, sum of d_r d_s
   Keeper low[kNumResults], high[kNumResults];
   std::uint64_t trialsOutside = 0;
@@ -64,7 +64,7 @@ struct Pass {
 // What one thread holds from block to block.
 struct ThreadWork {
   std::unique_ptr<Quantities> work;  // the trial's inputs and results
-  std::vector<double> scratch;  // the draws' deviates
+  std::vector<double> scratch;       // the draws' deviates
   const double* slots[kNumResults];  // each result in `work`
   std::vector<std::uint64_t> outside;
   std::uint64_t trialsOutside = 0;

@@ -14,7 +14,7 @@ namespace unc {
 
 namespace {
 
-constexpr int kReadChunk = 4096;  // a line is read in pieces of this, any length
+constexpr int kReadChunk = 4096;     // a line is read in pieces of this, any length
 constexpr int kNoteNumberSize = 32;  // one "%.6g" figure
 
 std::vector<std::string> Words(const std::string& line)
@@ -95,8 +95,7 @@ bool ParseClosed(const std::vector<std::string>& words, UserDeclaration& d, std:
   return Distinct(d.names, error);
 }
 
-bool ParseCorrelation(const std::vector<std::string>& words, UserDeclaration& d,
-                      std::string& error)
+bool ParseCorrelation(const std::vector<std::string>& words, UserDeclaration& d, std::string& error)
 {
   d.kind = DeclarationKind::Correlation;
   if (words.size() != 4) {

@@ -285,3 +285,94 @@ TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
 }
 
 }  // namespace
+
+namespace {
+
+// A correlation the user declares between two inputs that are otherwise
+// independent (I-125's pK[0] and OmegaK) moves each result's variance by
+// 2 R (c_a u_a) (c_b u_b), the budget's own sensitivities; the notes name
+// the rule and the line it came from.
+TEST(DeclaredCorrelations, AUserPairMovesTheFigureAsJCJt)
+{
+  TempDir dir;
+  const std::string file = dir.file("pairs.txt");
+  WriteFile(file, "# pK[0] and OmegaK, for the test\ncorrelation pK[0] OmegaK 0.5\n");
+  const std::string nuclide = std::string(TARVELIN_DATA) + "/I-125.dat";
+  RunResult declared = Table({"--correlations-file", file, nuclide});
+  RunResult plain = Table({nuclide});
+  RunResult budget = Table({"--budget", nuclide});
+  ASSERT_EQ(declared.status, 0) << declared.err;
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(budget.status, 0) << budget.err;
+  EXPECT_NE(declared.err.find("note: correlated inputs: user-declared correlation 0.5 of pK[0] "
+                              "and OmegaK (" +
+                              file + ", line 2)"),
+            std::string::npos)
+      << declared.err;
+  auto with = Results(declared.out), without = Results(plain.out);
+  int moved = 0;
+  for (const char* quantity : {"pXK", "pEAK", "pKLL", "pKLX", "pKAlpha1", "pKBeta"}) {
+    const auto terms = BudgetOf(budget.out, quantity);
+    ASSERT_EQ(terms.count("pK[0]") + terms.count("OmegaK"), 2u) << quantity;
+    auto signedPart = [&](const char* input) {
+      const auto& term = terms.at(input);
+      return std::copysign(std::sqrt(term.second), term.first);  // c u
+    };
+    const double old = without[quantity].uncertainty;
+    const double expected =
+        std::sqrt(old * old + 2 * 0.5 * signedPart("pK[0]") * signedPart("OmegaK"));
+    EXPECT_NEAR(with[quantity].uncertainty, expected, 1e-9 * expected) << quantity;
+    moved += std::fabs(with[quantity].uncertainty - old) > 1e-3 * old;
+  }
+  EXPECT_GE(moved, 3);
+}
+
+// A declaration that shares an input with one of the program's groups
+// joins it: the budget shows one group. A correlation of one branch
+// feeding with OmegaK beside the closed set of the feedings is no
+// covariance (the set's sum has none, so its members cannot all but one
+// be uncorrelated with OmegaK): refused, exit 2, the inputs named, the
+// case not written; an input the nuclide lacks is a warning naming it.
+TEST(DeclaredCorrelations, JoinedGroupsAndARefusedCovariance)
+{
+  TempDir dir;
+  const std::string joins = dir.file("joins.txt");
+  WriteFile(joins, "correlation Omega1 pK[0] 0.1\ncorrelation OmegaX pK[0] 0.1\n");
+  RunResult json =
+      RunProgram(TARVELIN_TABLE_BIN,
+                 {"-s", std::string(TARVELIN_DATA) + "/TARVELIN.101", "-f", "json", "--budget",
+                  "--correlations-file", joins, std::string(TARVELIN_DATA) + "/I-125.dat"},
+                 ".");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"group\": \"one group of common factor of Omega1, Omega2, Omega3; "
+                          "correlation 0.1 of Omega1 and pK[0]"),
+            std::string::npos);
+  EXPECT_EQ(json.out.find("\"group\": \"common factor of Omega1"), std::string::npos);
+  EXPECT_NE(json.err.find(joins + ", line 2: no input OmegaX in I-125"), std::string::npos)
+      << json.err;
+
+  const std::string refused = dir.file("refused.txt");
+  WriteFile(refused, "nuclide tl-201\ncorrelation pEC[0] OmegaK 0.5\n");
+  RunResult run = Table({"--correlations-file", refused, Fixture("closed_feedings_tl201_like.dat"),
+                         std::string(TARVELIN_DATA) + "/I-125.dat"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("Tl-201: the covariance of pEC[0], pEC[1], pEC[2], OmegaK is not "
+                         "positive semidefinite"),
+            std::string::npos)
+      << run.err;
+  const auto rows = CsvRecords(run.out);
+  ASSERT_FALSE(rows.empty());
+  for (auto row : rows)
+    EXPECT_EQ(row["parent"], "I-125");  // the other nuclide is written
+
+  const std::string malformed = dir.file("malformed.txt");
+  WriteFile(malformed, "closed pEC[0] pEC[1]\ncorrelation pEC[0] 0.5\n");
+  RunResult bad =
+      Table({"--correlations-file", malformed, Fixture("closed_feedings_tl201_like.dat")});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find(malformed + ":2: a correlation names two inputs"), std::string::npos)
+      << bad.err;
+  EXPECT_TRUE(bad.out.empty());
+}
+
+}  // namespace

@@ -132,7 +132,7 @@ std::vector<Pair> Pairs(const char* example, double scale, std::uint64_t n)
   return pairs;
 }
 
-constexpr const char* kExamples[] = {"I-125.dat",  "Fe-55.dat",  "Cr-51.dat", "Co-57.dat",
+constexpr const char* kExamples[] = {"I-125.dat", "Fe-55.dat",  "Cr-51.dat", "Co-57.dat",
                                      "Ge-68.dat", "Cd-109.dat", "Ba-133.dat"};
 
 // For every pair with a first-order |r| > 0.1, the sample correlation of
@@ -165,9 +165,11 @@ TEST(McCorrelations, SampleCorrelationsMatchFirstOrder)
     }
   }
   EXPECT_GT(pairs, 100);
-  std::printf("%d pairs beyond 4 noise at the shipped uncertainties, %d of them below first "
-              "order in magnitude\n",
-              beyond, lower);
+  EXPECT_EQ(lower, beyond);  // the unshared variance lowers |r|, never raises it
+  std::printf(
+      "%d pairs beyond 4 noise at the shipped uncertainties, %d of them below first "
+      "order in magnitude\n",
+      beyond, lower);
 }
 
 }  // namespace

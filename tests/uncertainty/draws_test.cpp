@@ -101,8 +101,7 @@ TEST(CorrelatedDraws, SampleCovarianceIsTheGroupsCovariance)
                "conditioned",
                {index("f12"), index("f13"), index("f23"), index("OmegaL")},
                {}};
-  EXPECT_FALSE(
-      ClosedSetCovariance({q->uf12, q->uf13, q->uf23, q->uOmegaL}, groups[1].covariance));
+  EXPECT_FALSE(ClosedSetCovariance({q->uf12, q->uf13, q->uf23, q->uOmegaL}, groups[1].covariance));
   groups[2] = {GroupRule::CommonFactor, "factor", {index("Omega1"), index("Omega2")}, {}};
   groups[2].covariance = {4e-6, 3e-6, 3e-6, 5e-6};
 
@@ -162,7 +161,8 @@ TEST(CorrelatedDraws, AnInputThatFeedsSlotsMovesThemAll)
   fed.range = InputRange::NonNegative;
   fed.ownValue = 1.0;
   fed.ownUncertainty = 0.1;
-  fed.feeds = {{nullptr, &Quantities::pEC, 0, 2.0}, {nullptr, &Quantities::pEC, 1, -0.5}};  // slots without uncertainty of their own
+  fed.feeds = {{nullptr, &Quantities::pEC, 0, 2.0},
+               {nullptr, &Quantities::pEC, 1, -0.5}};  // slots without uncertainty of their own
   inputs.push_back(fed);
   DrawPlan plan;
   std::string error;
