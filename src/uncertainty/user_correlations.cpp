@@ -307,19 +307,29 @@ InputGroup Joined(const std::vector<InputGroup>& groups, const std::vector<int>&
 bool ReadUserCorrelations(const std::string& path, UserCorrelations& file, std::string& error,
                           bool& unreadable)
 {
-  file = UserCorrelations{};
-  file.path = path;
-  unreadable = false;
   FILE* stream = std::fopen(path.c_str(), "r");
   if (stream == nullptr) {
+    file = UserCorrelations{};
+    file.path = path;
     error = std::strerror(errno);
     unreadable = true;
     return false;
   }
+  const bool ok = ReadUserCorrelations(stream, path, file, error, unreadable);
+  std::fclose(stream);
+  return ok;
+}
+
+bool ReadUserCorrelations(FILE* stream, const std::string& path, UserCorrelations& file,
+                          std::string& error, bool& unreadable)
+{
+  file = UserCorrelations{};
+  file.path = path;
+  unreadable = false;
   std::string text, nuclide;
   long line = 0;
-  bool ok = true;
-  while (ok && ReadLine(stream, text)) {
+  errno = 0;
+  while (ReadLine(stream, text)) {
     ++line;
     const std::size_t hash = text.find('#');
     if (hash != std::string::npos)
@@ -327,16 +337,15 @@ bool ReadUserCorrelations(const std::string& path, UserCorrelations& file, std::
     std::string why;
     if (!ParseLine(text, nuclide, file, line, why)) {
       error = path + ":" + std::to_string(line) + ": " + why;
-      ok = false;
+      return false;
     }
   }
-  if (ok && std::ferror(stream)) {
-    error = std::strerror(errno);
+  if (std::ferror(stream)) {
+    error = std::strerror(errno != 0 ? errno : EIO);
     unreadable = true;
-    ok = false;
+    return false;
   }
-  std::fclose(stream);
-  return ok;
+  return true;
 }
 
 bool DeclarationHolds(const UserDeclaration& declaration, const std::string& name,

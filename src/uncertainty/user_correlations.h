@@ -27,6 +27,7 @@
 #ifndef TARVELIN_UNCERTAINTY_USER_CORRELATIONS_H
 #define TARVELIN_UNCERTAINTY_USER_CORRELATIONS_H
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ struct UserCorrelations {
 // "FILE:LINE: what is wrong" for the first malformed line.
 bool ReadUserCorrelations(const std::string& path, UserCorrelations& file, std::string& error,
                           bool& unreadable);
+// The same from an open `stream`, named `path` in the messages.
+bool ReadUserCorrelations(FILE* stream, const std::string& path, UserCorrelations& file,
+                          std::string& error, bool& unreadable);
 
 // Whether a declaration holds for the nuclide named `name` with parent
 // `parent`.
