@@ -134,7 +134,7 @@ void BM_Parts(benchmark::State& state, int index)
       benchmark::DoNotOptimize(mc->results[0].mean);
     }
   }
-  state.counters["drawn"] = static_cast<double>(draws.size());
+  state.counters["drawn"] = static_cast<double>(plan.draws.size());
   state.counters["ns_stages"] = stages;
   state.counters["ns_draws"] = drawing;
   state.counters["ns_trial"] = trial;
