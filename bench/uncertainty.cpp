@@ -107,7 +107,7 @@ void BM_Parts(benchmark::State& state, int index)
   unc::DrawPlan plan;
   std::string refused;
   unc::PlanDraws(c.budget->inputs, *c.q, c.budget->groups, plan, refused);
-  std::vector<double> scratch = unc::DrawScratch(plan);
+  unc::DrawWork draws = unc::StartDraws(plan, *work);
   auto mc = std::make_unique<unc::MonteCarlo>();
   unc::McOptions options;
   options.trials = trials;
@@ -123,7 +123,7 @@ void BM_Parts(benchmark::State& state, int index)
         Calculate(*work);
       const double mid = ThreadNs();
       for (std::uint64_t t = 0; t < trials; ++t)
-        unc::DrawTrial(plan, *c.q, *work, unc::kDefaultSeed, t, nullptr, scratch);
+        unc::DrawTrial(plan, *c.q, draws, unc::kDefaultSeed, t, nullptr);
       const double drawn = ThreadNs();
       unc::RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
       const double end = ThreadNs();

@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   unc::DrawPlan plan;
   Check(unc::PlanDraws(inputs, *q, groups, plan, error), "accepted groups draw", error);
   auto work = std::make_unique<Quantities>(*q);
-  std::vector<double> scratch = unc::DrawScratch(plan);
+  unc::DrawWork draws = unc::StartDraws(plan, *work);
   for (std::uint64_t t = 0; t < kTrials; ++t) {
-    unc::DrawTrial(plan, *q, *work, 1, t, nullptr, scratch);
+    unc::DrawTrial(plan, *q, draws, 1, t, nullptr);
     for (const unc::DrawnInput& draw : plan.draws)
       Check(std::isfinite(unc::InputValue(*work, inputs[static_cast<std::size_t>(draw.input)])),
             "finite draws", inputs[static_cast<std::size_t>(draw.input)].name);

@@ -138,11 +138,21 @@ bool PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
   return true;
 }
 
-bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work, std::uint64_t seed,
-               std::uint64_t trial, std::uint64_t* outside, std::vector<double>& scratch)
+DrawWork StartDraws(const DrawPlan& plan, Quantities& work)
+{
+  DrawWork w{&work, {}, std::vector<double>(2 * plan.draws.size())};
+  for (const DrawnInput& draw : plan.draws) {
+    const InputRef& input = (*plan.inputs)[static_cast<std::size_t>(draw.input)];
+    w.slots.push_back(IsSlot(input) ? &InputValue(work, input) : nullptr);
+  }
+  return w;
+}
+
+bool DrawTrial(const DrawPlan& plan, const Quantities& base, DrawWork& w, std::uint64_t seed,
+               std::uint64_t trial, std::uint64_t* outside)
 {
   const std::size_t count = plan.draws.size();
-  double* z = scratch.data();
+  double* z = w.scratch.data();
   double* d = z + count;
   double pairZ[2] = {0.0, 0.0};
   std::uint32_t pairDrawn = 0xFFFFFFFFu;  // no input index is this large
@@ -157,21 +167,28 @@ bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work, s
   }
   for (const DrawnGroup& group : plan.groups)
     GroupDeviations(plan, group, z, d);
-  // Every slot back as read before any moves: two inputs may feed one slot.
+  // The slots fed back as read first, then the slots drawn, then the
+  // feeds added: a slot fed by two inputs, or drawn and fed, takes every
+  // move.
   const std::vector<InputRef>& inputs = *plan.inputs;
-  for (const DrawnInput& draw : plan.draws)
-    RestoreInput(work, base, inputs[static_cast<std::size_t>(draw.input)]);
+  for (std::size_t i = 0; i < count; ++i)
+    if (w.slots[i] == nullptr)
+      RestoreInput(*w.work, base, inputs[static_cast<std::size_t>(plan.draws[i].input)]);
   bool any = false;
   for (std::size_t i = 0; i < count; ++i) {
     const DrawnInput& draw = plan.draws[i];
-    ShiftInput(work, inputs[static_cast<std::size_t>(draw.input)], d[i]);
     const double x = draw.value + d[i];
+    if (w.slots[i] != nullptr)
+      *w.slots[i] = x;
     if (!(x >= draw.low && x <= draw.high)) {
       any = true;
       if (outside)
         ++outside[draw.input];
     }
   }
+  for (std::size_t i = 0; i < count; ++i)
+    if (w.slots[i] == nullptr)
+      ShiftInput(*w.work, inputs[static_cast<std::size_t>(plan.draws[i].input)], d[i]);
   return any;
 }
 

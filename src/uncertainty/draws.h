@@ -18,8 +18,8 @@
 //    D 1 = S w). The plain projection, X_i <- X_i - (sum X - s) / n, also
 //    keeps the sum but gives another covariance (every member's share of
 //    the excess equal, whatever its uncertainty).
-// Every input moves through ShiftInput (inputs.h), so that an input that
-// feeds several slots of the calculation moves all of them.
+// An input that feeds several slots of the calculation (inputs.h) moves
+// all of them, through ShiftInput.
 #ifndef TARVELIN_UNCERTAINTY_DRAWS_H
 #define TARVELIN_UNCERTAINTY_DRAWS_H
 
@@ -63,17 +63,26 @@ struct DrawPlan {
 bool PlanDraws(const std::vector<InputRef>& inputs, const Quantities& q,
                const std::vector<InputGroup>& groups, DrawPlan& plan, std::string& error);
 
-// The room DrawTrial needs for one trial: two doubles a draw.
-inline std::vector<double> DrawScratch(const DrawPlan& plan)
-{
-  return std::vector<double>(2 * plan.draws.size());
-}
+// What one thread draws into: its copy of the inputs, the slot of each
+// drawn input that is a slot of the calculation (null for one that feeds
+// slots), and room for a trial's deviates.
+struct DrawWork {
+  Quantities* work;
+  std::vector<double*> slots;
+  std::vector<double> scratch;  // z, then the deviations: two doubles a draw
+};
 
-// Writes trial `trial`'s draws into `work`, whose inputs are otherwise as
+// The draws of `plan` into `work` (a copy of the inputs as read).
+DrawWork StartDraws(const DrawPlan& plan, Quantities& work);
+
+// Writes trial `trial`'s draws into the work, whose inputs are otherwise as
 // in `base` (the inputs as read); counts each draw outside its range in
-// outside[input] (may be null) and says whether there was one.
-bool DrawTrial(const DrawPlan& plan, const Quantities& base, Quantities& work, std::uint64_t seed,
-               std::uint64_t trial, std::uint64_t* outside, std::vector<double>& scratch);
+// outside[input] (may be null) and says whether there was one. An input
+// that is a slot becomes value + d (what RestoreInput and ShiftInput would
+// make of it, written at once: they cost a quarter of the draws); one that
+// feeds slots moves them through RestoreInput and ShiftInput.
+bool DrawTrial(const DrawPlan& plan, const Quantities& base, DrawWork& work, std::uint64_t seed,
+               std::uint64_t trial, std::uint64_t* outside);
 
 }  // namespace unc
 

@@ -64,7 +64,7 @@ struct Pass {
 // What one thread holds from block to block.
 struct ThreadWork {
   std::unique_ptr<Quantities> work;  // the trial's inputs and results
-  std::vector<double> scratch;       // the draws' deviates
+  DrawWork draws;                    // into `work`
   const double* slots[kNumResults];  // each result in `work`
   std::vector<std::uint64_t> outside;
   std::uint64_t trialsOutside = 0;
@@ -95,7 +95,7 @@ void StartThread(Pass& pass, int thread, ThreadWork& w)
 {
   const Quantities& base = *pass.request.q;
   w.work = std::make_unique<Quantities>(base);
-  w.scratch = DrawScratch(*pass.request.plan);
+  w.draws = StartDraws(*pass.request.plan, *w.work);
   for (int r = 0; r < kNumResults; ++r)
     w.slots[r] = &((*w.work).*kResults[r].value);
   w.outside.assign(pass.request.inputs->size(), 0);
@@ -146,7 +146,7 @@ void RunTrials(Pass& pass, ThreadWork& w, std::uint64_t block)
   double sum1[kNumResults] = {}, sum2[kNumResults] = {};
   double y[kNumResults];
   for (std::uint64_t t = begin; t < end; ++t) {
-    if (DrawTrial(plan, base, *w.work, seed, first + t, outside, w.scratch))
+    if (DrawTrial(plan, base, w.draws, seed, first + t, outside))
       ++trialsOutside;
     Calculate(*w.work);
     for (int r = 0; r < kNumResults; ++r)

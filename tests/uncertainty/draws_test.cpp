@@ -109,7 +109,7 @@ TEST(CorrelatedDraws, SampleCovarianceIsTheGroupsCovariance)
   std::string error;
   ASSERT_TRUE(PlanDraws(inputs, *q, groups, plan, error)) << error;
   auto work = std::make_unique<Quantities>(*q);
-  std::vector<double> scratch = DrawScratch(plan);
+  DrawWork draws = StartDraws(plan, *work);
   const int n = 200000;
   for (const InputGroup& group : groups) {
     const std::size_t m = group.members.size();
@@ -121,7 +121,7 @@ TEST(CorrelatedDraws, SampleCovarianceIsTheGroupsCovariance)
       nominalSum += x;
     double worstSum = 0.0;
     for (int t = 0; t < n; ++t) {
-      DrawTrial(plan, *q, *work, kDefaultSeed, static_cast<std::uint64_t>(t), nullptr, scratch);
+      DrawTrial(plan, *q, draws, kDefaultSeed, static_cast<std::uint64_t>(t), nullptr);
       std::vector<double> d(m);
       double total = 0.0;
       for (std::size_t i = 0; i < m; ++i) {
@@ -168,10 +168,10 @@ TEST(CorrelatedDraws, AnInputThatFeedsSlotsMovesThemAll)
   std::string error;
   ASSERT_TRUE(PlanDraws(inputs, *q, {}, plan, error));
   auto work = std::make_unique<Quantities>(*q);
-  std::vector<double> scratch = DrawScratch(plan);
+  DrawWork draws = StartDraws(plan, *work);
   for (std::uint64_t t = 0; t < 3; ++t) {
-    DrawTrial(plan, *q, *work, kDefaultSeed, t, nullptr, scratch);
-    const double d = scratch[2 * plan.draws.size() - 1];  // the last draw's deviation
+    DrawTrial(plan, *q, draws, kDefaultSeed, t, nullptr);
+    const double d = draws.scratch[2 * plan.draws.size() - 1];  // the last draw's deviation
     EXPECT_NE(d, 0.0);
     EXPECT_NEAR(work->pEC[0] - q->pEC[0], 2.0 * d, 1e-15) << t;
     EXPECT_NEAR(work->pEC[1] - q->pEC[1], -0.5 * d, 1e-15) << t;

@@ -153,9 +153,9 @@ TEST(MonteCarlo, IntervalIsExactOrderStatistics)
   DrawPlan plan;
   std::string error;
   ASSERT_TRUE(PlanDraws(run.budget->inputs, *q, run.budget->groups, plan, error));
-  std::vector<double> scratch = DrawScratch(plan);
+  DrawWork draws = StartDraws(plan, *work);
   for (std::uint64_t t = 0; t < n; ++t) {
-    DrawTrial(plan, *q, *work, kDefaultSeed, t, nullptr, scratch);
+    DrawTrial(plan, *q, draws, kDefaultSeed, t, nullptr);
     Calculate(*work);
     for (int i = 0; i < 4; ++i)
       values[i].push_back((*work).*kResults[ResultIndex(names[i])].value);
