@@ -197,12 +197,16 @@ bool AddBudget(Case& c, const AtomicData& atomic, bool independent,
     KeepWarnings(nullptr);
     for (const std::string& note : notes)
       c.notes.push_back("correlated inputs: " + note);
-    std::string why;
-    if (!unc::CovarianceAccepted(groups, c.budget->inputs, why)) {
-      if (refused != nullptr)
-        *refused = why;
-      return false;
-    }
+  } else {
+    // Groups that share an input are one group wherever they come from:
+    // the budget and the draws take each input in one group only.
+    groups = unc::MergeConnected(std::move(groups));
+  }
+  std::string why;
+  if (!unc::CovarianceAccepted(groups, c.budget->inputs, why)) {
+    if (refused != nullptr)
+      *refused = why;
+    return false;
   }
   unc::PropagateCovariance(*c.budget, std::move(groups));
   return true;

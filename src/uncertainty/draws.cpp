@@ -54,6 +54,10 @@ bool PlanGroup(const InputGroup& group, const std::vector<InputRef>& inputs, con
                                        : std::sqrt(std::fmax(group.covariance[i * n + i], 0.0));
     if (u == 0.0)
       continue;
+    if (drawOf[static_cast<std::size_t>(k)] >= 0) {
+      error = group.name + ": " + input.name + " is in another group too (join them first)";
+      return false;
+    }
     kept.push_back(i);
     squares += u * u;
     drawOf[static_cast<std::size_t>(k)] = static_cast<int>(plan.draws.size());
