@@ -77,7 +77,9 @@ struct MonteCarlo {
   std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
   McResult results[kNumResults];
+  // clang-format off
   std::vector<double> correlations;  // sample correlations of the results, kNumResults x kNumResults row by row; empty unless asked
+  // clang-format on
 };
 
 // Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q),
