@@ -144,7 +144,9 @@ struct Run {
   table::Batch batch;
   table::AtomicData atomic;
   DataSearch shellSearch, linesSearch, bindingSearch, correlationsSearch;
-  std::string correlations;  // TARVELIN.COR beside the shell data, "" if none
+  std::string correlations;        // TARVELIN.COR beside the shell data, "" if none
+  unc::UserCorrelations declared;  // --correlations-file, as read
+  bool refusedCovariance = false;  // a case's declared covariance was refused: exit 2
   RunFiles files;
   FILE* tableStream = stdout;
   std::vector<std::unique_ptr<table::Writer>> writers;
@@ -176,6 +178,10 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
     return Usage("no radionuclide data file given");
   if (options.svgLog && options.svgFile.empty())
     return Usage("--svg-log needs --svg FILE");
+  if (options.independent && !options.correlationsFile.empty())
+    return Usage(
+        "--independent takes every input as independent; --correlations-file "
+        "declares correlations: give one of them");
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
@@ -277,6 +283,8 @@ int CheckOutputs(Run& run)
     inputs.push_back(run.correlations);
   if (!batch.bindingEnergies.empty())
     inputs.push_back(batch.bindingEnergies);
+  if (!options.correlationsFile.empty())
+    inputs.push_back(options.correlationsFile);
   for (const std::string& input : inputs)
     files.inputs.push_back({"the input " + input, table::IdOfPath(input)});
   if (options.output.empty()) {
@@ -344,6 +352,25 @@ int LoadDataFiles(Run& run)
   return 0;
 }
 
+// --correlations-file read before anything is written: a file that cannot
+// be read fails the run, a malformed line is a usage error naming file and
+// line. A failure's status, or 0.
+int ReadDeclaredCorrelations(Run& run)
+{
+  const std::string& path = run.options.correlationsFile;
+  if (path.empty())
+    return 0;
+  std::string error;
+  bool unreadable = false;
+  if (unc::ReadUserCorrelations(path, run.declared, error, unreadable))
+    return 0;
+  if (unreadable) {
+    Message("cannot read " + path + ": " + error);
+    return kFailed;
+  }
+  return Usage(error);
+}
+
 // The table's stream (standard output or -o's file, in whole blocks: a
 // batch writes much) and the writers, begun. A failure's status, or 0.
 int OpenWriters(Run& run)
@@ -380,14 +407,23 @@ void Failure(Run& run, const std::string& file, const std::string& error)
 // The uncertainty stage beside the calculation: the budget, which gives
 // every format its first-order uncertainty, and the Monte Carlo check where
 // asked.
-void RunUncertainty(Run& run, const std::string& file, table::Case& c)
+// False where the input covariance the user declared is refused: the case
+// gives nothing and the run ends as for a usage error.
+bool RunUncertainty(Run& run, const std::string& file, table::Case& c)
 {
   const table::Options& options = run.options;
   // Every format gives the first-order uncertainty through the full
   // sensitivities: every case needs its budget.
-  table::AddBudget(c, run.atomic, options.independent);
+  std::string refused;
+  if (!table::AddBudget(c, run.atomic, options.independent,
+                        options.correlationsFile.empty() ? nullptr : &run.declared, &refused)) {
+    Message(file + ": " + c.name + ": " + refused + "; refused");
+    Failure(run, file, refused);
+    run.refusedCovariance = true;
+    return false;
+  }
   if (!run.monteCarlo)
-    return;
+    return true;
   unc::McOptions mc;
   mc.trials = options.mcTrials;
   mc.adaptive = options.mcAuto;
@@ -397,6 +433,7 @@ void RunUncertainty(Run& run, const std::string& file, table::Case& c)
     Message("not enough memory for the Monte Carlo check of " + file);
     run.status = kFailed;
   }
+  return true;
 }
 
 // CSV is a table and nothing else: the rules an ENSDF case was made by go
@@ -429,7 +466,10 @@ void RunCase(Run& run, const std::string& file, table::Case& c)
     Failure(run, file, error);
     return;
   }
-  RunUncertainty(run, file, c);
+  if (!RunUncertainty(run, file, c)) {
+    table::Release(c);
+    return;
+  }
   WriteNotes(run, file, c);
   if (options.radiations || options.energyBalance || !options.svgFile.empty())
     table::AddRadiations(c, run.atomic.Bindings(), options.energyBalance);
@@ -479,7 +519,7 @@ int Finish(Run& run)
     Message("error writing standard output");
     run.status = kFailed;
   }
-  return run.status;
+  return run.refusedCovariance ? kUsage : run.status;
 }
 
 }  // namespace
@@ -501,6 +541,8 @@ int main(int argc, char** argv)
   if (int status = CheckOutputs(run))
     return status;
   if (int status = LoadDataFiles(run))
+    return status;
+  if (int status = ReadDeclaredCorrelations(run))
     return status;
   if (int status = OpenWriters(run))
     return status;

@@ -92,7 +92,7 @@ void AppendMonteCarlo(std::string& out, const std::string& nuclide, const Budget
     const ResultBudget& first = budget.results[r];
     const McResult& result = mc.results[r];
     out += nuclide + "," + unc::kResults[r].name + "," + FullNumber(first.value) + "," +
-           FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
+           FullNumber(first.uncertainty) + "," + FullNumber(first.correlatedUncertainty) + "," +
            FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
            "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
            optional(result.sdRatioBudget) + "," + Flag(result.sdFlag) + "," +
