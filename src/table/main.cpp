@@ -375,8 +375,9 @@ void RunUncertainty(Run& run, const std::string& file, table::Case& c)
 {
   const table::Options& options = run.options;
   // Every format gives the first-order uncertainty through the full
-  // sensitivities: every case needs its budget.
-  table::AddBudget(c, run.atomic, options.independent);
+  // sensitivities: every case needs its budget, its terms only for --budget.
+  table::AddBudget(c, run.atomic, options.independent,
+                   options.budget ? unc::BudgetDetail::Terms : unc::BudgetDetail::Figures);
   if (!run.monteCarlo)
     return;
   unc::McOptions mc;

@@ -169,10 +169,10 @@ bool AtomicData::Run(Case& c, std::string& error) const
   return true;
 }
 
-void AddBudget(Case& c, const AtomicData& atomic, bool independent)
+void AddBudget(Case& c, const AtomicData& atomic, bool independent, unc::BudgetDetail detail)
 {
   c.budget = std::make_unique<unc::Budget>();
-  unc::ComputeBudget(*c.q, *c.budget);
+  unc::ComputeBudget(*c.q, *c.budget, detail);
   if (independent)
     return;
   const ShellCommonFactor* factor = atomic.CommonFactor(c.q->Z);

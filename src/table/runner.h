@@ -65,8 +65,10 @@ class AtomicData {
 // The budget of a case after Run, with the input covariance of its closed
 // sets and of its element's common factor put on it (covariance.h) and
 // each group used named in its notes; with `independent` every input
-// stands alone.
-void AddBudget(Case& c, const AtomicData& atomic, bool independent);
+// stands alone. Without the terms (BudgetDetail::Figures) it keeps the
+// sensitivities and the figures every format quotes, nothing to list.
+void AddBudget(Case& c, const AtomicData& atomic, bool independent,
+               unc::BudgetDetail detail = unc::BudgetDetail::Terms);
 
 // The Monte Carlo check of a case that has its budget, with `options`;
 // false (and no check kept) where its memory could not be had.

@@ -2,8 +2,26 @@
 // its variance.
 //
 // For result y and input x with standard uncertainty u(x), the sensitivity
-// coefficient c = dy/dx is taken by a central difference around the value
-// read, with the step h = 2^-10 u(x):
+// coefficient c = dy/dx. The stages after the vacancies read nothing of the
+// radionuclide file but the vacancies NK, NL1, NL2, NL3, and the vacancies
+// are sums of products of the file's table entries, so for a table entry x
+//
+//   c = sum_s (dy/dN_s) (dN_s/dx),   s = K, L1, L2, L3,
+//
+// with dN_s/dx written out (pEC_i moves NK by pK_i and NL_s by
+// nKL_s pK_i + pL_s,i; pK_i moves NK by pEC_i and NL_s by nKL_s pEC_i;
+// pL_s,i moves NL_s by pEC_i; a transition's pGamma and Alpha alike) and
+// dy/dN_s taken once per case by a central difference of the later stages
+// alone. Those stages are linear in each N_s (products and sums of it with
+// shell data), so the difference is exact up to rounding whatever its step;
+// the step is 2^-10 of the largest vacancy number, and the vacancy results
+// themselves come out exactly. An input that feeds slots (inputs.h) takes
+// c = sum over its feeds of partial * c_slot the same way. A table entry
+// costs a few multiplications instead of two runs of the calculation.
+//
+// A shell-data input (and any input the above does not cover, such as one
+// feeding a shell-data slot) takes a central difference of the whole
+// calculation around the value read, with the step h = 2^-10 u(x):
 //
 //   c = (y(x + h) - y(x - h)) / ((x + h) - (x - h)),
 //
@@ -16,11 +34,15 @@
 // here. Rounding in y(x +- h) costs about 1e-16 |y| / h in c, that is
 // about 2e-13 |y| / (c u(x)) relative: h as a fraction of u(x) rather than
 // of x keeps this bound the same whatever the size of x (x may be 0, as
-// f23 below Z 29 is). Both errors are far below the 1 % at which a
-// difference is flagged and below the digits printed.
+// f23 below Z 29 is). The chain through the vacancies rounds differently
+// from a difference of the whole calculation, by some 1e-13 of c. All
+// these errors are far below the 1 % at which a difference is flagged and
+// below the digits printed.
 //
 // The contribution of x to the variance of y is (c u(x))^2; its share is the
-// contribution over the sum of all contributions. The sum is the first-order
+// contribution over the sum of all contributions. The sum (taken in input
+// order with a compensated sum, so that it is the same double whether or
+// not the terms are listed) is the first-order
 // (GUM) variance of y with every input independent; beside it stands the
 // calculation's own closed-form uncertainty, which leaves out or adds terms
 // where it treats a derived uncertainty as independent of its inputs (uNK
@@ -63,30 +85,54 @@ struct ResultBudget {
   double sum;                // sum of the contributions, the budget's variance
   double budgetUncertainty;  // sqrt(sum)
   bool differs;              // |budgetUncertainty - uncertainty| > 1 % of uncertainty
-  // Inputs with a non-zero contribution, largest first (ties in input order).
+  // Inputs with a non-zero contribution, largest first (ties in input
+  // order); empty unless the terms were asked for (BudgetDetail::Terms).
   std::vector<BudgetTerm> terms;
   // With the input covariance (PropagateCovariance): sqrt(J C J^T); the
   // budget's figure until then. A term of a grouped input stays its
   // contribution as if independent; its group's part is in `groups`.
   double correlatedUncertainty;
-  std::vector<GroupTerm> groups;  // groups with a non-zero part, in group order
+  std::vector<GroupTerm> groups;  // groups with a non-zero part, in group order (with the terms)
 };
+
+// What a budget keeps beside the sensitivities and the figures: every
+// result's terms, sorted, and its groups' parts (for --budget), or only
+// the figures (the correlated uncertainty every run quotes).
+enum class BudgetDetail { Terms, Figures };
 
 struct Budget {
   std::vector<InputRef> inputs;       // every input read (inputs.h)
+  std::vector<double> uncertainties;  // u of each input, as InputUncertainty gives it
+  // J: the sensitivities, kNumResults rows of inputs.size(), row by row.
+  std::vector<double> sensitivities;
+  // Each input's group (index into `groups`), or -1 for an independent one.
+  std::vector<int> groupOf;
+  BudgetDetail detail = BudgetDetail::Terms;
   ResultBudget results[kNumResults];  // in the order of Results
   std::vector<InputGroup> groups;     // the correlated inputs (covariance.h)
+
+  double Sensitivity(int result, int input) const
+  {
+    return sensitivities[static_cast<std::size_t>(result) * inputs.size() +
+                         static_cast<std::size_t>(input)];
+  }
 };
 
 // The budget of `q` as read: the calculation runs on copies, `q` is left
 // as it is. Inputs with zero uncertainty have no contribution and are not
 // perturbed.
-void ComputeBudget(const Quantities& q, Budget& budget);
+void ComputeBudget(const Quantities& q, Budget& budget, BudgetDetail detail = BudgetDetail::Terms);
 
 // The first-order uncertainty of every result of `budget` (computed) with
 // the inputs of `groups` correlated as they say and every other input
 // independent: u^2 = J C J^T through the full sensitivities.
 void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups);
+
+// The first-order covariance of results `a` and `b` (indices into
+// Results), J_a C J_b^T, with the groups of `budget` (none before
+// PropagateCovariance: every input independent). For a == b it is the
+// square of correlatedUncertainty before its square root.
+double ResultCovariance(const Budget& budget, int a, int b);
 
 // How many of the largest terms cover `coverage` of the variance (all of
 // them if rounding keeps the sum of shares below it).
