@@ -178,6 +178,13 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
     return Usage("--svg-log needs --svg FILE");
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
+  if (options.format == table::Format::Csv && options.correlations &&
+      (options.budget || options.radiations || monteCarlo))
+    return Usage(std::string("--correlations and ") +
+                 (options.budget       ? "--budget"
+                  : options.radiations ? "--radiations"
+                                       : "--mc") +
+                 " each make a CSV table of their own; give one of them");
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
     return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
                  " each make a CSV table of their own; give one of them");
@@ -219,6 +226,7 @@ int FindDataFiles(Run& run)
   batch.monteCarlo = run.monteCarlo;
   batch.radiations = options.radiations;
   batch.independent = options.independent;
+  batch.correlations = options.correlations;
   batch.quantities = options.quantities;
   if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
     batch.lineEnergies = run.linesSearch.path;
@@ -378,6 +386,8 @@ void RunUncertainty(Run& run, const std::string& file, table::Case& c)
   // sensitivities: every case needs its budget, its terms only for --budget.
   table::AddBudget(c, run.atomic, options.independent,
                    options.budget ? unc::BudgetDetail::Terms : unc::BudgetDetail::Figures);
+  if (options.correlations)
+    table::AddCorrelations(c, options.quantities);
   if (!run.monteCarlo)
     return;
   unc::McOptions mc;
@@ -385,6 +395,7 @@ void RunUncertainty(Run& run, const std::string& file, table::Case& c)
   mc.adaptive = options.mcAuto;
   mc.seed = options.seed;
   mc.threads = options.threads;
+  mc.correlations = options.correlations;
   if (!table::AddMonteCarlo(c, mc)) {
     Message("not enough memory for the Monte Carlo check of " + file);
     run.status = kFailed;

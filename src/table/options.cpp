@@ -42,7 +42,8 @@ enum : int {
   kQuantities,
   kReplace,
   kQuiet,
-  kRadiations
+  kRadiations,
+  kCorrelations
 };
 
 // The help column: where each help text begins, and the width after which
@@ -263,6 +264,12 @@ const OptionEntry kOptions[] = {
        o.independent = true;
        return true;
      }},
+    {"correlations", kCorrelations, nullptr,
+     "correlation matrix of the results (first order, with the correlated inputs)",
+     [](Options& o, const char*, std::string&) {
+       o.correlations = true;
+       return true;
+     }},
     {"radiations", kRadiations, nullptr,
      "every radiation: gamma rays, conversion electrons, X-rays, Auger",
      [](Options& o, const char*, std::string&) {
@@ -397,9 +404,9 @@ void WriteHelp(FILE* out)
       "of a run by another; an existing file is replaced only where it is an\n"
       "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
-      "--budget, --mc and --radiations add their sections to each nuclide in text\n"
-      "and JSON; with --format csv the one asked for is written instead of the\n"
-      "results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
+      "--budget, --correlations, --mc and --radiations add their sections to each\n"
+      "nuclide in text and JSON; with --format csv the one asked for is written\n"
+      "instead of the results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
       "taken from beside the line energies.\n"
       "Quote the uncertainty of CSV and JSON, the first-order propagation with the\n"
       "correlated inputs, not uncertainty_classic (the report's closed form, which\n"

@@ -29,6 +29,7 @@ struct Options {
   bool listQuantities = false;
   bool budget = false;                // --budget
   bool independent = false;           // --independent
+  bool correlations = false;          // --correlations
   bool radiations = false;            // --radiations
   std::uint64_t mcTrials = 0;         // --mc N; 0 for none
   bool mcAuto = false;                // --mc auto

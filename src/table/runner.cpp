@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core.h"
+#include "correlation.h"
 #include "covariance.h"
 #include "input.h"
 #include "quantity_list.h"
@@ -183,6 +184,11 @@ void AddBudget(Case& c, const AtomicData& atomic, bool independent, unc::BudgetD
     c.notes.push_back(std::string("correlated inputs: no ") + kShellCorrelationsName +
                       " row for the element: Omega1, Omega2, Omega3 independent");
   unc::PropagateCovariance(*c.budget, std::move(groups));
+}
+
+void AddCorrelations(Case& c, const std::vector<bool>& selected)
+{
+  c.correlations = unc::ResultCorrelations(*c.budget, selected);
 }
 
 bool AddMonteCarlo(Case& c, const unc::McOptions& options)

@@ -70,6 +70,10 @@ class AtomicData {
 void AddBudget(Case& c, const AtomicData& atomic, bool independent,
                unc::BudgetDetail detail = unc::BudgetDetail::Terms);
 
+// The first-order correlations of the results of a case that has its
+// budget, those of `selected` (by index of Results(); empty for all).
+void AddCorrelations(Case& c, const std::vector<bool>& selected);
+
 // The Monte Carlo check of a case that has its budget, with `options`;
 // false (and no check kept) where its memory could not be had.
 bool AddMonteCarlo(Case& c, const unc::McOptions& options);

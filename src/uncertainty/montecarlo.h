@@ -51,7 +51,8 @@ struct McOptions {
   std::uint64_t trials = 0;  // N; 0 with adaptive
   bool adaptive = false;     // --mc auto
   std::uint64_t seed = kDefaultSeed;
-  int threads = 0;  // 0: as many as the machine has
+  int threads = 0;            // 0: as many as the machine has
+  bool correlations = false;  // also the sample correlations of the results
 };
 
 struct McResult {
@@ -73,6 +74,8 @@ struct MonteCarlo {
   std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
   McResult results[kNumResults];
+  std::vector<double> correlations;  // sample correlations of the results, kNumResults x
+                                     // kNumResults row by row; empty unless asked
 };
 
 // Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q).
