@@ -177,21 +177,66 @@ bool VacancyPartials(const Quantities& q, const InputRef& input, double* dN)
   return true;
 }
 
-// The sensitivities of input `k` by the central difference of the whole
-// calculation into `column` (one per result), `work` left as read.
+// The shell-data pairs the vacancy stage reads (the K-to-L transfer); it
+// reads no other, so a difference in any other shell-data input needs the
+// later stages alone, on the vacancies as calculated.
+double Quantities::*const kVacancyShellInputs[] = {&Quantities::nKL1, &Quantities::nKL2,
+                                                   &Quantities::nKL3};
+
+bool LaterStagesOnly(const InputRef& input)
+{
+  if (!IsSlot(input) || input.value == nullptr)
+    return false;
+  for (auto member : kVacancyShellInputs)
+    if (input.value == member)
+      return false;
+  return true;
+}
+
+// The vacancies of the inputs as read, to put back into the working copy
+// before a difference that runs the later stages alone.
+struct Vacancies {
+  double NK, NL1, NL2, NL3;
+};
+
+Vacancies VacanciesOf(const Quantities& q) { return {q.NK, q.NL1, q.NL2, q.NL3}; }
+
+void PutVacancies(Quantities& q, const Vacancies& v)
+{
+  q.NK = v.NK;
+  q.NL1 = v.NL1;
+  q.NL2 = v.NL2;
+  q.NL3 = v.NL3;
+}
+
+// The stages a difference runs: all four, or those after the vacancies
+// (which the nominal vacancies are put back for first).
+void RunForDifference(Quantities& work, bool later, const Vacancies& nominal)
+{
+  if (later) {
+    PutVacancies(work, nominal);
+    RunLaterStages(work);
+  } else {
+    Calculate(work);
+  }
+}
+
+// The sensitivities of input `k` by the central difference of the
+// calculation into `column` (one per result), `work`'s inputs left as read.
 void DifferenceWhole(const Quantities& q, const InputRef& input, double uncertainty,
-                     Quantities& work, double* column)
+                     const Vacancies& nominal, Quantities& work, double* column)
 {
   double above[kNumResults], below[kNumResults];
+  const bool later = LaterStagesOnly(input);
   const double value = InputNominal(q, input);
   const double h = kBudgetStep * uncertainty;
   const double up = value + h, down = value - h;
   ShiftInput(work, input, up - value);
-  Calculate(work);
+  RunForDifference(work, later, nominal);
   StoreResults(work, above);
   RestoreInput(work, q, input);
   ShiftInput(work, input, down - value);
-  Calculate(work);
+  RunForDifference(work, later, nominal);
   StoreResults(work, below);
   RestoreInput(work, q, input);
   for (int r = 0; r < kNumResults; ++r)
@@ -203,8 +248,9 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
 {
   const std::size_t n = budget.inputs.size();
   budget.sensitivities.assign(static_cast<std::size_t>(kNumResults) * n, 0.0);
+  const Vacancies nominal = VacanciesOf(work);
   auto response = std::make_unique<VacancyResponse>();
-  bool responseFound = false;
+  FindVacancyResponse(work, *response);
   double column[kNumResults];
   for (std::size_t k = 0; k < n; ++k) {
     const InputRef& input = budget.inputs[k];
@@ -213,9 +259,6 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
       continue;
     double dN[kVacancies];
     if (VacancyPartials(q, input, dN)) {
-      if (!responseFound)
-        FindVacancyResponse(work, *response);
-      responseFound = true;
       for (int r = 0; r < kNumResults; ++r) {
         double c = 0.0;
         for (int s = 0; s < kVacancies; ++s)
@@ -223,7 +266,7 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
         column[r] = c;
       }
     } else {
-      DifferenceWhole(q, input, uncertainty, work, column);
+      DifferenceWhole(q, input, uncertainty, nominal, work, column);
     }
     for (int r = 0; r < kNumResults; ++r)
       budget.sensitivities[static_cast<std::size_t>(r) * n + k] = column[r];

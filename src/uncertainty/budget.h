@@ -25,7 +25,10 @@
 //
 //   c = (y(x + h) - y(x - h)) / ((x + h) - (x - h)),
 //
-// dividing by the step as it was actually taken in doubles. Why this step:
+// dividing by the step as it was actually taken in doubles (a shell-data
+// input that the vacancy stage does not read, all but nKL1-3, runs the
+// later stages alone on the vacancies as read: the same doubles, at less
+// cost). Why this step:
 // every result is linear in each input separately (products and sums of the
 // inputs) except for the K-shell ratios x, y, r, u, v, which also divide
 // (by 1 + x, 1 + y, 1 + r and (1 + u) + v). For the linear dependence the
