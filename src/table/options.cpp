@@ -264,8 +264,7 @@ const OptionEntry kOptions[] = {
        o.independent = true;
        return true;
      }},
-    {"correlations", kCorrelations, nullptr,
-     "correlation matrix of the results (first order, with the correlated inputs)",
+    {"correlations", kCorrelations, nullptr, "correlation matrix of the results (first order)",
      [](Options& o, const char*, std::string&) {
        o.correlations = true;
        return true;

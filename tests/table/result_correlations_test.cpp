@@ -12,8 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "budget.h"
+#include "cases.h"
+#include "montecarlo.h"
+#include "quantity_list.h"
 #include "run.h"
+#include "runner.h"
+#include "shipped.h"
 #include "texts.h"
+#include "writers.h"
 
 using namespace testsupport;
 
@@ -160,6 +167,47 @@ TEST(ResultCorrelations, CsvTablesOfTheirOwnAreUsageErrors)
   // In text and JSON they are sections side by side.
   RunResult text = Table({"--correlations", "--budget", fe55});
   EXPECT_EQ(text.status, 0) << text.err;
+}
+
+// Where the Monte Carlo gives its sample correlations, text and JSON show
+// them beside the first-order ones; where it gives none, nothing is shown.
+TEST(ResultCorrelations, SampleCorrelationsStandBesideWhereTheCheckGivesThem)
+{
+  table::Case c;
+  c.q = ReadShipped("Fe-55.dat");
+  Calculate(*c.q);
+  c.energies.assign(table::Results().size(), table::Energy{});
+  c.budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*c.q, *c.budget, unc::BudgetDetail::Figures);
+  table::AddCorrelations(c, {});
+  c.monteCarlo = std::make_unique<unc::MonteCarlo>();
+  c.monteCarlo->trials = 1000;
+  table::Batch batch;
+  batch.correlations = true;
+  batch.monteCarlo = true;
+  auto written = [&](table::Format format) {
+    FILE* stream = std::tmpfile();
+    auto writer = table::MakeWriter(format, stream);
+    writer->Begin(batch);
+    writer->Write(c);
+    writer->End();
+    std::fflush(stream);
+    return ReadStream(stream);
+  };
+  const char kSampleText[] = "Sample correlations of the Monte Carlo trials (N = 1000";
+  EXPECT_EQ(written(table::Format::Text).find(kSampleText), std::string::npos);
+  EXPECT_EQ(written(table::Format::Json).find("\"monte_carlo\": [\n"), std::string::npos);
+  const std::size_t n = static_cast<std::size_t>(unc::kNumResults);
+  c.monteCarlo->correlations.assign(n * n, 0.25);
+  const std::string text = written(table::Format::Text);
+  const std::size_t sample = text.find(kSampleText);
+  ASSERT_NE(sample, std::string::npos) << text;
+  EXPECT_NE(text.find("\n 2 pKAlpha2    0.250  0.250\n", sample), std::string::npos)
+      << text.substr(sample);
+  const std::string json = written(table::Format::Json);
+  const std::size_t member = json.find("\"monte_carlo\": [\n");
+  ASSERT_NE(member, std::string::npos) << json;
+  EXPECT_NE(json.find("[0.25, 0.25, 0.25", member), std::string::npos);
 }
 
 }  // namespace
