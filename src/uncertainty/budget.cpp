@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core.h"
 #include "stages.h"
@@ -356,7 +357,13 @@ bool DiffersBeyond(double a, double b, double tolerance)
 
 void ComputeBudget(const Quantities& q, Budget& budget, BudgetDetail detail)
 {
-  budget.inputs = InputsRead(q);
+  ComputeBudget(q, InputsRead(q), budget, detail);
+}
+
+void ComputeBudget(const Quantities& q, std::vector<InputRef> inputs, Budget& budget,
+                   BudgetDetail detail)
+{
+  budget.inputs = std::move(inputs);
   budget.detail = detail;
   budget.groups.clear();
   budget.groupOf.assign(budget.inputs.size(), -1);

@@ -125,6 +125,10 @@ struct Budget {
 // as it is. Inputs with zero uncertainty have no contribution and are not
 // perturbed.
 void ComputeBudget(const Quantities& q, Budget& budget, BudgetDetail detail = BudgetDetail::Terms);
+// The same over a list of inputs of one's own (inputs that feed slots
+// among them) instead of InputsRead(q).
+void ComputeBudget(const Quantities& q, std::vector<InputRef> inputs, Budget& budget,
+                   BudgetDetail detail = BudgetDetail::Terms);
 
 // The first-order uncertainty of every result of `budget` (computed) with
 // the inputs of `groups` correlated as they say and every other input

@@ -81,6 +81,53 @@ TEST(Sensitivities, ThroughTheVacanciesAreTheWholeCalculationsDifferences)
   EXPECT_GT(compared, 300 * unc::kNumResults);
 }
 
+// Inputs that feed slots: one feeding a branch and a transition (through
+// the vacancies), one feeding a shell-data pair and a branch (a
+// difference of the whole calculation): c = sum of partial * c_slot, as
+// the difference of the whole calculation gives it.
+TEST(Sensitivities, InputsThatFeedSlotsAreTheirFeedsWeighted)
+{
+  auto q = ManyGammas();
+  std::vector<unc::InputRef> inputs = unc::InputsRead(*q);
+  unc::InputRef feeding{"feeding", nullptr, nullptr, nullptr, nullptr, 0, QuantityRange::Fraction};
+  feeding.feeds = {{nullptr, &Quantities::pEC, 0, 0.7}, {nullptr, &Quantities::pGamma, 20, -0.3}};
+  feeding.ownValue = 0.5;
+  feeding.ownUncertainty = 0.02;
+  unc::InputRef shell = feeding;
+  shell.name = "shell";
+  shell.feeds = {{&Quantities::OmegaK, nullptr, 0, 0.1}, {nullptr, &Quantities::pK, 1, 2.0}};
+  inputs.push_back(feeding);
+  inputs.push_back(shell);
+  auto budget = std::make_unique<unc::Budget>();
+  unc::ComputeBudget(*q, inputs, *budget);
+  auto up = std::make_unique<Quantities>(*q);
+  auto down = std::make_unique<Quantities>(*q);
+  for (std::size_t k = inputs.size() - 2; k < inputs.size(); ++k) {
+    const double h = unc::kBudgetStep * inputs[k].ownUncertainty;
+    const double x = inputs[k].ownValue;
+    *up = *q;
+    unc::ShiftInput(*up, inputs[k], (x + h) - x);
+    Calculate(*up);
+    *down = *q;
+    unc::ShiftInput(*down, inputs[k], (x - h) - x);
+    Calculate(*down);
+    const double step = (x + h) - (x - h);
+    bool moved = false;
+    for (int r = 0; r < unc::kNumResults; ++r) {
+      const double above = up.get()->*unc::kResults[r].value;
+      const double below = down.get()->*unc::kResults[r].value;
+      const double c = (above - below) / step;
+      const double rounding =
+          8 * DBL_EPSILON * std::fmax(std::fabs(above), std::fabs(below)) / step;
+      EXPECT_NEAR(budget->Sensitivity(r, static_cast<int>(k)), c,
+                  std::fmax(1e-9 * std::fabs(c), rounding))
+          << unc::kResults[r].name << " by " << inputs[k].name;
+      moved = moved || c != 0.0;
+    }
+    EXPECT_TRUE(moved) << inputs[k].name;
+  }
+}
+
 // The vacancy results are sums of products of the file's entries: their
 // sensitivities are the products' other factors, exactly.
 TEST(Sensitivities, VacanciesExactly)
