@@ -252,6 +252,13 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
   const Vacancies nominal = VacanciesOf(work);
   auto response = std::make_unique<VacancyResponse>();
   FindVacancyResponse(work, *response);
+  budget.vacancyResponse.resize(static_cast<std::size_t>(kNumResults) * kVacancies);
+  for (int r = 0; r < kNumResults; ++r)
+    for (int s = 0; s < kVacancies; ++s)
+      budget.vacancyResponse[static_cast<std::size_t>(r * kVacancies + s)] = response->of[s][r];
+  budget.vacancyPartials.assign(n * kVacancies, 0.0);
+  budget.chained.assign(n, false);
+  budget.unchained.clear();
   double column[kNumResults];
   for (std::size_t k = 0; k < n; ++k) {
     const InputRef& input = budget.inputs[k];
@@ -260,6 +267,8 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
       continue;
     double dN[kVacancies];
     if (VacancyPartials(q, input, dN)) {
+      budget.chained[k] = true;
+      std::copy(dN, dN + kVacancies, &budget.vacancyPartials[k * kVacancies]);
       for (int r = 0; r < kNumResults; ++r) {
         double c = 0.0;
         for (int s = 0; s < kVacancies; ++s)
@@ -268,29 +277,69 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
       }
     } else {
       DifferenceWhole(q, input, uncertainty, nominal, work, column);
+      budget.unchained.push_back(static_cast<int>(k));
     }
     for (int r = 0; r < kNumResults; ++r)
       budget.sensitivities[static_cast<std::size_t>(r) * n + k] = column[r];
   }
 }
 
-// The result's figures from its row of J: the budget's sum in input order,
-// and with the terms asked for, its terms largest first and their shares.
+// M = sum_k u_k^2 dN_k dN_k^T over the chained inputs (those in no group
+// alone with `freeOnly`), into `m` (four by four).
+void ChainMatrix(const Budget& budget, bool freeOnly, double* m)
+{
+  std::fill(m, m + kVacancies * kVacancies, 0.0);
+  for (std::size_t k = 0; k < budget.inputs.size(); ++k) {
+    if (!budget.chained[k] || (freeOnly && budget.groupOf[k] >= 0))
+      continue;
+    double v[kVacancies];
+    for (int s = 0; s < kVacancies; ++s)
+      v[s] = budget.uncertainties[k] * budget.vacancyPartials[k * kVacancies + s];
+    for (int s = 0; s < kVacancies; ++s)
+      for (int t = 0; t < kVacancies; ++t)
+        m[s * kVacancies + t] += v[s] * v[t];
+  }
+}
+
+// R_a^T M R_b: the chained inputs' part of the covariance of results a, b.
+double ChainPart(const Budget& budget, const double* m, int a, int b)
+{
+  const double* ra = &budget.vacancyResponse[static_cast<std::size_t>(a * kVacancies)];
+  const double* rb = &budget.vacancyResponse[static_cast<std::size_t>(b * kVacancies)];
+  double part = 0.0;
+  for (int s = 0; s < kVacancies; ++s) {
+    if (ra[s] == 0.0)
+      continue;
+    double row = 0.0;
+    for (int t = 0; t < kVacancies; ++t)
+      if (rb[t] != 0.0)
+        row += m[s * kVacancies + t] * rb[t];
+    part += ra[s] * row;
+  }
+  return part;
+}
+
+// The result's figures: the budget's sum, the chained inputs' part and the
+// others' contributions; with the terms asked for, every input's term from
+// its row of J, largest first, and their shares.
 void FinishResult(Budget& budget, int r)
 {
   ResultBudget& result = budget.results[r];
   const std::size_t n = budget.inputs.size();
   const double* row = budget.sensitivities.data() + static_cast<std::size_t>(r) * n;
   CompensatedSum sum;
-  for (std::size_t k = 0; k < n; ++k) {
-    const double cu = row[k] * budget.uncertainties[k];
-    if (cu == 0.0)
-      continue;
+  sum.Add(ChainPart(budget, budget.chainAll, r, r));
+  for (int k : budget.unchained) {
+    const double cu = row[k] * budget.uncertainties[static_cast<std::size_t>(k)];
     sum.Add(cu * cu);
-    if (budget.detail == BudgetDetail::Terms)
-      result.terms.push_back(BudgetTerm{static_cast<int>(k), row[k], cu * cu, 0.0});
   }
   result.sum = sum.Value();
+  if (budget.detail == BudgetDetail::Terms)
+    for (std::size_t k = 0; k < n; ++k) {
+      const double cu = row[k] * budget.uncertainties[k];
+      if (cu != 0.0)
+        result.terms.push_back(BudgetTerm{static_cast<int>(k), row[k], cu * cu, 0.0});
+    }
   std::stable_sort(result.terms.begin(), result.terms.end(), LargerTerm);
   for (BudgetTerm& term : result.terms)
     term.share = term.contribution / result.sum;
@@ -329,9 +378,12 @@ double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* pa
   const double* rowA = budget.sensitivities.data() + static_cast<std::size_t>(a) * n;
   const double* rowB = budget.sensitivities.data() + static_cast<std::size_t>(b) * n;
   CompensatedSum independent;
-  for (std::size_t k = 0; k < n; ++k)
+  independent.Add(ChainPart(budget, budget.chainFree, a, b));
+  for (int i : budget.unchained) {
+    const std::size_t k = static_cast<std::size_t>(i);
     if (budget.groupOf[k] < 0 && rowA[k] != 0.0 && rowB[k] != 0.0)
       independent.Add((rowA[k] * budget.uncertainties[k]) * (rowB[k] * budget.uncertainties[k]));
+  }
   double covariance = independent.Value();
   for (std::size_t g = 0; g < budget.groups.size(); ++g) {
     const InputGroup& group = budget.groups[g];
@@ -374,6 +426,8 @@ void ComputeBudget(const Quantities& q, std::vector<InputRef> inputs, Budget& bu
   auto work = std::make_unique<Quantities>(q);
   StartResults(*work, budget);
   FindSensitivities(q, *work, budget);
+  ChainMatrix(budget, false, budget.chainAll);
+  std::copy(budget.chainAll, budget.chainAll + kVacancies * kVacancies, budget.chainFree);
   for (int r = 0; r < kNumResults; ++r)
     FinishResult(budget, r);
 }
@@ -385,6 +439,7 @@ void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups)
   for (std::size_t g = 0; g < budget.groups.size(); ++g)
     for (int k : budget.groups[g].members)
       budget.groupOf[static_cast<std::size_t>(k)] = static_cast<int>(g);
+  ChainMatrix(budget, true, budget.chainFree);
   const bool detailed = budget.detail == BudgetDetail::Terms;
   for (int r = 0; r < kNumResults; ++r) {
     ResultBudget& result = budget.results[r];

@@ -43,9 +43,10 @@
 // below the digits printed.
 //
 // The contribution of x to the variance of y is (c u(x))^2; its share is the
-// contribution over the sum of all contributions. The sum (taken in input
-// order with a compensated sum, so that it is the same double whether or
-// not the terms are listed) is the first-order
+// contribution over the sum of all contributions. The sum (the inputs
+// through the vacancies as R^T M R, see Budget, the others in input order
+// with a compensated sum, so that it is the same double whether or not the
+// terms are listed) is the first-order
 // (GUM) variance of y with every input independent; beside it stands the
 // calculation's own closed-form uncertainty, which leaves out or adds terms
 // where it treats a derived uncertainty as independent of its inputs (uNK
@@ -110,6 +111,18 @@ struct Budget {
   std::vector<double> sensitivities;
   // Each input's group (index into `groups`), or -1 for an independent one.
   std::vector<int> groupOf;
+  // The chain through the vacancies: dy/dN_s of every result (kNumResults
+  // rows of the four vacancies) and dN_s/dx of each input it serves (four
+  // an input; `chained` says which). The part of those inputs in a
+  // covariance is R_a^T M R_b with M = sum_k u_k^2 dN_k dN_k^T, four by
+  // four, rather than a sum over every input: `chainAll` over all of them,
+  // `chainFree` over those in no group.
+  std::vector<double> vacancyResponse;
+  std::vector<double> vacancyPartials;
+  std::vector<bool> chained;
+  std::vector<int> unchained;  // the other inputs with an uncertainty, in input order
+  double chainAll[16];
+  double chainFree[16];
   BudgetDetail detail = BudgetDetail::Terms;
   ResultBudget results[kNumResults];  // in the order of Results
   std::vector<InputGroup> groups;     // the correlated inputs (covariance.h)
