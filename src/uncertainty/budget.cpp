@@ -244,11 +244,11 @@ void DifferenceWhole(const Quantities& q, const InputRef& input, double uncertai
     column[r] = (above[r] - below[r]) / (up - down);
 }
 
-// Every result's sensitivity to every input with an uncertainty, into J.
+// Every input's sensitivities: the chain through the vacancies where it
+// serves, else a difference of its own.
 void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
 {
   const std::size_t n = budget.inputs.size();
-  budget.sensitivities.assign(static_cast<std::size_t>(kNumResults) * n, 0.0);
   const Vacancies nominal = VacanciesOf(work);
   auto response = std::make_unique<VacancyResponse>();
   FindVacancyResponse(work, *response);
@@ -259,6 +259,8 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
   budget.vacancyPartials.assign(n * kVacancies, 0.0);
   budget.chained.assign(n, false);
   budget.unchained.clear();
+  budget.differenceOf.assign(n, -1);
+  budget.differences.clear();
   double column[kNumResults];
   for (std::size_t k = 0; k < n; ++k) {
     const InputRef& input = budget.inputs[k];
@@ -269,18 +271,12 @@ void FindSensitivities(const Quantities& q, Quantities& work, Budget& budget)
     if (VacancyPartials(q, input, dN)) {
       budget.chained[k] = true;
       std::copy(dN, dN + kVacancies, &budget.vacancyPartials[k * kVacancies]);
-      for (int r = 0; r < kNumResults; ++r) {
-        double c = 0.0;
-        for (int s = 0; s < kVacancies; ++s)
-          c += response->of[s][r] * dN[s];
-        column[r] = c;
-      }
-    } else {
-      DifferenceWhole(q, input, uncertainty, nominal, work, column);
-      budget.unchained.push_back(static_cast<int>(k));
+      continue;
     }
-    for (int r = 0; r < kNumResults; ++r)
-      budget.sensitivities[static_cast<std::size_t>(r) * n + k] = column[r];
+    DifferenceWhole(q, input, uncertainty, nominal, work, column);
+    budget.differenceOf[k] = static_cast<int>(budget.unchained.size());
+    budget.unchained.push_back(static_cast<int>(k));
+    budget.differences.insert(budget.differences.end(), column, column + kNumResults);
   }
 }
 
@@ -325,20 +321,20 @@ double ChainPart(const Budget& budget, const double* m, int a, int b)
 void FinishResult(Budget& budget, int r)
 {
   ResultBudget& result = budget.results[r];
-  const std::size_t n = budget.inputs.size();
-  const double* row = budget.sensitivities.data() + static_cast<std::size_t>(r) * n;
+  const int n = static_cast<int>(budget.inputs.size());
   CompensatedSum sum;
   sum.Add(ChainPart(budget, budget.chainAll, r, r));
   for (int k : budget.unchained) {
-    const double cu = row[k] * budget.uncertainties[static_cast<std::size_t>(k)];
+    const double cu = budget.Sensitivity(r, k) * budget.uncertainties[static_cast<std::size_t>(k)];
     sum.Add(cu * cu);
   }
   result.sum = sum.Value();
   if (budget.detail == BudgetDetail::Terms)
-    for (std::size_t k = 0; k < n; ++k) {
-      const double cu = row[k] * budget.uncertainties[k];
+    for (int k = 0; k < n; ++k) {
+      const double c = budget.Sensitivity(r, k);
+      const double cu = c * budget.uncertainties[static_cast<std::size_t>(k)];
       if (cu != 0.0)
-        result.terms.push_back(BudgetTerm{static_cast<int>(k), row[k], cu * cu, 0.0});
+        result.terms.push_back(BudgetTerm{k, c, cu * cu, 0.0});
     }
   std::stable_sort(result.terms.begin(), result.terms.end(), LargerTerm);
   for (BudgetTerm& term : result.terms)
@@ -354,6 +350,9 @@ double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int
                        std::vector<double>* members)
 {
   const std::size_t n = group.members.size();
+  std::vector<double> cb(n);
+  for (std::size_t j = 0; j < n; ++j)
+    cb[j] = budget.Sensitivity(b, group.members[j]);
   double part = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     const double ci = budget.Sensitivity(a, group.members[i]);
@@ -361,7 +360,7 @@ double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int
       continue;
     double row = 0.0;
     for (std::size_t j = 0; j < n; ++j)
-      row += group.covariance[i * n + j] * budget.Sensitivity(b, group.members[j]);
+      row += group.covariance[i * n + j] * cb[j];
     const double share = ci * row;
     if (members != nullptr)
       (*members)[i] = share;
@@ -374,15 +373,13 @@ double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int
 // group order; with `parts`, the groups' parts of a result's own variance.
 double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* parts)
 {
-  const std::size_t n = budget.inputs.size();
-  const double* rowA = budget.sensitivities.data() + static_cast<std::size_t>(a) * n;
-  const double* rowB = budget.sensitivities.data() + static_cast<std::size_t>(b) * n;
   CompensatedSum independent;
   independent.Add(ChainPart(budget, budget.chainFree, a, b));
   for (int i : budget.unchained) {
     const std::size_t k = static_cast<std::size_t>(i);
-    if (budget.groupOf[k] < 0 && rowA[k] != 0.0 && rowB[k] != 0.0)
-      independent.Add((rowA[k] * budget.uncertainties[k]) * (rowB[k] * budget.uncertainties[k]));
+    const double ca = budget.Sensitivity(a, i), cb = budget.Sensitivity(b, i);
+    if (budget.groupOf[k] < 0 && ca != 0.0 && cb != 0.0)
+      independent.Add((ca * budget.uncertainties[k]) * (cb * budget.uncertainties[k]));
   }
   double covariance = independent.Value();
   for (std::size_t g = 0; g < budget.groups.size(); ++g) {
@@ -401,6 +398,24 @@ double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* pa
 }
 
 }  // namespace
+
+double Budget::Sensitivity(int result, int input) const
+{
+  const std::size_t k = static_cast<std::size_t>(input);
+  if (chained[k]) {
+    // The order of the sum is fixed: every caller gets the same double.
+    const double* response = &vacancyResponse[static_cast<std::size_t>(result * kVacancies)];
+    const double* partials = &vacancyPartials[k * kVacancies];
+    double c = 0.0;
+    for (int s = 0; s < kVacancies; ++s)
+      c += response[s] * partials[s];
+    return c;
+  }
+  const int row = differenceOf[k];
+  return row < 0 ? 0.0
+                 : differences[static_cast<std::size_t>(row) * kNumResults +
+                               static_cast<std::size_t>(result)];
+}
 
 bool DiffersBeyond(double a, double b, double tolerance)
 {
@@ -454,6 +469,64 @@ void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups)
 double ResultCovariance(const Budget& budget, int a, int b)
 {
   return Covariance(budget, a, b, nullptr);
+}
+
+std::vector<double> ResultCovariances(const Budget& budget, const std::vector<bool>& wanted)
+{
+  const std::size_t n = static_cast<std::size_t>(kNumResults);
+  // Per group, J_g (a row per result) and C_g J_g^T (likewise).
+  std::vector<std::vector<double>> jg, vg;
+  for (const InputGroup& group : budget.groups) {
+    const std::size_t m = group.members.size();
+    std::vector<double> j(n * m), v(n * m, 0.0);
+    for (std::size_t r = 0; r < n; ++r)
+      for (std::size_t i = 0; i < m; ++i)
+        j[r * m + i] = budget.Sensitivity(static_cast<int>(r), group.members[i]);
+    for (std::size_t r = 0; r < n; ++r)
+      for (std::size_t i = 0; i < m; ++i) {
+        double row = 0.0;
+        for (std::size_t k = 0; k < m; ++k)
+          row += group.covariance[i * m + k] * j[r * m + k];
+        v[r * m + i] = row;
+      }
+    jg.push_back(std::move(j));
+    vg.push_back(std::move(v));
+  }
+  // The independent inputs taken by differences, c u, a row per result.
+  std::vector<int> alone;
+  for (int k : budget.unchained)
+    if (budget.groupOf[static_cast<std::size_t>(k)] < 0)
+      alone.push_back(k);
+  std::vector<double> cu(n * alone.size());
+  for (std::size_t r = 0; r < n; ++r)
+    for (std::size_t i = 0; i < alone.size(); ++i)
+      cu[r * alone.size() + i] = budget.Sensitivity(static_cast<int>(r), alone[i]) *
+                                 budget.uncertainties[static_cast<std::size_t>(alone[i])];
+  std::vector<double> covariance(n * n, 0.0);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (!wanted[a])
+      continue;
+    for (std::size_t b = 0; b <= a; ++b) {
+      if (!wanted[b])
+        continue;
+      CompensatedSum independent;
+      independent.Add(
+          ChainPart(budget, budget.chainFree, static_cast<int>(a), static_cast<int>(b)));
+      for (std::size_t i = 0; i < alone.size(); ++i)
+        independent.Add(cu[a * alone.size() + i] * cu[b * alone.size() + i]);
+      double sum = independent.Value();
+      for (std::size_t g = 0; g < jg.size(); ++g) {
+        const std::size_t m = budget.groups[g].members.size();
+        double part = 0.0;
+        for (std::size_t i = 0; i < m; ++i)
+          part += jg[g][a * m + i] * vg[g][b * m + i];
+        sum += part;
+      }
+      covariance[a * n + b] = sum;
+      covariance[b * n + a] = sum;
+    }
+  }
+  return covariance;
 }
 
 int LeadingTerms(const ResultBudget& result, double coverage)

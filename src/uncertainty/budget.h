@@ -107,8 +107,11 @@ enum class BudgetDetail { Terms, Figures };
 struct Budget {
   std::vector<InputRef> inputs;       // every input read (inputs.h)
   std::vector<double> uncertainties;  // u of each input, as InputUncertainty gives it
-  // J: the sensitivities, kNumResults rows of inputs.size(), row by row.
-  std::vector<double> sensitivities;
+  // J, the sensitivities, as Sensitivity(result, input) gives them: of an
+  // input through the vacancies from the chain below, of one taken by a
+  // difference from `differences`, kNumResults a row in the order of
+  // `unchained`; 0 for an input without uncertainty.
+  std::vector<double> differences;
   // Each input's group (index into `groups`), or -1 for an independent one.
   std::vector<int> groupOf;
   // The chain through the vacancies: dy/dN_s of every result (kNumResults
@@ -120,18 +123,16 @@ struct Budget {
   std::vector<double> vacancyResponse;
   std::vector<double> vacancyPartials;
   std::vector<bool> chained;
-  std::vector<int> unchained;  // the other inputs with an uncertainty, in input order
+  std::vector<int> unchained;     // the other inputs with an uncertainty, in input order
+  std::vector<int> differenceOf;  // per input, its row of `differences`, or -1
   double chainAll[16];
   double chainFree[16];
   BudgetDetail detail = BudgetDetail::Terms;
   ResultBudget results[kNumResults];  // in the order of Results
   std::vector<InputGroup> groups;     // the correlated inputs (covariance.h)
 
-  double Sensitivity(int result, int input) const
-  {
-    return sensitivities[static_cast<std::size_t>(result) * inputs.size() +
-                         static_cast<std::size_t>(input)];
-  }
+  // dy/dx of result `result` (index into the results) by input `input`.
+  double Sensitivity(int result, int input) const;
 };
 
 // The budget of `q` as read: the calculation runs on copies, `q` is left
@@ -153,6 +154,11 @@ void PropagateCovariance(Budget& budget, std::vector<InputGroup> groups);
 // PropagateCovariance: every input independent). For a == b it is the
 // square of correlatedUncertainty before its square root.
 double ResultCovariance(const Budget& budget, int a, int b);
+
+// ResultCovariance of every pair of results whose `wanted` entry is true
+// (kNumResults of them), kNumResults x kNumResults row by row, 0 for the
+// others: each group's C_g J_g^T made once for all pairs.
+std::vector<double> ResultCovariances(const Budget& budget, const std::vector<bool>& wanted);
 
 // How many of the largest terms cover `coverage` of the variance (all of
 // them if rounding keeps the sum of shares below it).

@@ -27,23 +27,27 @@ bool Correlates(const Budget& budget, const std::vector<bool>& selected, int r)
 std::vector<double> ResultCorrelations(const Budget& budget, const std::vector<bool>& selected)
 {
   const std::size_t n = static_cast<std::size_t>(kNumResults);
+  std::vector<bool> correlates(n);
+  for (int a = 0; a < kNumResults; ++a)
+    correlates[static_cast<std::size_t>(a)] = Correlates(budget, selected, a);
+  const std::vector<double> covariance = ResultCovariances(budget, correlates);
   std::vector<double> r(n * n, std::numeric_limits<double>::quiet_NaN());
-  for (int a = 0; a < kNumResults; ++a) {
-    if (!Correlates(budget, selected, a))
+  for (std::size_t a = 0; a < n; ++a) {
+    if (!correlates[a])
       continue;
     const double ua = budget.results[a].correlatedUncertainty;
-    r[static_cast<std::size_t>(a) * n + static_cast<std::size_t>(a)] = 1.0;
-    for (int b = 0; b < a; ++b) {
-      if (!Correlates(budget, selected, b))
+    r[a * n + a] = 1.0;
+    for (std::size_t b = 0; b < a; ++b) {
+      if (!correlates[b])
         continue;
       const double ub = budget.results[b].correlatedUncertainty;
-      double rho = ResultCovariance(budget, a, b) / ua / ub;
+      double rho = covariance[a * n + b] / ua / ub;
       if (rho > 1.0)
         rho = 1.0;
       else if (rho < -1.0)
         rho = -1.0;
-      r[static_cast<std::size_t>(a) * n + static_cast<std::size_t>(b)] = rho;
-      r[static_cast<std::size_t>(b) * n + static_cast<std::size_t>(a)] = rho;
+      r[a * n + b] = rho;
+      r[b * n + a] = rho;
     }
   }
   return r;
