@@ -184,6 +184,13 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
         "declares correlations: give one of them");
   if (options.format == table::Format::Csv && options.budget && monteCarlo)
     return Usage("--budget and --mc each make a CSV table of their own; give one of them");
+  if (options.format == table::Format::Csv && options.correlations &&
+      (options.budget || options.radiations || monteCarlo))
+    return Usage(std::string("--correlations and ") +
+                 (options.budget       ? "--budget"
+                  : options.radiations ? "--radiations"
+                                       : "--mc") +
+                 " each make a CSV table of their own; give one of them");
   if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
     return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
                  " each make a CSV table of their own; give one of them");
@@ -233,6 +240,7 @@ int FindDataFiles(Run& run)
   batch.radiations = options.radiations;
   batch.energyBalance = options.energyBalance;
   batch.independent = options.independent;
+  batch.correlations = options.correlations;
   batch.quantities = options.quantities;
   if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
     batch.lineEnergies = run.linesSearch.path;
@@ -413,15 +421,18 @@ bool RunUncertainty(Run& run, const std::string& file, table::Case& c)
 {
   const table::Options& options = run.options;
   // Every format gives the first-order uncertainty through the full
-  // sensitivities: every case needs its budget.
+  // sensitivities: every case needs its budget, its terms only for --budget.
   std::string refused;
   if (!table::AddBudget(c, run.atomic, options.independent,
+                        options.budget ? unc::BudgetDetail::Terms : unc::BudgetDetail::Figures,
                         options.correlationsFile.empty() ? nullptr : &run.declared, &refused)) {
     Message(file + ": " + c.name + ": " + refused + "; refused");
     Failure(run, file, refused);
     run.refusedCovariance = true;
     return false;
   }
+  if (options.correlations)
+    table::AddCorrelations(c, options.quantities);
   if (!run.monteCarlo)
     return true;
   unc::McOptions mc;
@@ -429,6 +440,7 @@ bool RunUncertainty(Run& run, const std::string& file, table::Case& c)
   mc.adaptive = options.mcAuto;
   mc.seed = options.seed;
   mc.threads = options.threads;
+  mc.correlations = options.correlations;
   if (!table::AddMonteCarlo(c, mc)) {
     Message("not enough memory for the Monte Carlo check of " + file);
     run.status = kFailed;

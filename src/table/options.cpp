@@ -44,7 +44,8 @@ enum : int {
   kQuiet,
   kRadiations,
   kEnergyBalance,
-  kCorrelationsFile
+  kCorrelationsFile,
+  kCorrelations
 };
 
 // The help column: where each help text begins, and the width after which
@@ -271,6 +272,11 @@ const OptionEntry kOptions[] = {
        o.correlationsFile = a;
        return true;
      }},
+    {"correlations", kCorrelations, nullptr, "correlation matrix of the results (first order)",
+     [](Options& o, const char*, std::string&) {
+       o.correlations = true;
+       return true;
+     }},
     {"radiations", kRadiations, nullptr,
      "every radiation: gamma rays, conversion electrons, X-rays, Auger, neutrinos",
      [](Options& o, const char*, std::string&) {
@@ -415,10 +421,10 @@ void WriteHelp(FILE* out)
       "of a run by another; an existing file is replaced only where it is an\n"
       "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
-      "--budget, --mc, --radiations and --energy-balance add their sections to each\n"
-      "nuclide in text and JSON; with --format csv the one asked for is written\n"
-      "instead of the results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
-      "taken from beside the line energies.\n"
+      "--budget, --correlations, --mc, --radiations and --energy-balance add their\n"
+      "sections to each nuclide in text and JSON; with --format csv the one asked\n"
+      "for is written instead of the results table.  The binding energies\n"
+      "(TARVELIN.BND) of --radiations are taken from beside the line energies.\n"
       "The file of --correlations-file has one declaration a line, inputs named as\n"
       "--budget names them: 'correlation A B R', 'closed A B ... [whole VALUE]',\n"
       "'nuclide NAME' (the lines below for that nuclide only; 'nuclide *' for\n"

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core.h"
+#include "correlation.h"
 #include "covariance.h"
 #include "input.h"
 #include "quantity_list.h"
@@ -173,12 +174,12 @@ bool AtomicData::Run(Case& c, std::string& error) const
   return true;
 }
 
-bool AddBudget(Case& c, const AtomicData& atomic, bool independent,
+bool AddBudget(Case& c, const AtomicData& atomic, bool independent, unc::BudgetDetail detail,
                const unc::UserCorrelations* declared, std::string* refused)
 {
   c.budget = std::make_unique<unc::Budget>();
   c.budget->inputs = unc::InputsRead(*c.q, c.primaries);
-  unc::ComputeBudget(*c.q, *c.budget);
+  unc::ComputeBudget(*c.q, *c.budget, detail);
   if (independent)
     return true;
   const ShellCommonFactor* factor = atomic.CommonFactor(c.q->Z);
@@ -213,6 +214,11 @@ bool AddBudget(Case& c, const AtomicData& atomic, bool independent,
   }
   unc::PropagateCovariance(*c.budget, std::move(groups));
   return true;
+}
+
+void AddCorrelations(Case& c, const std::vector<bool>& selected)
+{
+  c.correlations = unc::ResultCorrelations(*c.budget, selected);
 }
 
 bool AddMonteCarlo(Case& c, const unc::McOptions& options)

@@ -54,8 +54,8 @@ struct McOptions {
   std::uint64_t trials = 0;  // N; 0 with adaptive
   bool adaptive = false;     // --mc auto
   std::uint64_t seed = kDefaultSeed;
-  int threads = 0;  // 0: as many as the machine has
-  bool correlations = false;
+  int threads = 0;            // 0: as many as the machine has
+  bool correlations = false;  // also the sample correlations of the results
 };
 
 struct McResult {
@@ -77,9 +77,8 @@ struct MonteCarlo {
   std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
   McResult results[kNumResults];
-  // clang-format off
-  std::vector<double> correlations;  // sample correlations of the results, kNumResults x kNumResults row by row; empty unless asked
-  // clang-format on
+  std::vector<double> correlations;  // sample correlations of the results, kNumResults x
+                                     // kNumResults row by row; empty unless asked
 };
 
 // Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q),
