@@ -127,10 +127,101 @@ void Show(EnsdfNumber* number, const char* text, int length)
   number->text[number->length] = '\0';
 }
 
+const char* SkipBlanks(const char* p, const char* end)
+{
+  while (p < end && IsBlank(*p))
+    ++p;
+  return p;
+}
+
+// A whole number of digits as a double, 10^place times: exact for at most
+// kMaxExactDigits digits and a place within the exact powers.
+double Scaled(std::uint64_t whole, int place)
+{
+  double w = static_cast<double>(whole);
+  return place >= 0 ? w * kExactPowers[place] : w / kExactPowers[-place];
+}
+
+// Nearly every field is blank, or a plain decimal "6.63", "-0.5", "12"
+// of a few digits with a few digits of uncertainty or none: read here in
+// one pass over the columns, to the same number and text as the general
+// way below. False for anything else (an exponent, a keyword, text, a long
+// number), which the general way reads from the start.
+bool ReadPlainNumber(const char* v, const char* vEnd, const char* u, const char* uEnd,
+                     EnsdfNumber* number, int* status)
+{
+  const char* p = SkipBlanks(v, vEnd);
+  if (p == vEnd) {
+    Clear(number);
+    *status = FieldBlank;
+    return true;
+  }
+  const char* start = p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  std::uint64_t whole = 0;
+  int digits = 0;
+  const char* point = nullptr;
+  for (; p < vEnd; ++p) {
+    unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d <= 9) {
+      whole = whole * 10 + d;
+      ++digits;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  const char* valueEnd = p;
+  if (digits == 0 || digits > kMaxExactDigits || SkipBlanks(p, vEnd) != vEnd)
+    return false;
+  const int place = point != nullptr ? -static_cast<int>(valueEnd - point - 1) : 0;
+  // The uncertainty: blank, or digits.
+  const char* q = SkipBlanks(u, uEnd);
+  const char* qEnd = uEnd;
+  while (qEnd > q && IsBlank(qEnd[-1]))
+    --qEnd;
+  const int valueLength = static_cast<int>(valueEnd - start);
+  const int uLength = static_cast<int>(qEnd - q);
+  if (uLength > kMaxExactDigits || valueLength + uLength + 2 >= kFieldTextSize)
+    return false;
+  std::uint64_t uWhole = 0;
+  for (const char* c = q; c < qEnd; ++c) {
+    unsigned d = static_cast<unsigned char>(*c) - '0';
+    if (d > 9)
+      return false;
+    uWhole = uWhole * 10 + d;
+  }
+  const double magnitude = Scaled(whole, place);
+  number->present = true;
+  number->value = negative ? -magnitude : magnitude;
+  number->digit = place >= 0 ? kExactPowers[place] : 1 / kExactPowers[-place];
+  number->uncertainty = uLength > 0 ? Scaled(uWhole, place) : 0;
+  number->kind = UncertaintyStated;
+  char* text = number->text;
+  std::memcpy(text, start, static_cast<size_t>(valueLength));
+  text += valueLength;
+  if (uLength > 0) {  // "6.63" becomes "6.63(6)"
+    *text++ = '(';
+    std::memcpy(text, q, static_cast<size_t>(uLength));
+    text += uLength;
+    *text++ = ')';
+  }
+  *text = '\0';
+  number->length = static_cast<unsigned char>(text - number->text);
+  *status = FieldRead;
+  return true;
+}
+
 // The value part and the uncertainty part, both trimmed, into `number`.
 int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, const char* uEnd,
                              EnsdfNumber* number)
 {
+  int status = FieldBlank;
+  if (ReadPlainNumber(v, vEnd, u, uEnd, number, &status))
+    return status;
   Clear(number);
   Trim(&v, &vEnd);
   Trim(&u, &uEnd);
