@@ -93,6 +93,49 @@ TEST(EnsdfField, ShownAsWritten)
   }
 }
 
+// Plain decimals are read by a short way and everything else by the
+// general one: on both sides of where they part (15 digits, an exponent,
+// a text too long to show whole) the number, its last digit and its text
+// must be the same as the general way gives.
+TEST(EnsdfField, PlainDecimalsAtTheBorderOfTheShortWay)
+{
+  const struct {
+    const char* value;
+    const char* uncertainty;
+    double expected;
+    double digit;
+    double expectedUncertainty;
+    const char* shown;
+  } cases[] = {
+      {"123456789012345", "", D("123456789012345"), 1, 0, "123456789012345"},
+      {"1234567890123456", "", D("1234567890123456"), 1, 0, "1234567890123456"},
+      {"0.00000000000001", "7", D("1e-14"), D("1e-14"), D("7e-14"), "0.00000000000001(7)"},
+      {"0000000000000001.5", "", 1.5, D("0.1"), 0, "0000000000000001.5"},
+      {"1.5E0", "2", 1.5, D("0.1"), D("0.2"), "1.5E0(2)"},
+      {"-0", "", -0.0, 1, 0, "-0"},
+      {"+5", "1", 5, 1, 1, "+5(1)"},
+      {"6.63", "123456789012345", D("6.63"), D("0.01"), D("123456789012345e-2"),
+       "6.63(123456789012345)"},
+      {"6.63", "1234567890123456", D("6.63"), D("0.01"), D("1234567890123456e-2"),
+       "6.63(1234567890123456)"},
+      {"6.63", "12345678901234567890", D("6.63"), D("0.01"), D("12345678901234567890e-2"),
+       "6.63(123456789012345678"},
+      {"   12.345", "  12  ", D("12.345"), D("0.001"), D("0.012"), "12.345(12)"},
+  };
+  for (const auto& c : cases) {
+    EnsdfNumber n;
+    int status = EnsdfReadField(c.value, static_cast<int>(std::strlen(c.value)), c.uncertainty,
+                                static_cast<int>(std::strlen(c.uncertainty)), &n);
+    SCOPED_TRACE(std::string("\"") + c.value + "\" \"" + c.uncertainty + "\"");
+    EXPECT_EQ(status, FieldRead);
+    EXPECT_EQ(n.value, c.expected);
+    EXPECT_EQ(std::signbit(n.value), std::signbit(c.expected));
+    EXPECT_EQ(n.digit, c.digit);
+    EXPECT_EQ(n.uncertainty, c.expectedUncertainty);
+    EXPECT_EQ(EnsdfShown(n), c.shown);
+  }
+}
+
 struct QuantityCase {
   const char* text;
   int count;
