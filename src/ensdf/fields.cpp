@@ -142,6 +142,20 @@ double Scaled(std::uint64_t whole, int place)
   return place >= 0 ? w * kExactPowers[place] : w / kExactPowers[-place];
 }
 
+// One unit of the digit at 10^place, place within the exact powers: the
+// same double as 1 / 10^-place (the compiler divides correctly rounded as
+// the processor does), looked up rather than divided, since a division is
+// the slowest step of reading a number.
+double LastDigit(int place)
+{
+  static const double kInverses[] = {1 / 1e0,  1 / 1e1,  1 / 1e2,  1 / 1e3,  1 / 1e4,  1 / 1e5,
+                                     1 / 1e6,  1 / 1e7,  1 / 1e8,  1 / 1e9,  1 / 1e10, 1 / 1e11,
+                                     1 / 1e12, 1 / 1e13, 1 / 1e14, 1 / 1e15, 1 / 1e16, 1 / 1e17,
+                                     1 / 1e18, 1 / 1e19, 1 / 1e20, 1 / 1e21, 1 / 1e22};
+  static_assert(sizeof kInverses / sizeof kInverses[0] == kMaxExactPower + 1, "one per power");
+  return place >= 0 ? kExactPowers[place] : kInverses[-place];
+}
+
 // Nearly every field is blank, or a plain decimal "6.63", "-0.5", "12"
 // of a few digits with a few digits of uncertainty or none: read here in
 // one pass over the columns, to the same number and text as the general
@@ -197,7 +211,7 @@ bool ReadPlainNumber(const char* v, const char* vEnd, const char* u, const char*
   const double magnitude = Scaled(whole, place);
   number->present = true;
   number->value = negative ? -magnitude : magnitude;
-  number->digit = place >= 0 ? kExactPowers[place] : 1 / kExactPowers[-place];
+  number->digit = LastDigit(place);
   number->uncertainty = uLength > 0 ? Scaled(uWhole, place) : 0;
   number->kind = UncertaintyStated;
   char* text = number->text;
@@ -233,9 +247,8 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
   if (!EnsdfParseNumber(v, valueLength, &number->value, &place))
     return FieldNotANumber;
   number->present = true;
-  number->digit = place >= -kMaxExactPower && place <= kMaxExactPower
-                      ? (place >= 0 ? kExactPowers[place] : 1 / kExactPowers[-place])
-                      : std::pow(10.0, place);
+  number->digit = place >= -kMaxExactPower && place <= kMaxExactPower ? LastDigit(place)
+                                                                      : std::pow(10.0, place);
   int length = static_cast<int>(uEnd - u);
   if (length == 0)
     return FieldRead;
@@ -436,12 +449,12 @@ bool ReadQuantity(const char* p, const char* end, int (*index)(const char*, int)
     nameLength = kFieldTextSize - 1;
   std::memcpy(q->name, name, static_cast<size_t>(nameLength));
   q->name[nameLength] = '\0';
-  Clear(&q->number);
   while (p < end && IsBlank(*p))
     ++p;
   int kind = UncertaintyStated;
   int relation = ReadRelation(p, end, &kind);
   if (relation == 0) {
+    Clear(&q->number);
     // A name alone ("FLAG" texts), or a name and text without a relation.
     q->status = p == end ? FieldBlank : FieldNotANumber;
     Show(&q->number, p, static_cast<int>(end - p));

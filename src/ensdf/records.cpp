@@ -141,22 +141,70 @@ std::string TrimmedText(char type, const char* card)
 
 // The continuation quantities the calculation uses, by name: "CK" ... "CP",
 // "CL1" ... "CL3", "CM+" ... "CO+" on E records; "KC" ... "QC", "L1C" ...
-// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case.
+// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case. Every
+// continuation quantity is looked up, so by a switch rather than a search.
+int CaptureShell(char shell)  // CapK ... CapP
+{
+  switch (shell) {
+    case 'K':
+      return CapK;
+    case 'L':
+      return CapL;
+    case 'M':
+      return CapM;
+    case 'N':
+      return CapN;
+    case 'O':
+      return CapO;
+    case 'P':
+      return CapP;
+    default:
+      return -1;
+  }
+}
+
 int CaptureIndex(const char* name, int length)
 {
   if (length < 2 || length > 3 || Upper(name[0]) != 'C')
     return -1;
   char shell = Upper(name[1]);
-  if (length == 3 && name[2] == '+') {   // "CM+": the M shell and every shell beyond
-    static const char kOuter[] = "MNO";  // CapMPlus ... CapOPlus
-    const char* at = std::strchr(kOuter, shell);
-    return at != nullptr && shell != '\0' ? CapMPlus + static_cast<int>(at - kOuter) : -1;
+  if (length == 3 && name[2] == '+') {  // "CM+": the M shell and every shell beyond
+    switch (shell) {
+      case 'M':
+        return CapMPlus;
+      case 'N':
+        return CapNPlus;
+      case 'O':
+        return CapOPlus;
+      default:
+        return -1;
+    }
   }
   if (length == 3)
     return shell == 'L' && name[2] >= '1' && name[2] <= '3' ? CapL1 + (name[2] - '1') : -1;
-  static const char kShells[] = "KLMNOP";  // CapK ... CapP
-  const char* at = std::strchr(kShells, shell);
-  return at != nullptr && shell != '\0' ? static_cast<int>(at - kShells) : -1;
+  return CaptureShell(shell);
+}
+
+int ConversionShell(char shell)  // ConvK ... ConvQ
+{
+  switch (shell) {
+    case 'K':
+      return ConvK;
+    case 'L':
+      return ConvL;
+    case 'M':
+      return ConvM;
+    case 'N':
+      return ConvN;
+    case 'O':
+      return ConvO;
+    case 'P':
+      return ConvP;
+    case 'Q':
+      return ConvQ;
+    default:
+      return -1;
+  }
 }
 
 int ConversionIndex(const char* name, int length)
@@ -173,9 +221,7 @@ int ConversionIndex(const char* name, int length)
       return -1;
     if (a == 'C')
       return ConvCC;
-    static const char kShells[] = "KLMNOPQ";  // ConvK ... ConvQ
-    const char* at = std::strchr(kShells, a);
-    return at != nullptr && a != '\0' ? static_cast<int>(at - kShells) : -1;
+    return ConversionShell(a);
   }
   if (length == 3 && Upper(name[0]) == 'L' && name[1] >= '1' && name[1] <= '3' &&
       Upper(name[2]) == 'C')

@@ -136,6 +136,29 @@ TEST(EnsdfField, PlainDecimalsAtTheBorderOfTheShortWay)
   }
 }
 
+// The unit of the last digit is 1 / 10^k exactly as a division gives it,
+// for every number of decimals a double's exact powers reach.
+TEST(EnsdfField, LastDigitIsTheDividedPowerOfTen)
+{
+  for (int decimals = 0; decimals <= 14; ++decimals) {
+    std::string text = "0." + std::string(static_cast<std::size_t>(decimals), '0') + "1";
+    EnsdfNumber n;
+    ASSERT_EQ(EnsdfReadField(text.data(), static_cast<int>(text.size()), nullptr, 0, &n),
+              FieldRead);
+    volatile double power = std::pow(10.0, decimals + 1);  // exact, divided at run time
+    EXPECT_EQ(n.digit, 1 / power) << text;
+    EXPECT_EQ(n.value, D(text.c_str())) << text;
+  }
+  for (int decimals = 15; decimals <= 22; ++decimals) {  // past the short way's digits
+    std::string text = "1E-" + std::to_string(decimals);
+    EnsdfNumber n;
+    ASSERT_EQ(EnsdfReadField(text.data(), static_cast<int>(text.size()), nullptr, 0, &n),
+              FieldRead);
+    volatile double power = std::pow(10.0, decimals);
+    EXPECT_EQ(n.digit, 1 / power) << text;
+  }
+}
+
 struct QuantityCase {
   const char* text;
   int count;
