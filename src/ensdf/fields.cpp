@@ -6,6 +6,7 @@
 // with "1" is 1.3E-7 +- 0.1E-7. Instead of digits the uncertainty columns
 // may hold a keyword (LT, GT, LE, GE: the value is a limit; AP: approximate;
 // CA: calculated; SY: from systematics) or an asymmetric "+12-8".
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -542,6 +543,42 @@ std::string EnsdfShown(const EnsdfNumber& number)
   return number.length > 0 ? std::string(number.text, number.length) : std::string("blank");
 }
 
+namespace {
+
+// What "%.*f(%.0f)" (and "e%d" where `exponent` is not 0) writes of v,
+// decimals, digits and exponent, into text of `size` bytes with its NUL.
+// std::to_chars gives the digits printf gives, by its definition, without
+// printf's way through multiple precision for every number (a data set
+// shows a few of these in its notes for every branch). False where the
+// text would not fit: the caller takes printf, which cuts it.
+bool ConciseText(char* text, std::size_t size, double v, int decimals, double digits, int exponent)
+{
+  char* const end = text + size - 1;  // the NUL's place
+  std::to_chars_result r = std::to_chars(text, end, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc() || r.ptr == end)
+    return false;
+  char* at = r.ptr;
+  *at++ = '(';
+  r = std::to_chars(at, end, digits, std::chars_format::fixed, 0);
+  if (r.ec != std::errc() || r.ptr == end)
+    return false;
+  at = r.ptr;
+  *at++ = ')';
+  if (exponent != 0) {
+    if (at == end)
+      return false;
+    *at++ = 'e';
+    r = std::to_chars(at, end, exponent);
+    if (r.ec != std::errc())
+      return false;
+    at = r.ptr;
+  }
+  *at = '\0';
+  return true;
+}
+
+}  // namespace
+
 std::string EnsdfConcise(double value, double uncertainty)
 {
   char text[kExactNumberSize * 2];
@@ -550,7 +587,12 @@ std::string EnsdfConcise(double value, double uncertainty)
     return text;
   }
   if (uncertainty <= 0) {
-    std::snprintf(text, sizeof text, "%.6g", value);
+    std::to_chars_result r =
+        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6);
+    if (r.ec != std::errc())
+      std::snprintf(text, sizeof text, "%.6g", value);
+    else
+      *r.ptr = '\0';
     return text;
   }
   // Two significant digits of the uncertainty; an exponent where the
@@ -569,6 +611,8 @@ std::string EnsdfConcise(double value, double uncertainty)
     --decimals;
     digits = std::round(u * std::pow(10.0, decimals));
   }
+  if (ConciseText(text, sizeof text, v, decimals, digits, exponent))
+    return text;
   if (exponent == 0)
     std::snprintf(text, sizeof text, "%.*f(%.0f)", decimals, v, digits);
   else

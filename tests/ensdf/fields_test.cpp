@@ -159,6 +159,35 @@ TEST(EnsdfField, LastDigitIsTheDividedPowerOfTen)
   }
 }
 
+// The concise notation of the notes: two digits of uncertainty, printf's
+// rounding of ties to even, an exponent for very small or large numbers,
+// six significant digits without an uncertainty, and a text too long for
+// its buffer cut as printf cuts it.
+TEST(EnsdfConcise, AsPrintfWritesIt)
+{
+  const struct {
+    double value, uncertainty;
+    const char* text;
+  } cases[] = {
+      {0.8853, 0.0016, "0.8853(16)"},
+      {0.125, 0.1, "0.12(10)"},
+      {2.5, 10, "2(10)"},
+      {-0.0001, 0.5, "-0.00(50)"},
+      {1234567, 89, "1.234567(89)e6"},
+      {0.000123, 0.0000045, "1.230(45)e-4"},
+      {0.0001234567, 0, "0.000123457"},
+      {1e-5, 0, "1e-05"},
+      {123456789, 0, "1.23457e+08"},
+      {0.5, 0.00998, "0.500(10)"},
+      {-3.75e-12, 2.5e-13, "-3.75(25)e-12"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EnsdfConcise(c.value, c.uncertainty), c.text) << c.value << " " << c.uncertainty;
+  const std::string cut = EnsdfConcise(1e5, 1e-300);
+  EXPECT_EQ(cut.size(), static_cast<std::size_t>(kExactNumberSize * 2 - 1));
+  EXPECT_EQ(cut.substr(0, 10), "100000.000");
+}
+
 struct QuantityCase {
   const char* text;
   int count;
