@@ -22,9 +22,10 @@ const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
-constexpr int kMaxExactDigits = 15;    // a whole number of 15 digits is below 2^53
-constexpr int kMaxExponentDigits = 5;  // beyond 99999 every double is 0 or infinite anyway
-constexpr int kNumberTextSize = 96;    // a number of a card (at most 71 columns) and its exponent
+constexpr int kMaxExactDigits = 15;         // a whole number of 15 digits is below 2^53
+constexpr int kMaxExponentDigits = 5;       // beyond 99999 every double is 0 or infinite anyway
+constexpr int kMaxShortExponentDigits = 3;  // more go the general way
+constexpr int kNumberTextSize = 96;  // a number of a card (at most 71 columns) and its exponent
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' '; }
@@ -157,11 +158,12 @@ double LastDigit(int place)
   return place >= 0 ? kExactPowers[place] : kInverses[-place];
 }
 
-// Nearly every field is blank, or a plain decimal "6.63", "-0.5", "12"
-// of a few digits with a few digits of uncertainty or none: read here in
-// one pass over the columns, to the same number and text as the general
-// way below. False for anything else (an exponent, a keyword, text, a long
-// number), which the general way reads from the start.
+// Nearly every field is blank, or a plain decimal "6.63", "-0.5", "12",
+// "2.34E-3" of a few digits with a few digits of uncertainty or none: read
+// here in one pass over the columns, to the same number and text as the
+// general way below. False for anything else (a keyword, text, a long
+// number, a power beyond the exact ones), which the general way reads
+// from the start.
 bool ReadPlainNumber(const char* v, const char* vEnd, const char* u, const char* uEnd,
                      EnsdfNumber* number, int* status)
 {
@@ -189,10 +191,25 @@ bool ReadPlainNumber(const char* v, const char* vEnd, const char* u, const char*
       break;
     }
   }
+  const char* mantissaEnd = p;
+  int place = point != nullptr ? -static_cast<int>(mantissaEnd - point - 1) : 0;
+  if (p < vEnd && (*p == 'E' || *p == 'e')) {  // "2.34E-3": conversion coefficients
+    ++p;
+    const bool negativeExponent = p < vEnd && *p == '-';
+    if (p < vEnd && (*p == '-' || *p == '+'))
+      ++p;
+    int exponent = 0;
+    const char* exponentStart = p;
+    for (; p < vEnd && IsDigit(*p) && p - exponentStart < kMaxShortExponentDigits; ++p)
+      exponent = exponent * 10 + (*p - '0');
+    if (p == exponentStart)
+      return false;
+    place += negativeExponent ? -exponent : exponent;
+  }
   const char* valueEnd = p;
-  if (digits == 0 || digits > kMaxExactDigits || SkipBlanks(p, vEnd) != vEnd)
+  if (digits == 0 || digits > kMaxExactDigits || place < -kMaxExactPower ||
+      place > kMaxExactPower || SkipBlanks(p, vEnd) != vEnd)
     return false;
-  const int place = point != nullptr ? -static_cast<int>(valueEnd - point - 1) : 0;
   // The uncertainty: blank, or digits.
   const char* q = SkipBlanks(u, uEnd);
   const char* qEnd = uEnd;
@@ -509,7 +526,13 @@ int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, 
 {
   *more = false;
   int count = 0;
+  // A continuation card's text is mostly blank after its last quantity:
+  // those columns are left at once, eight at a time, rather than trimmed
+  // off the last piece one by one.
   const char* end = text + length;
+  static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (end - text >= 8 && std::memcmp(end - 8, kBlanks, 8) == 0)
+    end -= 8;
   for (const char* p = text; p < end;) {
     const char* stop = static_cast<const char*>(std::memchr(p, '$', static_cast<size_t>(end - p)));
     if (stop == nullptr)

@@ -15,6 +15,15 @@ namespace {
 // must meet exactly.
 double D(const char* text) { return std::strtod(text, nullptr); }
 
+// 10^p as the library's pow gives it while the program runs (which the
+// reader uses beyond the exact powers of ten; a constant would be folded
+// by the compiler, correctly rounded, and may differ in the last bit).
+double RuntimePower(int p)
+{
+  volatile double exponent = p;
+  return std::pow(10.0, exponent);
+}
+
 struct FieldCase {
   const char* value;        // the value columns
   const char* uncertainty;  // the uncertainty columns
@@ -121,6 +130,12 @@ TEST(EnsdfField, PlainDecimalsAtTheBorderOfTheShortWay)
       {"6.63", "12345678901234567890", D("6.63"), D("0.01"), D("12345678901234567890e-2"),
        "6.63(123456789012345678"},
       {"   12.345", "  12  ", D("12.345"), D("0.001"), D("0.012"), "12.345(12)"},
+      {"2.34E-3", "4", D("2.34E-3"), D("1e-5"), D("4e-5"), "2.34E-3(4)"},
+      {"1.5E-21", "3", D("1.5E-21"), D("1e-22"), D("3e-22"), "1.5E-21(3)"},
+      {"1.5E-22", "3", D("1.5E-22"), RuntimePower(-23), D("3e-23"), "1.5E-22(3)"},
+      {"1E22", "", D("1E22"), D("1E22"), 0, "1E22"},
+      {"1E23", "2", D("1E23"), RuntimePower(23), D("2E23"), "1E23(2)"},
+      {"5e+0010", "", 5e10, 1e10, 0, "5e+0010"},
   };
   for (const auto& c : cases) {
     EnsdfNumber n;
