@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core.h"
@@ -182,25 +183,24 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
     return Usage(
         "--independent takes every input as independent; --correlations-file "
         "declares correlations: give one of them");
-  if (options.format == table::Format::Csv && options.budget && monteCarlo)
-    return Usage("--budget and --mc each make a CSV table of their own; give one of them");
-  if (options.format == table::Format::Csv && options.correlations &&
-      (options.budget || options.radiations || monteCarlo))
-    return Usage(std::string("--correlations and ") +
-                 (options.budget       ? "--budget"
-                  : options.radiations ? "--radiations"
-                                       : "--mc") +
-                 " each make a CSV table of their own; give one of them");
-  if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
-    return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
-                 " each make a CSV table of their own; give one of them");
-  if (options.format == table::Format::Csv && options.energyBalance &&
-      (options.radiations || options.budget || monteCarlo))
-    return Usage(std::string("--energy-balance and ") +
-                 (options.radiations ? "--radiations"
-                  : options.budget   ? "--budget"
-                                     : "--mc") +
-                 " each make a CSV table of their own; give one of them");
+  if (options.format == table::Format::Csv) {
+    // Each of these writes its own CSV table instead of the results: one
+    // a run. The first two given are named, in this order.
+    const std::pair<const char*, bool> tables[] = {{"--energy-balance", options.energyBalance},
+                                                   {"--correlations", options.correlations},
+                                                   {"--radiations", options.radiations},
+                                                   {"--budget", options.budget},
+                                                   {"--mc", monteCarlo}};
+    const char* first = nullptr;
+    for (const auto& table : tables) {
+      if (!table.second)
+        continue;
+      if (first != nullptr)
+        return Usage(std::string(first) + " and " + table.first +
+                     " each make a CSV table of their own; give one of them");
+      first = table.first;
+    }
+  }
   struct stat dir;
   if (!options.toNuclide.empty() &&
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
