@@ -40,7 +40,8 @@ bool PlanGroup(const InputGroup& group, const std::vector<InputRef>& inputs, con
   DrawnGroup drawn;
   drawn.conditioned = group.rule == GroupRule::ClosedSetConditioned;
   std::vector<double> factor;
-  if (!drawn.conditioned && !FactorCovariance(group.covariance, n, factor)) {
+  if (!drawn.conditioned &&
+      !FactorCovariance(group.covariance, n, factor, nullptr, PsdByConstruction(group.rule))) {
     error = group.name + ": the covariance of " + MemberNames(group, inputs) +
             " is not positive semidefinite";
     return false;

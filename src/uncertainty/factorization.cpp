@@ -77,7 +77,7 @@ void Eigen(std::vector<double>& a, std::vector<double>& v, std::size_t n)
 }  // namespace
 
 bool FactorCovariance(const std::vector<double>& covariance, std::size_t n,
-                      std::vector<double>& factor, double* lowest)
+                      std::vector<double>& factor, double* lowest, bool byConstruction)
 {
   factor.assign(n * n, 0.0);
   if (lowest)
@@ -120,7 +120,7 @@ bool FactorCovariance(const std::vector<double>& covariance, std::size_t n,
     smallest = j == 0 || r[j * m + j] < smallest ? r[j * m + j] : smallest;
   if (lowest)
     *lowest = m > 0 ? smallest / trace : 0.0;
-  if (m > 0 && smallest < -kPsdTolerance * trace)
+  if (m > 0 && smallest < -kPsdTolerance * trace && !byConstruction)
     return false;
   for (std::size_t j = 0; j < m; ++j) {
     // Within the tolerance either side of 0 an eigenvalue is rounding: a
@@ -132,6 +132,12 @@ bool FactorCovariance(const std::vector<double>& covariance, std::size_t n,
       factor[kept[i] * n + kept[j]] = sd[i] * v[i * m + j] * root;
   }
   return true;
+}
+
+bool PsdByConstruction(GroupRule rule)
+{
+  return rule == GroupRule::ClosedSet || rule == GroupRule::ClosedSetConditioned ||
+         rule == GroupRule::CommonFactor;
 }
 
 }  // namespace unc

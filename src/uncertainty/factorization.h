@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "covariance.h"
+
 namespace unc {
 
 constexpr double kPsdTolerance = 1e-12;  // of the trace: rounding, not a negative variance
@@ -27,9 +29,18 @@ constexpr double kPsdTolerance = 1e-12;  // of the trace: rounding, not a negati
 // F (n x n, row by row) with F F^T = C for the n x n covariance C (row by
 // row). False where C is not symmetric positive semidefinite within the
 // tolerance; `lowest`, if given, gets the smallest eigenvalue of R over
-// its trace (negative where refused).
+// its trace (negative where refused). `byConstruction`: C is positive
+// semidefinite by the way it was made (a closed set, the common factor of
+// table 2), so a negative eigenvalue is rounding whatever its size and
+// counts as 0; R of a set whose one member carries nearly all of its
+// spread is so ill-conditioned that its rounding reaches 1e-10 of the
+// trace (27Si's seven branch feedings).
 bool FactorCovariance(const std::vector<double>& covariance, std::size_t n,
-                      std::vector<double>& factor, double* lowest = nullptr);
+                      std::vector<double>& factor, double* lowest = nullptr,
+                      bool byConstruction = false);
+
+// Whether a group of this rule is positive semidefinite by construction.
+bool PsdByConstruction(GroupRule rule);
 
 }  // namespace unc
 

@@ -422,7 +422,10 @@ bool CovarianceAccepted(const std::vector<InputGroup>& groups, const std::vector
   for (const InputGroup& group : groups) {
     std::vector<double> factor;
     double lowest = 0.0;
-    if (FactorCovariance(group.covariance, group.members.size(), factor, &lowest))
+    // The program's own groups are covariances by construction; only what
+    // a user declared (alone or joined with them) can fail to be one.
+    if (PsdByConstruction(group.rule) ||
+        FactorCovariance(group.covariance, group.members.size(), factor, &lowest))
       continue;
     error = "the covariance of " + MemberNames(group, inputs) +
             " is not positive semidefinite (smallest eigenvalue of its correlations " +

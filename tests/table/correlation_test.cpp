@@ -228,6 +228,24 @@ TEST(CorrelatedInputs, EnsdfFeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
   EXPECT_GT(alone.uncertainty / alone.value, 20 * model);
 }
 
+// 27Si's branch feedings make up the whole with one member (an upper limit)
+// carrying nearly all of their spread: the set's matrix of correlations is
+// so ill-conditioned that its rounding reaches 1e-10 of its trace, yet the
+// set is a covariance by construction and is neither refused nor drawn
+// apart from its sum.
+TEST(CorrelatedInputs, IllConditionedClosedSetIsNoRefusal)
+{
+  const std::string fixture = Fixture("ensdf_closed_feedings_27si.ens");
+  RunResult correlated = Table({fixture});
+  ASSERT_EQ(correlated.status, 0) << correlated.err;
+  EXPECT_NE(correlated.err.find("branch feedings: a closed set"), std::string::npos)
+      << correlated.err;
+  EXPECT_EQ(correlated.err.find("not positive semidefinite"), std::string::npos);
+  RunResult drawn = Table({"--mc", "2000", fixture});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_GT(Results(correlated.out)["pXK"].uncertainty, 0.0);
+}
+
 // The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
 // program's figure is J C J^T with C of Omega1-3 from the factor and the
 // floors, every other input independent, J the budget's sensitivities.
