@@ -12,6 +12,7 @@ Reading and computing
     r = tarvelin.compute(n)                 # Results: r["pKAlpha1"].value, .uncertainty
     r.frame()                               # the results as a DataFrame
     r.radiations()                          # the radiation list as a DataFrame
+    r.energy_balance()                      # the energy balance as a DataFrame
 
 Changing an input
     n.inputs["pK[0]"]                       # Input(value=..., uncertainty=...)
@@ -31,7 +32,9 @@ Tables (pandas)
     tarvelin.table(paths, budget=True)      # ... --budget -f csv
     tarvelin.table(paths, monte_carlo=10**5)# ... --mc 100000 -f csv
     tarvelin.table(paths, radiations=True)  # ... --radiations -f csv
-    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n)
+    tarvelin.table(paths, energy_balance=True)  # ... --energy-balance -f csv
+    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n),
+    tarvelin.energy_balance(n)
   Every table has the columns of the program's CSV, in its order, and the
   numbers are the core's doubles (no text between): text columns are
   strings (empty where the CSV field is empty), numbers float64 (NaN where
@@ -99,6 +102,7 @@ __all__ = [
     "Value",
     "budget",
     "compute",
+    "energy_balance",
     "monte_carlo",
     "radiations",
     "read",
@@ -236,8 +240,8 @@ class Nuclide:
 class Results(Mapping[str, Value]):
     """The results of a nuclide as computed from its inputs at the time:
     ``results[name]`` is a Value (value, uncertainty); names as
-    result_names(). frame(), budget(), monte_carlo() and radiations() give
-    its tables. The uncertainties are made when a result is first looked
+    result_names(). frame(), budget(), monte_carlo(), radiations() and
+    energy_balance() give its tables. The uncertainties are made when a result is first looked
     at, each table when it is asked for."""
 
     def __init__(self, core: "_core.Nuclide") -> None:
@@ -266,7 +270,9 @@ class Results(Mapping[str, Value]):
 
     def _table(self, kind: str, quantities: Optional[Sequence[str]], trials: int = 0, adaptive: bool = False,
                seed: int = _core.default_seed, threads: int = 0) -> "pandas.DataFrame":
-        return _columns_frame(self._core.table(kind, list(quantities or []), trials, adaptive, seed, threads))
+        columns, lines = self._core.table(kind, list(quantities or []), trials, adaptive, seed, threads)
+        _warn(lines)  # of the table's own making: an open energy balance
+        return _columns_frame(columns)
 
     def frame(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The results as tarvelin-table -f csv gives them (the same columns
@@ -294,6 +300,17 @@ class Results(Mapping[str, Value]):
         Auger groups, beta+ and annihilation), as tarvelin-table
         --radiations -f csv."""
         return self._table("radiations", None)
+
+    def energy_balance(self) -> "pandas.DataFrame":
+        """The energy balance, keV per decay, as tarvelin-table
+        --energy-balance -f csv: a row per term (the energy each type of
+        radiation carries, the relaxation and its parts), then sum,
+        effective, missing and ratio, each row's note the balance's state
+        ("closed", "open", ...). Where no balance can be made (a nuclide
+        file, no Q-value, relative intensities) the terms known and a row
+        "balance" whose note says why. An open balance is issued as a
+        TarvelinWarning, as the program warns of it."""
+        return self._table("energy_balance", None)
 
 
 _RESULT_NAMES = [name for name, _label in _core.result_names()]
@@ -356,12 +373,22 @@ def monte_carlo(
 # The tables that take the results table's place, by their keyword of
 # table() (and method of Results), with tarvelin-table's option for each;
 # the compiled part has one entry for each of them and for the results.
-_TABLE_OPTIONS = {"budget": "--budget", "monte_carlo": "--mc", "radiations": "--radiations"}
+_TABLE_OPTIONS = {
+    "budget": "--budget",
+    "monte_carlo": "--mc",
+    "radiations": "--radiations",
+    "energy_balance": "--energy-balance",
+}
 
 
 def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
     """compute(nuclide).radiations(): the radiation list as a DataFrame."""
     return compute(nuclide).radiations()
+
+
+def energy_balance(nuclide: Nuclide) -> "pandas.DataFrame":
+    """compute(nuclide).energy_balance(): the energy balance as a DataFrame."""
+    return compute(nuclide).energy_balance()
 
 
 def table(
@@ -370,6 +397,7 @@ def table(
     budget: bool = False,
     monte_carlo: Optional[Union[int, str]] = None,
     radiations: bool = False,
+    energy_balance: bool = False,
     seed: int = _core.default_seed,
     threads: int = 0,
     quantities: Optional[Sequence[str]] = None,
@@ -382,7 +410,9 @@ def table(
     writes it: the results (columns file, index, quantity, parent, ...),
     with budget=True the budget (--budget), with monte_carlo=N or "auto"
     the Monte Carlo check (--mc), with radiations=True the radiation list
-    (--radiations); one of the three at most. The options are the program's: seed,
+    (--radiations), with energy_balance=True the energy balance
+    (--energy-balance); one of the four at most. An open energy balance is
+    issued as a TarvelinWarning. The options are the program's: seed,
     threads, quantities (--quantities), shell_data (-s), ensdf, relative.
     A file that gives no nuclide raises Error (errors="raise") or is named
     by a warning and passed over (errors="warn"); either way after the
@@ -392,7 +422,12 @@ def table(
     names = [os.fspath(p) for p in paths]
     if errors not in ("raise", "warn"):
         raise ValueError("errors: 'raise' or 'warn', not %r" % (errors,))
-    given = {"budget": budget, "monte_carlo": monte_carlo is not None, "radiations": radiations}
+    given = {
+        "budget": budget,
+        "monte_carlo": monte_carlo is not None,
+        "radiations": radiations,
+        "energy_balance": energy_balance,
+    }
     asked = [kind for kind in _TABLE_OPTIONS if given[kind]]
     if len(asked) > 1:
         raise Error("%s each make a CSV table of their own; give one of them"

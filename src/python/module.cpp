@@ -778,6 +778,61 @@ class RadiationsFiller : public Filler {
   Texts& unit_;
 };
 
+// The energy balance table: a row per term, then sum, effective, missing
+// and ratio; where no balance is made, the terms known and a row "balance"
+// with no numbers and no unit, its note saying why. Every row carries the
+// balance's state as its note.
+class BalanceFiller : public Filler {
+ public:
+  BalanceFiller(Columns& columns, const table::Batch&)
+      : file_(columns.Text("file")),
+        index_(columns.Integer("index")),
+        nuclide_(columns.Text("nuclide")),
+        term_(columns.Text("term")),
+        value_(columns.Real("value")),
+        uncertainty_(columns.Real("uncertainty")),
+        unit_(columns.Text("unit")),
+        note_(columns.Text("note"))
+  {
+  }
+
+  void Add(const table::Case& c) override
+  {
+    if (!c.balance)
+      return;
+    const table::EnergyBalance& b = *c.balance;
+    const py::str file(c.source), nuclide(c.name), perDecay("keV/decay"), one("1"), none(""),
+        note(table::BalanceNote(b));
+    auto row = [&](const char* term, double value, double uncertainty, const py::str& unit) {
+      file_.push_back(file);
+      index_.push_back(c.index);
+      nuclide_.push_back(nuclide);
+      term_.push_back(py::str(term));
+      value_.push_back(value);
+      uncertainty_.push_back(uncertainty);
+      unit_.push_back(unit);
+      note_.push_back(note);
+    };
+    for (const table::BalanceTerm& t : b.terms)
+      row(t.name, t.value, t.uncertainty, perDecay);
+    if (!b.computed) {
+      row("balance", kMissing, kMissing, none);
+      return;
+    }
+    row("sum", b.sum, b.uSum, perDecay);
+    row("effective", b.effective, b.uEffective, perDecay);
+    row("missing", b.missing, b.uMissing, perDecay);
+    row("ratio", b.ratio, b.uRatio, one);
+  }
+
+ private:
+  Texts& file_;
+  std::vector<std::int64_t>& index_;
+  Texts &nuclide_, &term_;
+  std::vector<double>&value_, &uncertainty_;
+  Texts &unit_, &note_;
+};
+
 // What a table's rows need of a case after its run, besides its results.
 struct Sections {
   Atomic& atomic;
@@ -798,6 +853,13 @@ void AddMonteCarloSection(table::Case& c, const Sections& s)
 void AddRadiationsSection(table::Case& c, const Sections& s)
 {
   table::AddRadiations(c, s.atomic.data.Bindings(), false);
+}
+
+// The balance is made from the radiation list, as the program makes both;
+// an open balance is warned about in the case's warnings.
+void AddBalanceSection(table::Case& c, const Sections& s)
+{
+  table::AddRadiations(c, s.atomic.data.Bindings(), true);
 }
 
 template <typename T>
@@ -825,6 +887,7 @@ const TableKind kTables[] = {
     {"budget", &table::Batch::budget, true, nullptr, Make<BudgetFiller>},
     {"monte_carlo", &table::Batch::monteCarlo, true, AddMonteCarloSection, Make<MonteCarloFiller>},
     {"radiations", &table::Batch::radiations, false, AddRadiationsSection, Make<RadiationsFiller>},
+    {"energy_balance", &table::Batch::energyBalance, false, AddBalanceSection, Make<BalanceFiller>},
 };
 
 const TableKind& TableNamed(const std::string& name)
@@ -925,11 +988,12 @@ TableRun RunTable(const std::vector<std::string>& paths, const Sections& section
         run.notes.push_back(path + ": " + c.name + ": note: " + note);
       table::Prepare(c);
       RunCase(sections.atomic, c);
-      run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
       if (kind.budget)
         table::AddBudget(c, sections.atomic.data, false);
       if (kind.add != nullptr)
         kind.add(c, sections);
+      // After the table's section: an open energy balance is warned about.
+      run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
       writer.Write(c);
       table::Release(c);
     }
@@ -967,9 +1031,10 @@ const unc::Budget& BudgetOf(Nuclide& n, Atomic& atomic)
 }
 
 // One nuclide's table of `kind`, as tarvelin-table -f csv gives it for the
-// nuclide's file alone.
-py::list NuclideTable(Nuclide& n, const std::string& kindName,
-                      const std::vector<std::string>& quantities, const unc::McOptions& mc)
+// nuclide's file alone, with the warnings its section gave (an open
+// energy balance).
+py::tuple NuclideTable(Nuclide& n, const std::string& kindName,
+                       const std::vector<std::string>& quantities, const unc::McOptions& mc)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   const TableKind& kind = TableNamed(kindName);
@@ -987,7 +1052,7 @@ py::list NuclideTable(Nuclide& n, const std::string& kindName,
   writer.Begin(batch);
   writer.Write(c);
   writer.End();
-  return writer.Take();
+  return py::make_tuple(writer.Take(), c.warnings);
 }
 
 // The nuclide computed: its inputs as they are now, calculated where one

@@ -58,6 +58,7 @@ TABLES = [
     ("monte_carlo", ["--mc", "1000", "--seed", "7"], {"monte_carlo": 1000, "seed": 7, "threads": 2},
      lambda r: r.monte_carlo(1000, seed=7)),
     ("radiations", ["--radiations"], {"radiations": True}, lambda r: r.radiations()),
+    ("energy_balance", ["--energy-balance"], {"energy_balance": True}, lambda r: r.energy_balance()),
 ]
 
 
@@ -201,6 +202,8 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
          "--budget and --mc each make a CSV table of their own"),
         (lambda: tarvelin.table([EXAMPLES[0]], radiations=True, monte_carlo=100), tarvelin.Error,
          "--mc and --radiations each make a CSV table of their own"),
+        (lambda: tarvelin.table([EXAMPLES[0]], radiations=True, energy_balance=True), tarvelin.Error,
+         "--radiations and --energy-balance each make a CSV table of their own"),
         (lambda: tarvelin.table([EXAMPLES[0]], monte_carlo=10), ValueError, "not between 100"),
         (lambda: tarvelin.read(EXAMPLES[0])[0].inputs["pK[99]"], KeyError, "no input pK[99]"),
     ]
@@ -275,3 +278,38 @@ def test_help_names_the_functions():
     assert all(getattr(tarvelin, name).__doc__ for name in tarvelin.__all__)
     assert [name for name, _ in tarvelin.result_names()] == list(tarvelin.compute(tarvelin.read(EXAMPLES[0])[0]))
     assert not math.isnan(tarvelin.compute(tarvelin.read(EXAMPLES[0])[0])["NK"].value)
+
+
+# The energy balance beyond the shipped inputs: beta+ with annihilation, a
+# data set of relative intensities computed in its own units (no balance),
+# and a balance that does not close, which the program warns of.
+BALANCE_CASES = [
+    ("ensdf_betaplus_22na.ens", {}),
+    ("ensdf_relative_158yb.ens", {"relative": True}),
+    ("ensdf_open_balance_180hg.ens", {}),
+]
+
+
+@pytest.mark.parametrize("name, keywords", BALANCE_CASES, ids=[c[0] for c in BALANCE_CASES])
+def test_the_energy_balance_and_its_warnings_are_the_programs(name, keywords):
+    path = os.path.join(FIXTURES, name)
+    options = ["--relative"] if keywords.get("relative") else []
+    text, stderr = run_table("--energy-balance", *options, path)
+    expected = [line for line in stderr.splitlines() if line.startswith("Warning:")]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        frame = tarvelin.table([path], energy_balance=True, **keywords)
+    assert [str(w.message) for w in caught if w.category is tarvelin.TarvelinWarning] == expected
+    assert_same_frame(frame, cli_frame(text))
+    # The results of one nuclide warn of their own open balance, and only
+    # the balance does: the radiations of the same nuclide do not.
+    opened = [line for line in expected if "energy balance open" in line]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
+        results = tarvelin.compute(tarvelin.read(path, **keywords)[0])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert_same_frame(results.energy_balance(), cli_frame(text))
+        results.radiations()
+    assert [str(w.message) for w in caught] == opened
+    assert (set(frame["note"]) == {"open"}) == bool(opened)
