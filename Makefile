@@ -101,7 +101,7 @@ eav-check: $(BUILD)/CMakeCache.txt
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in build-bench/bench/bench_*; do echo "== $$b"; TARVELIN_ENSDF=$(ENSDF) $$b; done
 	@if [ -d build-bench/python/tarvelin ]; then echo "== bench/python_table.py"; /usr/bin/python3 bench/python_table.py build-bench; fi
 
 fuzz:

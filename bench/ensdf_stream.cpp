@@ -8,9 +8,11 @@
 //                             "cpu_ratio" the thread's CPU time over its
 //   BM_BatchCsvOverFgets      the whole batch, tarvelin-table -f csv on the
 //                             file to /dev/null (its start, the shell data,
-//                             reading, calculation, line energies, CSV);
-//                             "ratio" its wall time over the fgets pass's,
-//                             "peak_kb" the run's peak resident memory
+//                             reading, calculation with the uncertainty
+//                             budget, line energies, CSV); "ratio" its wall
+//                             time over the fgets pass's, "peak_kb" the
+//                             run's peak resident memory; /1 the same with
+//                             --independent (every input independent)
 //
 // The targets: the reader within 2 times fgets, the batch within 4 times,
 // and the batch's peak memory the same whatever the number of data sets.
@@ -66,9 +68,10 @@ long ReaderPass(const char* path)
   return count.rows;
 }
 
-// Runs tarvelin-table -f csv on `path` with its outputs discarded; its
-// peak resident memory in KB into `peakKb`. False unless it ends with 0.
-bool BatchCsv(const char* path, long* peakKb)
+// Runs tarvelin-table -f csv on `path` (with --independent where
+// `independent`) with its outputs discarded; its peak resident memory in
+// KB into `peakKb`. False unless it ends with 0.
+bool BatchCsv(const char* path, bool independent, long* peakKb)
 {
   pid_t pid = fork();
   if (pid < 0)
@@ -79,8 +82,12 @@ bool BatchCsv(const char* path, long* peakKb)
       _exit(126);
     dup2(null, 1);
     dup2(null, 2);
-    execl(TARVELIN_TABLE_BIN, TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f", "csv",
-          path, static_cast<char*>(nullptr));
+    if (independent)
+      execl(TARVELIN_TABLE_BIN, TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
+            "csv", "--independent", path, static_cast<char*>(nullptr));
+    else
+      execl(TARVELIN_TABLE_BIN, TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
+            "csv", path, static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -136,7 +143,7 @@ void BM_BatchCsvOverFgets(benchmark::State& state)
     FgetsPass(path);
     base += Since(t0);
     auto t1 = Clock::now();
-    if (!BatchCsv(path, &peak)) {
+    if (!BatchCsv(path, state.range(0) != 0, &peak)) {
       state.SkipWithError("tarvelin-table failed");
       break;
     }
@@ -149,4 +156,4 @@ void BM_BatchCsvOverFgets(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_StreamReaderOverFgets)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BatchCsvOverFgets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BatchCsvOverFgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

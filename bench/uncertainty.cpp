@@ -104,7 +104,10 @@ void BM_Parts(benchmark::State& state, int index)
   Case& c = Cases()[static_cast<std::size_t>(index)];
   const auto trials = static_cast<std::uint64_t>(state.range(0));
   auto work = std::make_unique<Quantities>(*c.q);
-  const std::vector<unc::DrawnInput> draws = unc::PlanDraws(c.budget->inputs, *c.q, *work);
+  unc::DrawPlan plan;
+  std::string refused;
+  unc::PlanDraws(c.budget->inputs, *c.q, c.budget->groups, plan, refused);
+  unc::DrawWork draws = unc::StartDraws(plan, *work);
   auto mc = std::make_unique<unc::MonteCarlo>();
   unc::McOptions options;
   options.trials = trials;
@@ -120,7 +123,7 @@ void BM_Parts(benchmark::State& state, int index)
         Calculate(*work);
       const double mid = ThreadNs();
       for (std::uint64_t t = 0; t < trials; ++t)
-        unc::DrawTrial(draws, unc::kDefaultSeed, t, nullptr);
+        unc::DrawTrial(plan, *c.q, draws, unc::kDefaultSeed, t, nullptr);
       const double drawn = ThreadNs();
       unc::RunMonteCarlo(*c.q, *c.budget, options, *mc);  // one thread: this one
       const double end = ThreadNs();
@@ -131,7 +134,7 @@ void BM_Parts(benchmark::State& state, int index)
       benchmark::DoNotOptimize(mc->results[0].mean);
     }
   }
-  state.counters["drawn"] = static_cast<double>(draws.size());
+  state.counters["drawn"] = static_cast<double>(plan.draws.size());
   state.counters["ns_stages"] = stages;
   state.counters["ns_draws"] = drawing;
   state.counters["ns_trial"] = trial;

@@ -25,6 +25,8 @@ bool EnsdfNormaliseCard(const char* text, std::size_t length, std::size_t signif
   static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   while (n >= 8 && std::memcmp(text + n - 8, kBlanks, 8) == 0)
     n -= 8;
+  while (n > 0 && text[n - 1] == ' ')  // the usual blanks, then any space
+    --n;
   while (n > 0 && IsSpace(text[n - 1]))
     --n;
   if (significant > n)

@@ -6,6 +6,7 @@
 // with "1" is 1.3E-7 +- 0.1E-7. Instead of digits the uncertainty columns
 // may hold a keyword (LT, GT, LE, GE: the value is a limit; AP: approximate;
 // CA: calculated; SY: from systematics) or an asymmetric "+12-8".
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,10 @@ const double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxExactPower = 22;
-constexpr int kMaxExactDigits = 15;    // a whole number of 15 digits is below 2^53
-constexpr int kMaxExponentDigits = 5;  // beyond 99999 every double is 0 or infinite anyway
-constexpr int kNumberTextSize = 96;    // a number of a card (at most 71 columns) and its exponent
+constexpr int kMaxExactDigits = 15;         // a whole number of 15 digits is below 2^53
+constexpr int kMaxExponentDigits = 5;       // beyond 99999 every double is 0 or infinite anyway
+constexpr int kMaxShortExponentDigits = 3;  // more go the general way
+constexpr int kNumberTextSize = 96;  // a number of a card (at most 71 columns) and its exponent
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' '; }
@@ -127,10 +129,131 @@ void Show(EnsdfNumber* number, const char* text, int length)
   number->text[number->length] = '\0';
 }
 
+const char* SkipBlanks(const char* p, const char* end)
+{
+  while (p < end && IsBlank(*p))
+    ++p;
+  return p;
+}
+
+// A whole number of digits as a double, 10^place times: exact for at most
+// kMaxExactDigits digits and a place within the exact powers.
+double Scaled(std::uint64_t whole, int place)
+{
+  double w = static_cast<double>(whole);
+  return place >= 0 ? w * kExactPowers[place] : w / kExactPowers[-place];
+}
+
+// One unit of the digit at 10^place, place within the exact powers: the
+// same double as 1 / 10^-place (the compiler divides correctly rounded as
+// the processor does), looked up rather than divided, since a division is
+// the slowest step of reading a number.
+double LastDigit(int place)
+{
+  static const double kInverses[] = {1 / 1e0,  1 / 1e1,  1 / 1e2,  1 / 1e3,  1 / 1e4,  1 / 1e5,
+                                     1 / 1e6,  1 / 1e7,  1 / 1e8,  1 / 1e9,  1 / 1e10, 1 / 1e11,
+                                     1 / 1e12, 1 / 1e13, 1 / 1e14, 1 / 1e15, 1 / 1e16, 1 / 1e17,
+                                     1 / 1e18, 1 / 1e19, 1 / 1e20, 1 / 1e21, 1 / 1e22};
+  static_assert(sizeof kInverses / sizeof kInverses[0] == kMaxExactPower + 1, "one per power");
+  return place >= 0 ? kExactPowers[place] : kInverses[-place];
+}
+
+// Nearly every field is blank, or a plain decimal "6.63", "-0.5", "12",
+// "2.34E-3" of a few digits with a few digits of uncertainty or none: read
+// here in one pass over the columns, to the same number and text as the
+// general way below. False for anything else (a keyword, text, a long
+// number, a power beyond the exact ones), which the general way reads
+// from the start.
+bool ReadPlainNumber(const char* v, const char* vEnd, const char* u, const char* uEnd,
+                     EnsdfNumber* number, int* status)
+{
+  const char* p = SkipBlanks(v, vEnd);
+  if (p == vEnd) {
+    Clear(number);
+    *status = FieldBlank;
+    return true;
+  }
+  const char* start = p;
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  std::uint64_t whole = 0;
+  int digits = 0;
+  const char* point = nullptr;
+  for (; p < vEnd; ++p) {
+    unsigned d = static_cast<unsigned char>(*p) - '0';
+    if (d <= 9) {
+      whole = whole * 10 + d;
+      ++digits;
+    } else if (*p == '.' && point == nullptr) {
+      point = p;
+    } else {
+      break;
+    }
+  }
+  const char* mantissaEnd = p;
+  int place = point != nullptr ? -static_cast<int>(mantissaEnd - point - 1) : 0;
+  if (p < vEnd && (*p == 'E' || *p == 'e')) {  // "2.34E-3": conversion coefficients
+    ++p;
+    const bool negativeExponent = p < vEnd && *p == '-';
+    if (p < vEnd && (*p == '-' || *p == '+'))
+      ++p;
+    int exponent = 0;
+    const char* exponentStart = p;
+    for (; p < vEnd && IsDigit(*p) && p - exponentStart < kMaxShortExponentDigits; ++p)
+      exponent = exponent * 10 + (*p - '0');
+    if (p == exponentStart)
+      return false;
+    place += negativeExponent ? -exponent : exponent;
+  }
+  const char* valueEnd = p;
+  if (digits == 0 || digits > kMaxExactDigits || place < -kMaxExactPower ||
+      place > kMaxExactPower || SkipBlanks(p, vEnd) != vEnd)
+    return false;
+  // The uncertainty: blank, or digits.
+  const char* q = SkipBlanks(u, uEnd);
+  const char* qEnd = uEnd;
+  while (qEnd > q && IsBlank(qEnd[-1]))
+    --qEnd;
+  const int valueLength = static_cast<int>(valueEnd - start);
+  const int uLength = static_cast<int>(qEnd - q);
+  if (uLength > kMaxExactDigits || valueLength + uLength + 2 >= kFieldTextSize)
+    return false;
+  std::uint64_t uWhole = 0;
+  for (const char* c = q; c < qEnd; ++c) {
+    unsigned d = static_cast<unsigned char>(*c) - '0';
+    if (d > 9)
+      return false;
+    uWhole = uWhole * 10 + d;
+  }
+  const double magnitude = Scaled(whole, place);
+  number->present = true;
+  number->value = negative ? -magnitude : magnitude;
+  number->digit = LastDigit(place);
+  number->uncertainty = uLength > 0 ? Scaled(uWhole, place) : 0;
+  number->kind = UncertaintyStated;
+  char* text = number->text;
+  std::memcpy(text, start, static_cast<size_t>(valueLength));
+  text += valueLength;
+  if (uLength > 0) {  // "6.63" becomes "6.63(6)"
+    *text++ = '(';
+    std::memcpy(text, q, static_cast<size_t>(uLength));
+    text += uLength;
+    *text++ = ')';
+  }
+  *text = '\0';
+  number->length = static_cast<unsigned char>(text - number->text);
+  *status = FieldRead;
+  return true;
+}
+
 // The value part and the uncertainty part, both trimmed, into `number`.
 int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, const char* uEnd,
                              EnsdfNumber* number)
 {
+  int status = FieldBlank;
+  if (ReadPlainNumber(v, vEnd, u, uEnd, number, &status))
+    return status;
   Clear(number);
   Trim(&v, &vEnd);
   Trim(&u, &uEnd);
@@ -142,9 +265,8 @@ int ReadNumberAndUncertainty(const char* v, const char* vEnd, const char* u, con
   if (!EnsdfParseNumber(v, valueLength, &number->value, &place))
     return FieldNotANumber;
   number->present = true;
-  number->digit = place >= -kMaxExactPower && place <= kMaxExactPower
-                      ? (place >= 0 ? kExactPowers[place] : 1 / kExactPowers[-place])
-                      : std::pow(10.0, place);
+  number->digit = place >= -kMaxExactPower && place <= kMaxExactPower ? LastDigit(place)
+                                                                      : std::pow(10.0, place);
   int length = static_cast<int>(uEnd - u);
   if (length == 0)
     return FieldRead;
@@ -345,12 +467,12 @@ bool ReadQuantity(const char* p, const char* end, int (*index)(const char*, int)
     nameLength = kFieldTextSize - 1;
   std::memcpy(q->name, name, static_cast<size_t>(nameLength));
   q->name[nameLength] = '\0';
-  Clear(&q->number);
   while (p < end && IsBlank(*p))
     ++p;
   int kind = UncertaintyStated;
   int relation = ReadRelation(p, end, &kind);
   if (relation == 0) {
+    Clear(&q->number);
     // A name alone ("FLAG" texts), or a name and text without a relation.
     q->status = p == end ? FieldBlank : FieldNotANumber;
     Show(&q->number, p, static_cast<int>(end - p));
@@ -404,7 +526,13 @@ int EnsdfReadQuantities(const char* text, int length, int (*index)(const char*, 
 {
   *more = false;
   int count = 0;
+  // A continuation card's text is mostly blank after its last quantity:
+  // those columns are left at once, eight at a time, rather than trimmed
+  // off the last piece one by one.
   const char* end = text + length;
+  static const char kBlanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  while (end - text >= 8 && std::memcmp(end - 8, kBlanks, 8) == 0)
+    end -= 8;
   for (const char* p = text; p < end;) {
     const char* stop = static_cast<const char*>(std::memchr(p, '$', static_cast<size_t>(end - p)));
     if (stop == nullptr)
@@ -438,6 +566,42 @@ std::string EnsdfShown(const EnsdfNumber& number)
   return number.length > 0 ? std::string(number.text, number.length) : std::string("blank");
 }
 
+namespace {
+
+// What "%.*f(%.0f)" (and "e%d" where `exponent` is not 0) writes of v,
+// decimals, digits and exponent, into text of `size` bytes with its NUL.
+// std::to_chars gives the digits printf gives, by its definition, without
+// printf's way through multiple precision for every number (a data set
+// shows a few of these in its notes for every branch). False where the
+// text would not fit: the caller takes printf, which cuts it.
+bool ConciseText(char* text, std::size_t size, double v, int decimals, double digits, int exponent)
+{
+  char* const end = text + size - 1;  // the NUL's place
+  std::to_chars_result r = std::to_chars(text, end, v, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc() || r.ptr == end)
+    return false;
+  char* at = r.ptr;
+  *at++ = '(';
+  r = std::to_chars(at, end, digits, std::chars_format::fixed, 0);
+  if (r.ec != std::errc() || r.ptr == end)
+    return false;
+  at = r.ptr;
+  *at++ = ')';
+  if (exponent != 0) {
+    if (at == end)
+      return false;
+    *at++ = 'e';
+    r = std::to_chars(at, end, exponent);
+    if (r.ec != std::errc())
+      return false;
+    at = r.ptr;
+  }
+  *at = '\0';
+  return true;
+}
+
+}  // namespace
+
 std::string EnsdfConcise(double value, double uncertainty)
 {
   char text[kExactNumberSize * 2];
@@ -446,7 +610,12 @@ std::string EnsdfConcise(double value, double uncertainty)
     return text;
   }
   if (uncertainty <= 0) {
-    std::snprintf(text, sizeof text, "%.6g", value);
+    std::to_chars_result r =
+        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::general, 6);
+    if (r.ec != std::errc())
+      std::snprintf(text, sizeof text, "%.6g", value);
+    else
+      *r.ptr = '\0';
     return text;
   }
   // Two significant digits of the uncertainty; an exponent where the
@@ -465,6 +634,8 @@ std::string EnsdfConcise(double value, double uncertainty)
     --decimals;
     digits = std::round(u * std::pow(10.0, decimals));
   }
+  if (ConciseText(text, sizeof text, v, decimals, digits, exponent))
+    return text;
   if (exponent == 0)
     std::snprintf(text, sizeof text, "%.*f(%.0f)", decimals, v, digits);
   else

@@ -147,22 +147,70 @@ std::string TrimmedText(char type, const char* card)
 
 // The continuation quantities the calculation uses, by name: "CK" ... "CP",
 // "CL1" ... "CL3", "CM+" ... "CO+" on E records; "KC" ... "QC", "L1C" ...
-// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case.
+// "L3C", "K/T", "L/T", "CC" and "MR" on G records. Any letter case. Every
+// continuation quantity is looked up, so by a switch rather than a search.
+int CaptureShell(char shell)  // CapK ... CapP
+{
+  switch (shell) {
+    case 'K':
+      return CapK;
+    case 'L':
+      return CapL;
+    case 'M':
+      return CapM;
+    case 'N':
+      return CapN;
+    case 'O':
+      return CapO;
+    case 'P':
+      return CapP;
+    default:
+      return -1;
+  }
+}
+
 int CaptureIndex(const char* name, int length)
 {
   if (length < 2 || length > 3 || Upper(name[0]) != 'C')
     return -1;
   char shell = Upper(name[1]);
-  if (length == 3 && name[2] == '+') {   // "CM+": the M shell and every shell beyond
-    static const char kOuter[] = "MNO";  // CapMPlus ... CapOPlus
-    const char* at = std::strchr(kOuter, shell);
-    return at != nullptr && shell != '\0' ? CapMPlus + static_cast<int>(at - kOuter) : -1;
+  if (length == 3 && name[2] == '+') {  // "CM+": the M shell and every shell beyond
+    switch (shell) {
+      case 'M':
+        return CapMPlus;
+      case 'N':
+        return CapNPlus;
+      case 'O':
+        return CapOPlus;
+      default:
+        return -1;
+    }
   }
   if (length == 3)
     return shell == 'L' && name[2] >= '1' && name[2] <= '3' ? CapL1 + (name[2] - '1') : -1;
-  static const char kShells[] = "KLMNOP";  // CapK ... CapP
-  const char* at = std::strchr(kShells, shell);
-  return at != nullptr && shell != '\0' ? static_cast<int>(at - kShells) : -1;
+  return CaptureShell(shell);
+}
+
+int ConversionShell(char shell)  // ConvK ... ConvQ
+{
+  switch (shell) {
+    case 'K':
+      return ConvK;
+    case 'L':
+      return ConvL;
+    case 'M':
+      return ConvM;
+    case 'N':
+      return ConvN;
+    case 'O':
+      return ConvO;
+    case 'P':
+      return ConvP;
+    case 'Q':
+      return ConvQ;
+    default:
+      return -1;
+  }
 }
 
 int ConversionIndex(const char* name, int length)
@@ -179,9 +227,7 @@ int ConversionIndex(const char* name, int length)
       return -1;
     if (a == 'C')
       return ConvCC;
-    static const char kShells[] = "KLMNOPQ";  // ConvK ... ConvQ
-    const char* at = std::strchr(kShells, a);
-    return at != nullptr && a != '\0' ? static_cast<int>(at - kShells) : -1;
+    return ConversionShell(a);
   }
   if (length == 3 && Upper(name[0]) == 'L' && name[1] >= '1' && name[1] <= '3' &&
       Upper(name[2]) == 'C')
@@ -189,9 +235,12 @@ int ConversionIndex(const char* name, int length)
   return -1;
 }
 
-// The quantities of a continuation card into `numbers`, by `index`.
+// The quantities of a continuation card into `numbers`, by `index`. A
+// quantity that `index` maps to `quiet` is read into `*quietNumber`
+// without a word, and only where it is a plain number: it takes no part in
+// the calculation. The card is taken apart once.
 void Continuation(EnsdfCardReader& r, const char* card, int (*index)(const char*, int),
-                  EnsdfNumber* numbers)
+                  EnsdfNumber* numbers, int quiet, EnsdfNumber* quietNumber)
 {
   EnsdfQuantity* quantities = r.quantities;
   bool more = false;
@@ -204,30 +253,36 @@ void Continuation(EnsdfCardReader& r, const char* card, int (*index)(const char*
   for (int i = 0; i < count; ++i) {
     const EnsdfQuantity& q = quantities[i];
     int at = q.index;
-    std::string name = q.name;
+    if (at == quiet) {
+      if (q.status == FieldRead)
+        *quietNumber = q.number;
+      continue;
+    }
+    // The name as a string only for a message: most quantities get none.
+    const auto name = [&q] { return std::string(q.name); };
     switch (q.status) {
       case FieldBlank:
-        EnsdfReaderWarn(r, "ensdf-no-value", name + " without a value: not used");
+        EnsdfReaderWarn(r, "ensdf-no-value", name() + " without a value: not used");
         continue;
       case FieldNotANumber:
         EnsdfReaderWarn(r, "ensdf-not-a-number",
-                        name + " \"" + q.number.text + "\" is not a number: not used");
+                        name() + " \"" + q.number.text + "\" is not a number: not used");
         continue;
       case FieldBadUncertainty:
         EnsdfReaderWarn(r, "ensdf-uncertainty",
-                        "uncertainty of " + name + " \"" + q.number.text + "\" not read: " +
+                        "uncertainty of " + name() + " \"" + q.number.text + "\" not read: " +
                             (q.number.uncertainty == 0 ? std::string("0") : "that of its keyword") +
                             " used");
         break;
       case FieldKeyword:
         EnsdfReaderWarn(r, "ensdf-keyword",
-                        name + " " + q.number.text + " is " + EnsdfKindText(q.number.kind));
+                        name() + " " + q.number.text + " is " + EnsdfKindText(q.number.kind));
         break;
       default:
         break;
     }
     if (numbers[at].present)
-      EnsdfReaderWarn(r, "ensdf-given-twice", name + " given twice: the later one used");
+      EnsdfReaderWarn(r, "ensdf-given-twice", name() + " given twice: the later one used");
     numbers[at] = q.number;
   }
 }
@@ -329,27 +384,25 @@ void EnsdfReadG(EnsdfCardReader& r, const char* card)
 
 namespace {
 
-// "EAV" in any letter case: the mean energy of a beta+ branch.
-int MeanEnergyIndex(const char* name, int length)
+constexpr int kNoQuietQuantity = -2;  // no index function gives it
+
+// The capture fractions by CaptureIndex, and "EAV" in any letter case,
+// the mean energy of a beta+ branch, as one past them.
+int CaptureOrMeanEnergyIndex(const char* name, int length)
 {
-  return length == 3 && Upper(name[0]) == 'E' && Upper(name[1]) == 'A' && Upper(name[2]) == 'V'
-             ? 0
-             : -1;
+  if (length == 3 && Upper(name[0]) == 'E' && Upper(name[1]) == 'A' && Upper(name[2]) == 'V')
+    return CaptureNames;
+  return CaptureIndex(name, length);
 }
 
 }  // namespace
 
 void EnsdfReadEContinuation(EnsdfCardReader& r, const char* card)
 {
-  Continuation(r, card, CaptureIndex, r.raw.es.back().capture);
   // EAV takes no part in the calculation: read quietly, a value with a
   // plain uncertainty only (the capture fractions' warnings are said once).
-  bool more = false;
-  int count = EnsdfReadQuantities(card + 9, kCardColumns - 9, MeanEnergyIndex, r.quantities,
-                                  kMaxQuantities, &more);
-  for (int i = 0; i < count; ++i)
-    if (r.quantities[i].status == FieldRead)
-      r.raw.es.back().eav = r.quantities[i].number;
+  EnsdfRawE& e = r.raw.es.back();
+  Continuation(r, card, CaptureOrMeanEnergyIndex, e.capture, CaptureNames, &e.eav);
 }
 
 namespace {
@@ -369,7 +422,7 @@ int OuterConversionIndex(const char* name, int length)
 
 void EnsdfReadGContinuation(EnsdfCardReader& r, const char* card)
 {
-  Continuation(r, card, ConversionIndex, r.raw.gs.back().conversion);
+  Continuation(r, card, ConversionIndex, r.raw.gs.back().conversion, kNoQuietQuantity, nullptr);
   // The "+" keys serve the radiation list alone: read quietly, as EAV.
   bool more = false;
   int count = EnsdfReadQuantities(card + 9, kCardColumns - 9, OuterConversionIndex, r.quantities,

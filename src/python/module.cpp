@@ -699,7 +699,7 @@ class MonteCarloFiller : public Filler {
       quantity_.push_back(py::str(unc::kResults[r].name));
       value_.push_back(first.value);
       uncertainty_.push_back(first.uncertainty);
-      budgetUncertainty_.push_back(first.budgetUncertainty);
+      budgetUncertainty_.push_back(first.correlatedUncertainty);
       mean_.push_back(result.mean);
       sd_.push_back(result.sd);
       low_.push_back(result.low);

@@ -54,6 +54,10 @@ struct Case {
   // With --budget or --mc: the budget; with --mc the Monte Carlo check too.
   std::unique_ptr<unc::Budget> budget;
   std::unique_ptr<unc::MonteCarlo> monteCarlo;
+  // With --correlations: the results' first-order correlations,
+  // kNumResults x kNumResults row by row, not a number where a result has
+  // no uncertainty or is not selected (correlation.h).
+  std::vector<double> correlations;
   // An ENSDF case: the beta+ feeding of its E records, per decay.
   std::vector<BetaPlusFeeding> betaPlus;
   // An ENSDF case: its Q-value, levels and outer shells.
@@ -91,7 +95,8 @@ struct Batch {
   bool monteCarlo = false;
   bool radiations = false;
   bool energyBalance = false;
-  bool independent = false;  // --independent: the budget takes every input as independent
+  bool independent = false;   // --independent: the budget takes every input as independent
+  bool correlations = false;  // --correlations: the results' correlation matrix
   // --quantities: the results to write, by index of Results(); empty for
   // every one.
   std::vector<bool> quantities;

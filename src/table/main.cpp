@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core.h"
@@ -144,7 +145,9 @@ struct Run {
   table::Batch batch;
   table::AtomicData atomic;
   DataSearch shellSearch, linesSearch, bindingSearch, correlationsSearch;
-  std::string correlations;  // TARVELIN.COR beside the shell data, "" if none
+  std::string correlations;        // TARVELIN.COR beside the shell data, "" if none
+  unc::UserCorrelations declared;  // --correlations-file, as read
+  bool refusedCovariance = false;  // a case's declared covariance was refused: exit 2
   RunFiles files;
   FILE* tableStream = stdout;
   std::vector<std::unique_ptr<table::Writer>> writers;
@@ -176,18 +179,28 @@ int CheckUsage(const table::Options& options, bool monteCarlo)
     return Usage("no radionuclide data file given");
   if (options.svgLog && options.svgFile.empty())
     return Usage("--svg-log needs --svg FILE");
-  if (options.format == table::Format::Csv && options.budget && monteCarlo)
-    return Usage("--budget and --mc each make a CSV table of their own; give one of them");
-  if (options.format == table::Format::Csv && options.radiations && (options.budget || monteCarlo))
-    return Usage(std::string("--radiations and ") + (options.budget ? "--budget" : "--mc") +
-                 " each make a CSV table of their own; give one of them");
-  if (options.format == table::Format::Csv && options.energyBalance &&
-      (options.radiations || options.budget || monteCarlo))
-    return Usage(std::string("--energy-balance and ") +
-                 (options.radiations ? "--radiations"
-                  : options.budget   ? "--budget"
-                                     : "--mc") +
-                 " each make a CSV table of their own; give one of them");
+  if (options.independent && !options.correlationsFile.empty())
+    return Usage(
+        "--independent takes every input as independent; --correlations-file "
+        "declares correlations: give one of them");
+  if (options.format == table::Format::Csv) {
+    // Each of these writes its own CSV table instead of the results: one
+    // a run. The first two given are named, in this order.
+    const std::pair<const char*, bool> tables[] = {{"--energy-balance", options.energyBalance},
+                                                   {"--correlations", options.correlations},
+                                                   {"--radiations", options.radiations},
+                                                   {"--budget", options.budget},
+                                                   {"--mc", monteCarlo}};
+    const char* first = nullptr;
+    for (const auto& table : tables) {
+      if (!table.second)
+        continue;
+      if (first != nullptr)
+        return Usage(std::string(first) + " and " + table.first +
+                     " each make a CSV table of their own; give one of them");
+      first = table.first;
+    }
+  }
   struct stat dir;
   if (!options.toNuclide.empty() &&
       (::stat(options.toNuclide.c_str(), &dir) != 0 || !S_ISDIR(dir.st_mode)))
@@ -227,6 +240,7 @@ int FindDataFiles(Run& run)
   batch.radiations = options.radiations;
   batch.energyBalance = options.energyBalance;
   batch.independent = options.independent;
+  batch.correlations = options.correlations;
   batch.quantities = options.quantities;
   if (Search_Companion(run.shellSearch.path, kLineEnergiesName, &run.linesSearch)) {
     batch.lineEnergies = run.linesSearch.path;
@@ -277,6 +291,8 @@ int CheckOutputs(Run& run)
     inputs.push_back(run.correlations);
   if (!batch.bindingEnergies.empty())
     inputs.push_back(batch.bindingEnergies);
+  if (!options.correlationsFile.empty())
+    inputs.push_back(options.correlationsFile);
   for (const std::string& input : inputs)
     files.inputs.push_back({"the input " + input, table::IdOfPath(input)});
   if (options.output.empty()) {
@@ -344,6 +360,25 @@ int LoadDataFiles(Run& run)
   return 0;
 }
 
+// --correlations-file read before anything is written: a file that cannot
+// be read fails the run, a malformed line is a usage error naming file and
+// line. A failure's status, or 0.
+int ReadDeclaredCorrelations(Run& run)
+{
+  const std::string& path = run.options.correlationsFile;
+  if (path.empty())
+    return 0;
+  std::string error;
+  bool unreadable = false;
+  if (unc::ReadUserCorrelations(path, run.declared, error, unreadable))
+    return 0;
+  if (unreadable) {
+    Message("cannot read " + path + ": " + error);
+    return kFailed;
+  }
+  return Usage(error);
+}
+
 // The table's stream (standard output or -o's file, in whole blocks: a
 // batch writes much) and the writers, begun. A failure's status, or 0.
 int OpenWriters(Run& run)
@@ -380,23 +415,37 @@ void Failure(Run& run, const std::string& file, const std::string& error)
 // The uncertainty stage beside the calculation: the budget, which gives
 // every format its first-order uncertainty, and the Monte Carlo check where
 // asked.
-void RunUncertainty(Run& run, const std::string& file, table::Case& c)
+// False where the input covariance the user declared is refused: the case
+// gives nothing and the run ends as for a usage error.
+bool RunUncertainty(Run& run, const std::string& file, table::Case& c)
 {
   const table::Options& options = run.options;
   // Every format gives the first-order uncertainty through the full
-  // sensitivities: every case needs its budget.
-  table::AddBudget(c, run.atomic, options.independent);
+  // sensitivities: every case needs its budget, its terms only for --budget.
+  std::string refused;
+  if (!table::AddBudget(c, run.atomic, options.independent,
+                        options.budget ? unc::BudgetDetail::Terms : unc::BudgetDetail::Figures,
+                        options.correlationsFile.empty() ? nullptr : &run.declared, &refused)) {
+    Message(file + ": " + c.name + ": " + refused + "; refused");
+    Failure(run, file, refused);
+    run.refusedCovariance = true;
+    return false;
+  }
+  if (options.correlations)
+    table::AddCorrelations(c, options.quantities);
   if (!run.monteCarlo)
-    return;
+    return true;
   unc::McOptions mc;
   mc.trials = options.mcTrials;
   mc.adaptive = options.mcAuto;
   mc.seed = options.seed;
   mc.threads = options.threads;
+  mc.correlations = options.correlations;
   if (!table::AddMonteCarlo(c, mc)) {
     Message("not enough memory for the Monte Carlo check of " + file);
     run.status = kFailed;
   }
+  return true;
 }
 
 // CSV is a table and nothing else: the rules an ENSDF case was made by go
@@ -429,7 +478,10 @@ void RunCase(Run& run, const std::string& file, table::Case& c)
     Failure(run, file, error);
     return;
   }
-  RunUncertainty(run, file, c);
+  if (!RunUncertainty(run, file, c)) {
+    table::Release(c);
+    return;
+  }
   WriteNotes(run, file, c);
   if (options.radiations || options.energyBalance || !options.svgFile.empty())
     table::AddRadiations(c, run.atomic.Bindings(), options.energyBalance);
@@ -479,7 +531,7 @@ int Finish(Run& run)
     Message("error writing standard output");
     run.status = kFailed;
   }
-  return run.status;
+  return run.refusedCovariance ? kUsage : run.status;
 }
 
 }  // namespace
@@ -501,6 +553,8 @@ int main(int argc, char** argv)
   if (int status = CheckOutputs(run))
     return status;
   if (int status = LoadDataFiles(run))
+    return status;
+  if (int status = ReadDeclaredCorrelations(run))
     return status;
   if (int status = OpenWriters(run))
     return status;

@@ -43,7 +43,9 @@ enum : int {
   kReplace,
   kQuiet,
   kRadiations,
-  kEnergyBalance
+  kEnergyBalance,
+  kCorrelationsFile,
+  kCorrelations
 };
 
 // The help column: where each help text begins, and the width after which
@@ -259,9 +261,20 @@ const OptionEntry kOptions[] = {
        return true;
      }},
     {"independent", kIndependent, nullptr,
-     "take every input as independent in the first-order uncertainty",
+     "take every input as independent, in the first-order uncertainty and the Monte Carlo",
      [](Options& o, const char*, std::string&) {
        o.independent = true;
+       return true;
+     }},
+    {"correlations-file", kCorrelationsFile, "FILE",
+     "inputs correlated as FILE declares: closed sets and correlation coefficients",
+     [](Options& o, const char* a, std::string&) {
+       o.correlationsFile = a;
+       return true;
+     }},
+    {"correlations", kCorrelations, nullptr, "correlation matrix of the results (first order)",
+     [](Options& o, const char*, std::string&) {
+       o.correlations = true;
        return true;
      }},
     {"radiations", kRadiations, nullptr,
@@ -391,7 +404,11 @@ void WriteHelp(FILE* out)
     if (entry.argument != nullptr)
       names += std::string(" ") + entry.argument;
     const std::string help = entry.help != nullptr ? entry.help : entry.makeHelp();
-    std::fprintf(out, "%-*s%s\n", static_cast<int>(kHelpColumn), names.c_str(), help.c_str());
+    if (names.size() >= kHelpColumn)  // too long for its column: the help on a line of its own
+      names += "\n" + std::string(kHelpColumn, ' ');
+    else
+      names.resize(kHelpColumn, ' ');
+    std::fprintf(out, "%s%s\n", names.c_str(), help.c_str());
   }
   std::fputs(
       "\n"
@@ -404,10 +421,14 @@ void WriteHelp(FILE* out)
       "of a run by another; an existing file is replaced only where it is an\n"
       "earlier output of the same kind (--replace: any regular file).\n"
       "\n"
-      "--budget, --mc, --radiations and --energy-balance add their sections to each\n"
-      "nuclide in text and JSON; with --format csv the one asked for is written\n"
-      "instead of the results table.  The binding energies (TARVELIN.BND) of --radiations are\n"
-      "taken from beside the line energies.\n"
+      "--budget, --correlations, --mc, --radiations and --energy-balance add their\n"
+      "sections to each nuclide in text and JSON; with --format csv the one asked\n"
+      "for is written instead of the results table.  The binding energies\n"
+      "(TARVELIN.BND) of --radiations are taken from beside the line energies.\n"
+      "The file of --correlations-file has one declaration a line, inputs named as\n"
+      "--budget names them: 'correlation A B R', 'closed A B ... [whole VALUE]',\n"
+      "'nuclide NAME' (the lines below for that nuclide only; 'nuclide *' for\n"
+      "every one); '#' begins a comment.  --mc draws correlated inputs jointly.\n"
       "Quote the uncertainty of CSV and JSON, the first-order propagation with the\n"
       "correlated inputs, not uncertainty_classic (the report's closed form, which\n"
       "counts some uncertainties twice and takes bound inputs as independent).\n"

@@ -29,6 +29,8 @@ struct Options {
   bool listQuantities = false;
   bool budget = false;                // --budget
   bool independent = false;           // --independent
+  std::string correlationsFile;       // --correlations-file: correlated inputs the user declares
+  bool correlations = false;          // --correlations
   bool radiations = false;            // --radiations
   bool energyBalance = false;         // --energy-balance
   std::uint64_t mcTrials = 0;         // --mc N; 0 for none

@@ -186,6 +186,14 @@ void AddBetaPlus(const Quantities& q, const std::vector<BetaPlusFeeding>& feedin
     beta.uIntensity = b.uIntensity;
     beta.hasEnergy = MeanPositronEnergy(q, b, scheme, beta.energy, beta.uEnergy);
     beta.low = beta.high = beta.energy;
+    // The spectrum's range, from 0 to the endpoint, where Q and the level
+    // give it: beside the mean, as a K Auger group has its range.
+    double endpoint = 0;
+    if (Endpoint(b, scheme, endpoint)) {
+      beta.hasRange = true;
+      beta.low = 0;
+      beta.high = endpoint;
+    }
     CarryEnergy(beta);
     rows.push_back(beta);
     sum += b.intensity;

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core.h"
+#include "correlation.h"
 #include "covariance.h"
 #include "input.h"
 #include "quantity_list.h"
@@ -15,6 +16,9 @@
 namespace table {
 
 namespace {
+
+// The kind of the warnings of a user's file of correlated inputs.
+constexpr char kUserCorrelationsKind[] = "correlations-file";
 
 // The one store of the process: the readers keep one state anyway, and it is
 // too large for the stack.
@@ -170,13 +174,14 @@ bool AtomicData::Run(Case& c, std::string& error) const
   return true;
 }
 
-void AddBudget(Case& c, const AtomicData& atomic, bool independent)
+bool AddBudget(Case& c, const AtomicData& atomic, bool independent, unc::BudgetDetail detail,
+               const unc::UserCorrelations* declared, std::string* refused)
 {
   c.budget = std::make_unique<unc::Budget>();
   c.budget->inputs = unc::InputsRead(*c.q, c.primaries);
-  unc::ComputeBudget(*c.q, *c.budget);
+  unc::ComputeBudget(*c.q, *c.budget, detail);
   if (independent)
-    return;
+    return true;
   const ShellCommonFactor* factor = atomic.CommonFactor(c.q->Z);
   std::vector<unc::InputGroup> groups =
       unc::CorrelatedGroups(*c.q, c.budget->inputs, factor, c.closedSets);
@@ -185,7 +190,35 @@ void AddBudget(Case& c, const AtomicData& atomic, bool independent)
   if (factor == nullptr || !factor->known)
     c.notes.push_back(std::string("correlated inputs: no ") + kShellCorrelationsName +
                       " row for the element: Omega1, Omega2, Omega3 independent");
+  if (declared != nullptr) {
+    std::vector<std::string> warnings, notes;
+    groups = unc::AddDeclaredGroups(*declared, c.name, c.parent, *c.q, c.budget->inputs,
+                                    std::move(groups), warnings, notes);
+    WarnSink& sink = BatchWarnings();
+    KeepWarnings(&c.warnings);
+    for (const std::string& warning : warnings)
+      Warn_Line(&sink, kUserCorrelationsKind, warning.c_str());
+    KeepWarnings(nullptr);
+    for (const std::string& note : notes)
+      c.notes.push_back("correlated inputs: " + note);
+  } else {
+    // Groups that share an input are one group wherever they come from:
+    // the budget and the draws take each input in one group only.
+    groups = unc::MergeConnected(std::move(groups));
+  }
+  std::string why;
+  if (!unc::CovarianceAccepted(groups, c.budget->inputs, why)) {
+    if (refused != nullptr)
+      *refused = why;
+    return false;
+  }
   unc::PropagateCovariance(*c.budget, std::move(groups));
+  return true;
+}
+
+void AddCorrelations(Case& c, const std::vector<bool>& selected)
+{
+  c.correlations = unc::ResultCorrelations(*c.budget, selected);
 }
 
 bool AddMonteCarlo(Case& c, const unc::McOptions& options)

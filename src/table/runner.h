@@ -14,6 +14,7 @@
 #include "cases.h"
 #include "energies.h"
 #include "shell_correlations.h"
+#include "user_correlations.h"
 
 namespace table {
 
@@ -65,8 +66,20 @@ class AtomicData {
 // The budget of a case after Run, with the input covariance of its closed
 // sets and of its element's common factor put on it (covariance.h) and
 // each group used named in its notes; with `independent` every input
-// stands alone.
-void AddBudget(Case& c, const AtomicData& atomic, bool independent);
+// stands alone. Without the terms (BudgetDetail::Figures) it keeps the
+// sensitivities and the figures every format quotes, nothing to list. The
+// groups a user's file declares for the case (may be null) join them
+// (user_correlations.h), its warnings on standard error and among the
+// case's. False, with the reason in `refused` (may be null) and no
+// covariance put on the budget, where a group so made is not positive
+// semidefinite.
+bool AddBudget(Case& c, const AtomicData& atomic, bool independent,
+               unc::BudgetDetail detail = unc::BudgetDetail::Terms,
+               const unc::UserCorrelations* declared = nullptr, std::string* refused = nullptr);
+
+// The first-order correlations of the results of a case that has its
+// budget, those of `selected` (by index of Results(); empty for all).
+void AddCorrelations(Case& c, const std::vector<bool>& selected);
 
 // The Monte Carlo check of a case that has its budget, with `options`;
 // false (and no check kept) where its memory could not be had.

@@ -4,7 +4,8 @@
 // number in full precision; nothing else, so that any CSV reader takes it
 // as it is. With --budget or --mc the table asked for takes the results
 // table's place, keyed by nuclide and quantity, so that a file is still one
-// table. The columns are an interface (the headers here, tarvelin-table(1)).
+// table; likewise --correlations, keyed by file, index and the two
+// quantities. The columns are an interface (the headers here, tarvelin-table(1)).
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,7 @@ const char kRadiationsCsvHeader[] =
     "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,intensity,"
     "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit\n";
 const char kBalanceCsvHeader[] = "file,index,nuclide,term,value,uncertainty,unit,note\n";
+const char kCorrelationsCsvHeader[] = "file,index,quantity_a,quantity_b,correlation\n";
 const char kMonteCarloCsvHeader[] =
     "nuclide,quantity,value,uncertainty,budget_uncertainty,mc_mean,mc_sd,low95,high95,sd_ratio,"
     "sd_ratio_budget,sd_flag,sd_budget_flag,mean_flag,trials,seed,trials_outside\n";
@@ -33,6 +35,7 @@ const char kMonteCarloCsvHeader[] =
 bool EarlierCsv(const char* head, int length)
 {
   return HeadBeginsWith(head, length, "file,index,quantity,") ||
+         HeadBeginsWith(head, length, "file,index,quantity_a,") ||
          HeadBeginsWith(head, length, "file,index,nuclide,type,") ||
          HeadBeginsWith(head, length, "file,index,nuclide,term,") ||
          HeadBeginsWith(head, length, "nuclide,quantity,");
@@ -92,11 +95,34 @@ void AppendMonteCarlo(std::string& out, const std::string& nuclide, const Budget
     const ResultBudget& first = budget.results[r];
     const McResult& result = mc.results[r];
     out += nuclide + "," + unc::kResults[r].name + "," + FullNumber(first.value) + "," +
-           FullNumber(first.uncertainty) + "," + FullNumber(first.budgetUncertainty) + "," +
+           FullNumber(first.uncertainty) + "," + FullNumber(first.correlatedUncertainty) + "," +
            FullNumber(result.mean) + "," + FullNumber(result.sd) + "," + FullNumber(result.low) +
            "," + FullNumber(result.high) + "," + optional(result.sdRatio) + "," +
            optional(result.sdRatioBudget) + "," + Flag(result.sdFlag) + "," +
            Flag(result.sdBudgetFlag) + "," + Flag(result.meanFlag) + run;
+  }
+}
+
+// The correlations, per decay: a row per pair of results selected, both
+// orders and the diagonal, so that the table pivots into the matrix; the
+// correlation empty where either result has no uncertainty.
+void AppendCorrelations(std::string& out, const Case& c, const Batch& batch)
+{
+  const std::string key = CsvField(c.source) + "," + std::to_string(c.index) + ",";
+  const std::size_t n = static_cast<std::size_t>(kNumResults);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (!batch.Selected(a))
+      continue;
+    const std::string row = key + unc::kResults[a].name + ",";
+    for (std::size_t b = 0; b < n; ++b) {
+      if (!batch.Selected(b))
+        continue;
+      out += row + unc::kResults[b].name + ",";
+      const double r = c.correlations.empty() ? std::nan("") : c.correlations[a * n + b];
+      if (!std::isnan(r))
+        AppendNumber(out, r);
+      out += '\n';
+    }
   }
 }
 
@@ -160,6 +186,8 @@ class CsvWriter : public Writer {
     batch_ = batch;
     if (batch.budget)
       std::fputs(kBudgetCsvHeader, out_);
+    else if (batch.correlations)
+      std::fputs(kCorrelationsCsvHeader, out_);
     else if (batch.monteCarlo)
       std::fputs(kMonteCarloCsvHeader, out_);
     else if (batch.radiations)
@@ -173,12 +201,14 @@ class CsvWriter : public Writer {
   void Write(const Case& c) override
   {
     const Quantities& q = *c.q;
-    if (batch_.budget || batch_.monteCarlo || batch_.radiations ||
+    if (batch_.budget || batch_.correlations || batch_.monteCarlo || batch_.radiations ||
         batch_.energyBalance) {  // that table instead
       const std::string name = CsvField(c.name);
       std::string rows;
       if (batch_.budget && c.budget)
         AppendBudget(rows, name, *c.budget, batch_);
+      else if (batch_.correlations)
+        AppendCorrelations(rows, c, batch_);
       else if (c.monteCarlo)
         AppendMonteCarlo(rows, name, *c.budget, *c.monteCarlo, batch_);
       else if (batch_.radiations)

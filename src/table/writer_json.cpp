@@ -1,7 +1,8 @@
 // The JSON writer: one document, an object naming the program and the data
 // files, with one object per nuclide (its inputs as read, its results with
 // their energies, its warnings and notes and, when asked for, its
-// uncertainty budget and Monte Carlo check) and the files that failed.
+// uncertainty budget, Monte Carlo check and the results' correlations) and
+// the files that failed.
 // Written through JsonOut, a nuclide at a time.
 #include <cstring>
 #include <utility>
@@ -265,6 +266,42 @@ void MonteCarloMember(JsonOut& j, const Budget& budget, const MonteCarlo& mc, co
   j.End().End();
 }
 
+// A matrix of the selected results, kNumResults^2 row by row: one line a
+// row, null where a result has no uncertainty.
+void MatrixMember(JsonOut& j, const char* name, const std::vector<double>& matrix,
+                  const Batch& batch)
+{
+  const std::size_t n = static_cast<std::size_t>(kNumResults);
+  j.Key(name).Array();
+  for (std::size_t a = 0; a < n; ++a) {
+    if (!batch.Selected(a))
+      continue;
+    j.Array(kOneLine);
+    for (std::size_t b = 0; b < n; ++b)
+      if (batch.Selected(b))
+        j.Number(matrix[a * n + b]);
+    j.End();
+  }
+  j.End();
+}
+
+// "correlations": the names of the results selected and their first-order
+// correlation matrix, in that order; with --mc the trials' sample
+// correlations beside it.
+void CorrelationsMember(JsonOut& j, const Case& c, const Batch& batch)
+{
+  j.Key("correlations").Object();
+  j.Key("quantities").Array(kOneLine);
+  for (std::size_t r = 0; r < static_cast<std::size_t>(kNumResults); ++r)
+    if (batch.Selected(r))
+      j.String(unc::kResults[r].name);
+  j.End();
+  MatrixMember(j, "first_order", c.correlations, batch);
+  if (c.monteCarlo && !c.monteCarlo->correlations.empty())
+    MatrixMember(j, "monte_carlo", c.monteCarlo->correlations, batch);
+  j.End();
+}
+
 class JsonWriter : public Writer {
  public:
   explicit JsonWriter(FILE* out) : out_(out) {}
@@ -307,6 +344,8 @@ class JsonWriter : public Writer {
       BudgetMember(json_, *c.budget, batch_);
     if (c.monteCarlo)
       MonteCarloMember(json_, *c.budget, *c.monteCarlo, batch_);
+    if (batch_.correlations && !c.correlations.empty())
+      CorrelationsMember(json_, c, batch_);
     if (batch_.radiations)
       RadiationsMember(json_, c, batch_);
     if (c.balance)

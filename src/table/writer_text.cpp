@@ -1,10 +1,11 @@
 // The text writer: per nuclide a header naming it, its Z and the files, then
 // every result per 100 decays in the concise notation with a decimal point,
 // in aligned columns with the energies and the classic report's row; then,
-// when asked for, the uncertainty budget and the Monte Carlo check, in
-// fixed columns.
+// when asked for, the uncertainty budget, the Monte Carlo check and the
+// results' correlations, in fixed columns.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "outputs.h"
@@ -277,6 +278,80 @@ const char* UncertaintyLine(const Case& c, const Batch& batch)
                "               and JSON uncertainty_classic\n";
 }
 
+// The results the correlation block shows where --quantities chooses none:
+// the K X-ray lines and their total, the L groups and theirs, the K Auger
+// groups and their total and the L Auger total.
+const char* const kMainCorrelated[] = {
+    "pKAlpha1", "pKAlpha2", "pKBeta1", "pKBeta2", "pXK",  "pXLAlpha", "pXLBeta", "pXLGamma",
+    "pXLEta",   "pXLl",     "pXL",     "pKLL",    "pKLX", "pKXY",     "pEAK",    "pEAL"};
+constexpr int kCorrelationName = 14;  // where the first column of numbers starts
+constexpr int kCorrelationCell = 7;   // "-0.999" and a space
+
+// The results the block shows: those of --quantities, else the main ones.
+std::vector<int> CorrelatedShown(const Batch& batch)
+{
+  std::vector<int> shown;
+  if (!batch.quantities.empty()) {
+    for (int r = 0; r < kNumResults; ++r)
+      if (batch.Selected(static_cast<std::size_t>(r)))
+        shown.push_back(r);
+    return shown;
+  }
+  for (const char* name : kMainCorrelated)
+    for (int r = 0; r < kNumResults; ++r)
+      if (std::strcmp(unc::kResults[r].name, name) == 0)
+        shown.push_back(r);
+  return shown;
+}
+
+// One lower triangle of `matrix` (kNumResults^2): a row per result,
+// numbered, its correlations with those before it and itself to three
+// decimals, "-" where a result has no uncertainty.
+void AppendTriangle(std::string& out, const std::vector<double>& matrix,
+                    const std::vector<int>& shown)
+{
+  std::vector<int> starts{0};
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    starts.push_back(kCorrelationName + kCorrelationCell * static_cast<int>(k));
+  TextLayout layout(starts);
+  std::vector<std::string> head{""};
+  for (std::size_t k = 0; k < shown.size(); ++k)
+    head.push_back(Printf("%6.0f", static_cast<double>(k + 1)));
+  layout.Row(head);
+  const std::size_t n = static_cast<std::size_t>(kNumResults);
+  for (std::size_t a = 0; a < shown.size(); ++a) {
+    std::vector<std::string> cells{Printf("%2.0f ", static_cast<double>(a + 1)) +
+                                   unc::kResults[shown[a]].name};
+    for (std::size_t b = 0; b <= a; ++b) {
+      const double r =
+          matrix[static_cast<std::size_t>(shown[a]) * n + static_cast<std::size_t>(shown[b])];
+      cells.push_back(std::isnan(r) ? std::string("     -") : Printf("%6.3f", r));
+    }
+    layout.Row(cells);
+  }
+  layout.AppendTo(out);
+}
+
+// The correlations of the results shown, first order; with --mc the
+// trials' sample correlations below them.
+void AppendCorrelations(std::string& out, const Case& c, const Batch& batch)
+{
+  const std::vector<int> shown = CorrelatedShown(batch);
+  out += batch.independent
+             ? "\nCorrelations of the results (first order, every input independent):\n"
+             : "\nCorrelations of the results (first order, with the correlated inputs):\n";
+  AppendTriangle(out, c.correlations, shown);
+  if (!c.monteCarlo || c.monteCarlo->correlations.empty())
+    return;
+  char line[kRunLine];
+  std::snprintf(line, sizeof line,
+                "\nSample correlations of the Monte Carlo trials (N = %llu; the noise of r\n"
+                "is about (1 - r^2)/sqrt(N)):\n",
+                static_cast<unsigned long long>(c.monteCarlo->trials));
+  out += line;
+  AppendTriangle(out, c.monteCarlo->correlations, shown);
+}
+
 class TextWriter : public Writer {
  public:
   explicit TextWriter(FILE* out) : out_(out) {}
@@ -338,6 +413,8 @@ class TextWriter : public Writer {
       AppendBudget(table, *c.budget, batch_);
     if (c.monteCarlo)
       AppendMonteCarlo(table, *c.budget, *c.monteCarlo, batch_);
+    if (batch_.correlations && !c.correlations.empty())
+      AppendCorrelations(table, c, batch_);
     if (batch_.radiations)
       AppendRadiations(table, c, batch_);
     if (c.balance)

@@ -52,9 +52,10 @@ std::string FormatNames();
 std::unique_ptr<Writer> MakeWriter(Format format, FILE* out);
 
 // The CSV writer's tables other than the results: a run with --budget,
-// --mc or --radiations writes the one asked for instead, each under its own
+// --correlations, --mc or --radiations writes the one asked for instead, each under its own
 // header.
 extern const char kBudgetCsvHeader[];
+extern const char kCorrelationsCsvHeader[];
 extern const char kMonteCarloCsvHeader[];
 extern const char kRadiationsCsvHeader[];
 extern const char kBalanceCsvHeader[];

@@ -224,6 +224,10 @@ std::string GroupNote(const InputGroup& group, const std::vector<InputRef>& inpu
     case GroupRule::CommonFactor:
       note = group.name + " from the shell correlations, with their floors";
       break;
+    case GroupRule::UserCorrelation:
+    case GroupRule::Joined:
+      note = group.name;
+      break;
   }
   if (group.rule == GroupRule::ClosedSetConditioned) {
     // The members whose uncertainty shrinks at two digits; in a set of

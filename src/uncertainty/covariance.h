@@ -57,6 +57,8 @@ enum class GroupRule {
   ClosedSet,             // marginals kept, rows summing to zero
   ClosedSetConditioned,  // conditioned on the sum: the members' uncertainties shrink
   CommonFactor,          // table 2's yields with their common factor
+  UserCorrelation,       // a correlation coefficient a user declared (user_correlations.h)
+  Joined,                // groups that share inputs, joined into one
 };
 
 // A set of correlated inputs and their covariance.

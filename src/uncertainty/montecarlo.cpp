@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "passes.h"
 
@@ -89,9 +91,12 @@ void CompareWithFirstOrder(const Budget& budget, const PassStatistics& all, Mont
     result.low = all.low[k];
     result.high = all.high[k];
     result.sdRatio = Ratio(result.sd, first.uncertainty);
-    result.sdRatioBudget = Ratio(result.sd, first.budgetUncertainty);
+    // The draws are correlated as the budget's groups say: the figure to
+    // compare with is the propagation with that covariance (the budget's
+    // own sum where there are no groups).
+    result.sdRatioBudget = Ratio(result.sd, first.correlatedUncertainty);
     result.sdFlag = SdDiffers(result.sd, first.uncertainty);
-    result.sdBudgetFlag = SdDiffers(result.sd, first.budgetUncertainty);
+    result.sdBudgetFlag = SdDiffers(result.sd, first.correlatedUncertainty);
     result.meanFlag = !(std::fabs(result.mean - first.value) <= kMcMeanTolerance * result.sd);
   }
 }
@@ -106,8 +111,18 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   double centre[kNumResults];
   for (int k = 0; k < kNumResults; ++k)
     centre[k] = budget.results[k].value;
-  PassRequest request{
-      &q, &budget.inputs, centre, options.seed, 0, options.trials, ThreadsToUse(options.threads)};
+  DrawPlan plan;
+  std::string refused;
+  if (!PlanDraws(budget.inputs, q, budget.groups, plan, refused))
+    return false;
+  PassRequest request{&q,
+                      &budget.inputs,
+                      &plan,
+                      centre,
+                      options.seed,
+                      0,
+                      options.trials,
+                      ThreadsToUse(options.threads)};
 
   Workspace workspace;
   bool stable = true;
@@ -119,6 +134,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   // All N trials at once: the interval needs the order statistics of all of
   // them, which the batches do not keep. The same numbers as a fixed N.
   request.first = 0;
+  request.correlations = options.correlations;
   auto all = std::make_unique<PassStatistics>();
   if (!RunPass(request, workspace, *all))
     return false;
@@ -130,6 +146,7 @@ bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& o
   mc.trialsOutside = all->trialsOutside;
   mc.outsideByInput = all->outsideByInput;
   mc.bytesKept = all->bytesKept;
+  mc.correlations = std::move(all->correlations);
   CompareWithFirstOrder(budget, *all, mc);
   return true;
 }

@@ -2,10 +2,13 @@
 // whole calculation, as a check of its first-order uncertainties.
 //
 // Each input read with a non-zero uncertainty is drawn, in every trial,
-// independently from a normal distribution with its value and standard
-// uncertainty (independent as in the first-order model, and not truncated
-// so that the two stay comparable); trials in which a draw left the input's
-// physical range are counted. For every result the trials give the mean,
+// from a normal distribution with its value and standard uncertainty, and
+// the inputs of each group of correlated inputs of the budget (its closed
+// sets, the common factor of table 2, the sets a user declares) jointly
+// with the group's covariance (draws.h): correlated as in the first-order
+// model, and not truncated so that the two stay comparable. Without groups
+// (--independent) every input is drawn alone. Trials in which a draw left
+// the input's physical range are counted. For every result the trials give the mean,
 // the standard deviation and the 95 % probabilistically symmetric coverage
 // interval, compared with the first-order value and uncertainty.
 //
@@ -51,14 +54,15 @@ struct McOptions {
   std::uint64_t trials = 0;  // N; 0 with adaptive
   bool adaptive = false;     // --mc auto
   std::uint64_t seed = kDefaultSeed;
-  int threads = 0;  // 0: as many as the machine has
+  int threads = 0;            // 0: as many as the machine has
+  bool correlations = false;  // also the sample correlations of the results
 };
 
 struct McResult {
   double mean, sd;       // of the trials
   double low, high;      // the 95 % probabilistically symmetric coverage interval
   double sdRatio;        // sd / closed-form uncertainty (not a number where that is 0)
-  double sdRatioBudget;  // sd / budget uncertainty (likewise)
+  double sdRatioBudget;  // sd / the budget's uncertainty with the input covariance (likewise)
   bool sdFlag;           // sdRatio beyond 1 +- 5 % (or sd > 0 where first order gives 0)
   bool sdBudgetFlag;     // the same against the budget uncertainty
   bool meanFlag;         // |mean - value| > 0.1 sd
@@ -73,11 +77,19 @@ struct MonteCarlo {
   std::vector<std::uint64_t> outsideByInput;  // per input of the budget, trials outside
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
   McResult results[kNumResults];
+  std::vector<double> correlations;  // sample correlations of the results, kNumResults x
+                                     // kNumResults row by row; empty unless asked
 };
 
-// Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q).
-// False, with nothing run, for a fixed N outside kMinTrials to kMaxTrials;
-// false also where the memory for the order statistics is not to be had.
+// Runs the trials on copies of `q` (as read); `budget` is ComputeBudget(q),
+// with the input covariance of PropagateCovariance where the inputs are
+// correlated (its groups are drawn jointly). False, with nothing run, for a
+// fixed N outside kMinTrials to kMaxTrials, or for a group whose
+// covariance is not positive semidefinite; false also where the memory for
+// the order statistics is not to be had. The sample correlations (asked
+// for in `options`) are those of all N trials, not a number where a result
+// does not vary; they cost some kNumResults^2 / 2 products a trial and
+// 11 KB a block of kBlockTrials trials.
 bool RunMonteCarlo(const Quantities& q, const Budget& budget, const McOptions& options,
                    MonteCarlo& mc);
 

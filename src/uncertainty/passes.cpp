@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -52,7 +53,8 @@ struct Pass {
 
   std::mutex lock;  // guards the keepers and the counts below
   std::atomic<std::uint64_t> nextBlock{0};
-  std::vector<double> blockSums;  // per block and result: sum of d, sum of d^2
+  std::vector<double> blockSums;   // per block and result: sum of d, sum of d^2
+  std::vector<double> blockCross;  // asked for: per block and pair of results, sum of d_r d_s
   Keeper low[kNumResults], high[kNumResults];
   std::uint64_t trialsOutside = 0;
   std::vector<std::uint64_t> outsideByInput;
@@ -62,7 +64,7 @@ struct Pass {
 // What one thread holds from block to block.
 struct ThreadWork {
   std::unique_ptr<Quantities> work;  // the trial's inputs and results
-  std::vector<DrawnInput> draws;
+  DrawWork draws;                    // into `work`
   const double* slots[kNumResults];  // each result in `work`
   std::vector<std::uint64_t> outside;
   std::uint64_t trialsOutside = 0;
@@ -93,13 +95,26 @@ void StartThread(Pass& pass, int thread, ThreadWork& w)
 {
   const Quantities& base = *pass.request.q;
   w.work = std::make_unique<Quantities>(base);
-  w.draws = PlanDraws(*pass.request.inputs, base, *w.work);
+  w.draws = StartDraws(*pass.request.plan, *w.work);
   for (int r = 0; r < kNumResults; ++r)
     w.slots[r] = &((*w.work).*kResults[r].value);
   w.outside.assign(pass.request.inputs->size(), 0);
   w.offered = pass.offered + static_cast<std::size_t>(thread) * kOfferDoubles;
   std::lock_guard<std::mutex> guard(pass.lock);
   SeeThresholds(pass, w);
+}
+
+// The products of the trial's deviations into the block's sums, pair by
+// pair (r, s <= r): the block's own sums, added in block order at the end.
+void AddProducts(const double* y, const double* centre, double* cross)
+{
+  double d[kNumResults];
+  for (int r = 0; r < kNumResults; ++r)
+    d[r] = y[r] - centre[r];
+  std::size_t pair = 0;
+  for (int r = 0; r < kNumResults; ++r)
+    for (int s = 0; s <= r; ++s)
+      cross[pair++] += d[r] * d[s];
 }
 
 // The trials of one block. Per trial the results are gathered into one row
@@ -111,6 +126,9 @@ void StartThread(Pass& pass, int thread, ThreadWork& w)
 // which anything it cannot prove private would be loaded again.
 void RunTrials(Pass& pass, ThreadWork& w, std::uint64_t block)
 {
+  const Quantities& base = *pass.request.q;
+  const DrawPlan& plan = *pass.request.plan;
+  double* cross = pass.request.correlations ? &pass.blockCross[block * kResultPairs] : nullptr;
   const std::uint64_t seed = pass.request.seed, first = pass.request.first;
   const std::uint64_t begin = block * kBlockTrials;
   const std::uint64_t end = std::min(begin + kBlockTrials, pass.request.count);
@@ -128,7 +146,7 @@ void RunTrials(Pass& pass, ThreadWork& w, std::uint64_t block)
   double sum1[kNumResults] = {}, sum2[kNumResults] = {};
   double y[kNumResults];
   for (std::uint64_t t = begin; t < end; ++t) {
-    if (DrawTrial(w.draws, seed, first + t, outside))
+    if (DrawTrial(plan, base, w.draws, seed, first + t, outside))
       ++trialsOutside;
     Calculate(*w.work);
     for (int r = 0; r < kNumResults; ++r)
@@ -138,6 +156,8 @@ void RunTrials(Pass& pass, ThreadWork& w, std::uint64_t block)
       sum1[r] += d;
       sum2[r] += d * d;
     }
+    if (cross)
+      AddProducts(y, centre, cross);
     for (int r = 0; r < kNumResults; ++r) {
       double* low = LowOffers(offered, r);
       double* high = HighOffers(offered, r);
@@ -196,6 +216,8 @@ bool PreparePass(const PassRequest& request, Workspace& workspace, Pass& pass)
   pass.threads = static_cast<int>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(request.threads), pass.blocks));
   pass.blockSums.assign(pass.blocks * 2 * kNumResults, 0.0);
+  if (request.correlations)
+    pass.blockCross.assign(pass.blocks * kResultPairs, 0.0);
   pass.outsideByInput.assign(request.inputs->size(), 0);
   std::uint64_t r = 0, q = 0;
   CoverageRanks(request.count, r, q);
@@ -249,6 +271,39 @@ double Mean(double centre, double sum1, std::uint64_t n)
 // x + 0.0 keeps every other value (and a NaN) as it is.
 double PlusZero(double end) { return end + 0.0; }
 
+// The sample correlations from the blocks' sums, added in block order (the
+// same doubles whatever the thread count): with centred sums S_r and S_rs
+// over n trials, r = (S_rs - S_r S_s / n) / sqrt of the same for (r, r)
+// and (s, s). A result that does not vary has none.
+void SampleCorrelations(const Pass& pass, PassStatistics& statistics)
+{
+  std::vector<double> cross(kResultPairs, 0.0);
+  for (std::uint64_t b = 0; b < pass.blocks; ++b)
+    for (std::size_t p = 0; p < kResultPairs; ++p)
+      cross[p] += pass.blockCross[b * kResultPairs + p];
+  const double n = static_cast<double>(pass.request.count);
+  double sum1[kNumResults];
+  for (int k = 0; k < kNumResults; ++k) {
+    sum1[k] = 0.0;
+    for (std::uint64_t b = 0; b < pass.blocks; ++b)
+      sum1[k] += pass.blockSums[(b * kNumResults + k) * 2];
+  }
+  auto centred = [&](int r, int s) {
+    const int hi = r > s ? r : s, lo = r > s ? s : r;
+    const double products = cross[static_cast<std::size_t>(hi) * (hi + 1) / 2 + lo];
+    return products - sum1[r] * (sum1[s] / n);
+  };
+  statistics.correlations.assign(std::size_t{kNumResults} * kNumResults, 0.0);
+  for (int r = 0; r < kNumResults; ++r)
+    for (int s = 0; s < kNumResults; ++s) {
+      const double vr = centred(r, r), vs = centred(s, s);
+      double rho = std::numeric_limits<double>::quiet_NaN();
+      if (vr > 0.0 && vs > 0.0)
+        rho = r == s ? 1.0 : std::fmax(-1.0, std::fmin(1.0, centred(r, s) / std::sqrt(vr * vs)));
+      statistics.correlations[static_cast<std::size_t>(r) * kNumResults + s] = rho;
+    }
+}
+
 void Gather(Pass& pass, PassStatistics& statistics)
 {
   const PassRequest& request = pass.request;
@@ -267,6 +322,10 @@ void Gather(Pass& pass, PassStatistics& statistics)
     statistics.low[k] = PlusZero(KeeperValue(pass.low[k]));
     statistics.high[k] = PlusZero(-KeeperValue(pass.high[k]));
   }
+  if (request.correlations)
+    SampleCorrelations(pass, statistics);
+  else
+    statistics.correlations.clear();
   statistics.trialsOutside = pass.trialsOutside;
   statistics.outsideByInput = pass.outsideByInput;
   statistics.bytesKept = kept * sizeof(double);

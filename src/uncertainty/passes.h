@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "core.h"
+#include "draws.h"
 #include "inputs.h"
 
 namespace unc {
 
 constexpr std::uint64_t kBlockTrials = 2500;  // unit of work and of summation
+// The products of two results' deviations summed for their sample
+// correlation: the pairs (r, s) with s <= r.
+constexpr std::size_t kResultPairs = std::size_t{kNumResults} * (kNumResults + 1) / 2;
 
 // The memory of a run: every keeper's buffer and every thread's offers in
 // one block, kept from pass to pass and in huge pages where the system
@@ -41,6 +45,7 @@ struct Workspace {
 struct PassRequest {
   const Quantities* q;                  // the inputs as read
   const std::vector<InputRef>* inputs;  // every input read (the budget's list)
+  const DrawPlan* plan;                 // how they are drawn
   const double* centre;                 // first-order values: sums are of y - centre, for accuracy
   std::uint64_t seed;
   std::uint64_t first, count;
@@ -48,6 +53,9 @@ struct PassRequest {
   // Whether the keepers may guess their thresholds (order_statistics.h);
   // a pass whose guess failed is run again without.
   bool guess = true;
+  // Whether the pass sums the products of the results' deviations, for
+  // their sample correlations (kResultPairs doubles a block).
+  bool correlations = false;
 };
 
 struct PassStatistics {
@@ -57,6 +65,9 @@ struct PassStatistics {
   std::vector<std::uint64_t> outsideByInput;
   std::size_t bytesKept;  // the largest size the order-statistics buffers reached
   int threads;            // threads that ran
+  // Asked for: the sample correlations, kNumResults x kNumResults row by
+  // row (not a number where a result does not vary); else empty.
+  std::vector<double> correlations;
 };
 
 // Runs `request` in the memory of `workspace`; false if that memory is not

@@ -15,6 +15,15 @@ namespace {
 // must meet exactly.
 double D(const char* text) { return std::strtod(text, nullptr); }
 
+// 10^p as the library's pow gives it while the program runs (which the
+// reader uses beyond the exact powers of ten; a constant would be folded
+// by the compiler, correctly rounded, and may differ in the last bit).
+double RuntimePower(int p)
+{
+  volatile double exponent = p;
+  return std::pow(10.0, exponent);
+}
+
 struct FieldCase {
   const char* value;        // the value columns
   const char* uncertainty;  // the uncertainty columns
@@ -91,6 +100,107 @@ TEST(EnsdfField, ShownAsWritten)
                    static_cast<int>(std::strlen(c.uncertainty)), &n);
     EXPECT_EQ(EnsdfShown(n), c.shown) << c.value;
   }
+}
+
+// Plain decimals are read by a short way and everything else by the
+// general one: on both sides of where they part (15 digits, an exponent,
+// a text too long to show whole) the number, its last digit and its text
+// must be the same as the general way gives.
+TEST(EnsdfField, PlainDecimalsAtTheBorderOfTheShortWay)
+{
+  const struct {
+    const char* value;
+    const char* uncertainty;
+    double expected;
+    double digit;
+    double expectedUncertainty;
+    const char* shown;
+  } cases[] = {
+      {"123456789012345", "", D("123456789012345"), 1, 0, "123456789012345"},
+      {"1234567890123456", "", D("1234567890123456"), 1, 0, "1234567890123456"},
+      {"0.00000000000001", "7", D("1e-14"), D("1e-14"), D("7e-14"), "0.00000000000001(7)"},
+      {"0000000000000001.5", "", 1.5, D("0.1"), 0, "0000000000000001.5"},
+      {"1.5E0", "2", 1.5, D("0.1"), D("0.2"), "1.5E0(2)"},
+      {"-0", "", -0.0, 1, 0, "-0"},
+      {"+5", "1", 5, 1, 1, "+5(1)"},
+      {"6.63", "123456789012345", D("6.63"), D("0.01"), D("123456789012345e-2"),
+       "6.63(123456789012345)"},
+      {"6.63", "1234567890123456", D("6.63"), D("0.01"), D("1234567890123456e-2"),
+       "6.63(1234567890123456)"},
+      {"6.63", "12345678901234567890", D("6.63"), D("0.01"), D("12345678901234567890e-2"),
+       "6.63(123456789012345678"},
+      {"   12.345", "  12  ", D("12.345"), D("0.001"), D("0.012"), "12.345(12)"},
+      {"2.34E-3", "4", D("2.34E-3"), D("1e-5"), D("4e-5"), "2.34E-3(4)"},
+      {"1.5E-21", "3", D("1.5E-21"), D("1e-22"), D("3e-22"), "1.5E-21(3)"},
+      {"1.5E-22", "3", D("1.5E-22"), RuntimePower(-23), D("3e-23"), "1.5E-22(3)"},
+      {"1E22", "", D("1E22"), D("1E22"), 0, "1E22"},
+      {"1E23", "2", D("1E23"), RuntimePower(23), D("2E23"), "1E23(2)"},
+      {"5e+0010", "", 5e10, 1e10, 0, "5e+0010"},
+  };
+  for (const auto& c : cases) {
+    EnsdfNumber n;
+    int status = EnsdfReadField(c.value, static_cast<int>(std::strlen(c.value)), c.uncertainty,
+                                static_cast<int>(std::strlen(c.uncertainty)), &n);
+    SCOPED_TRACE(std::string("\"") + c.value + "\" \"" + c.uncertainty + "\"");
+    EXPECT_EQ(status, FieldRead);
+    EXPECT_EQ(n.value, c.expected);
+    EXPECT_EQ(std::signbit(n.value), std::signbit(c.expected));
+    EXPECT_EQ(n.digit, c.digit);
+    EXPECT_EQ(n.uncertainty, c.expectedUncertainty);
+    EXPECT_EQ(EnsdfShown(n), c.shown);
+  }
+}
+
+// The unit of the last digit is 1 / 10^k exactly as a division gives it,
+// for every number of decimals a double's exact powers reach.
+TEST(EnsdfField, LastDigitIsTheDividedPowerOfTen)
+{
+  for (int decimals = 0; decimals <= 14; ++decimals) {
+    std::string text = "0." + std::string(static_cast<std::size_t>(decimals), '0') + "1";
+    EnsdfNumber n;
+    ASSERT_EQ(EnsdfReadField(text.data(), static_cast<int>(text.size()), nullptr, 0, &n),
+              FieldRead);
+    volatile double power = std::pow(10.0, decimals + 1);  // exact, divided at run time
+    EXPECT_EQ(n.digit, 1 / power) << text;
+    EXPECT_EQ(n.value, D(text.c_str())) << text;
+  }
+  for (int decimals = 15; decimals <= 22; ++decimals) {  // past the short way's digits
+    std::string text = "1E-" + std::to_string(decimals);
+    EnsdfNumber n;
+    ASSERT_EQ(EnsdfReadField(text.data(), static_cast<int>(text.size()), nullptr, 0, &n),
+              FieldRead);
+    volatile double power = std::pow(10.0, decimals);
+    EXPECT_EQ(n.digit, 1 / power) << text;
+  }
+}
+
+// The concise notation of the notes: two digits of uncertainty, printf's
+// rounding of ties to even, an exponent for very small or large numbers,
+// six significant digits without an uncertainty, and a text too long for
+// its buffer cut as printf cuts it.
+TEST(EnsdfConcise, AsPrintfWritesIt)
+{
+  const struct {
+    double value, uncertainty;
+    const char* text;
+  } cases[] = {
+      {0.8853, 0.0016, "0.8853(16)"},
+      {0.125, 0.1, "0.12(10)"},
+      {2.5, 10, "2(10)"},
+      {-0.0001, 0.5, "-0.00(50)"},
+      {1234567, 89, "1.234567(89)e6"},
+      {0.000123, 0.0000045, "1.230(45)e-4"},
+      {0.0001234567, 0, "0.000123457"},
+      {1e-5, 0, "1e-05"},
+      {123456789, 0, "1.23457e+08"},
+      {0.5, 0.00998, "0.500(10)"},
+      {-3.75e-12, 2.5e-13, "-3.75(25)e-12"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(EnsdfConcise(c.value, c.uncertainty), c.text) << c.value << " " << c.uncertainty;
+  const std::string cut = EnsdfConcise(1e5, 1e-300);
+  EXPECT_EQ(cut.size(), static_cast<std::size_t>(kExactNumberSize * 2 - 1));
+  EXPECT_EQ(cut.substr(0, 10), "100000.000");
 }
 
 struct QuantityCase {

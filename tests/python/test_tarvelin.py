@@ -4,6 +4,7 @@
 import math
 import os
 import shutil
+import sys
 import threading
 import warnings
 
@@ -128,8 +129,13 @@ def test_a_changed_input_changes_results_as_the_budget_sensitivity_says(path):
             c = expected.get((quantity, name))
             if c is None:
                 continue
-            numeric = (up[quantity].value - down[quantity].value) / ((x + h) - (x - h))
-            assert numeric == pytest.approx(c, rel=tolerance, abs=1e-300), (quantity, name)
+            step = (x + h) - (x - h)
+            numeric = (up[quantity].value - down[quantity].value) / step
+            # The difference itself rounds: by about one unit in the last place
+            # of the results over the step, which outweighs 1e-9 of c where the
+            # step is tiny beside them (an ENSDF branch of 1e-9 per decay).
+            rounding = 4 * sys.float_info.epsilon * max(abs(up[quantity].value), abs(down[quantity].value)) / step
+            assert numeric == pytest.approx(c, rel=tolerance, abs=max(rounding, 1e-300)), (quantity, name)
             checked += 1
     assert checked > 50
     # Every input back as read: the results are the program's again.

@@ -158,6 +158,38 @@ TEST(CorrelatedInputs, FeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
   for (const auto& term : terms)
     sum += term.second.second;
   EXPECT_NEAR(alone.uncertainty, std::sqrt(sum), 1e-9 * alone.uncertainty);
+
+  // The Monte Carlo draws the feedings with the same covariance. Its sd
+  // lies some 12 % above first order, 22 % above the model: the feedings
+  // are near 100 % uncertain, and the products of their deviations with
+  // the capture fractions' add the second-order term
+  //   OmegaK^2 sum_b u(pEC_b)^2 u(pK_b)^2,
+  // a quarter of the variance here, which first order and the model leave
+  // out; with it the figure is exact for normal inputs (within 2 % at 10^5
+  // trials). With --independent it is today's large figure again.
+  const double omegaK = terms.at("pK[0]").first / feedings[0];
+  const double uFeedings[] = {0.30, 0.35, 0.20};
+  double second = 0.0;
+  for (int b = 0; b < 3; ++b)
+    second += std::pow(omegaK * uFeedings[b] * 0.005, 2);
+  const double exact = std::sqrt(pXK.uncertainty * pXK.uncertainty + second);
+  for (bool independentDraws : {false, true}) {
+    std::vector<std::string> args = {"--mc", "100000", fixture};
+    if (independentDraws)
+      args.insert(args.begin(), "--independent");
+    RunResult mc = Table(args);
+    ASSERT_EQ(mc.status, 0) << mc.err;
+    double sd = -1.0;
+    for (auto& row : CsvRecords(mc.out))
+      if (row["quantity"] == "pXK")
+        sd = std::stod(row["mc_sd"]);
+    if (independentDraws) {
+      EXPECT_NEAR(sd, alone.uncertainty, 0.05 * alone.uncertainty);
+    } else {
+      EXPECT_NEAR(sd, exact, 0.02 * exact);
+      EXPECT_NEAR(sd / pXK.value, model, 0.25 * model);
+    }
+  }
 }
 
 // The same from ENSDF: the EC branches of the Tl-201 data set, whose
@@ -194,6 +226,24 @@ TEST(CorrelatedInputs, EnsdfFeedingsThatMakeUpTheDecayCancelInTheKXrayTotal)
       std::sqrt(terms.at("OmegaK").second / (pXK.value * pXK.value) + spread / (w * w));
   EXPECT_NEAR(pXK.uncertainty / pXK.value, model, 0.2 * model);
   EXPECT_GT(alone.uncertainty / alone.value, 20 * model);
+}
+
+// 27Si's branch feedings make up the whole with one member (an upper limit)
+// carrying nearly all of their spread: the set's matrix of correlations is
+// so ill-conditioned that its rounding reaches 1e-10 of its trace, yet the
+// set is a covariance by construction and is neither refused nor drawn
+// apart from its sum.
+TEST(CorrelatedInputs, IllConditionedClosedSetIsNoRefusal)
+{
+  const std::string fixture = Fixture("ensdf_closed_feedings_27si.ens");
+  RunResult correlated = Table({fixture});
+  ASSERT_EQ(correlated.status, 0) << correlated.err;
+  EXPECT_NE(correlated.err.find("branch feedings: a closed set"), std::string::npos)
+      << correlated.err;
+  EXPECT_EQ(correlated.err.find("not positive semidefinite"), std::string::npos);
+  RunResult drawn = Table({"--mc", "2000", fixture});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_GT(Results(correlated.out)["pXK"].uncertainty, 0.0);
 }
 
 // The common factor of table 2 (TARVELIN.COR) on I-125's L X-rays: the
@@ -288,6 +338,97 @@ TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
     EXPECT_NEAR(variance, u2, 1e-12 * u2);
   }
   EXPECT_GT(withGroups, 10);  // every L-shell result depends on the yields
+}
+
+}  // namespace
+
+namespace {
+
+// A correlation the user declares between two inputs that are otherwise
+// independent (I-125's pK[0] and OmegaK) moves each result's variance by
+// 2 R (c_a u_a) (c_b u_b), the budget's own sensitivities; the notes name
+// the rule and the line it came from.
+TEST(DeclaredCorrelations, AUserPairMovesTheFigureAsJCJt)
+{
+  TempDir dir;
+  const std::string file = dir.file("pairs.txt");
+  WriteFile(file, "# pK[0] and OmegaK, for the test\ncorrelation pK[0] OmegaK 0.5\n");
+  const std::string nuclide = std::string(TARVELIN_DATA) + "/I-125.dat";
+  RunResult declared = Table({"--correlations-file", file, nuclide});
+  RunResult plain = Table({nuclide});
+  RunResult budget = Table({"--budget", nuclide});
+  ASSERT_EQ(declared.status, 0) << declared.err;
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  ASSERT_EQ(budget.status, 0) << budget.err;
+  EXPECT_NE(declared.err.find("note: correlated inputs: user-declared correlation 0.5 of pK[0] "
+                              "and OmegaK (" +
+                              file + ", line 2)"),
+            std::string::npos)
+      << declared.err;
+  auto with = Results(declared.out), without = Results(plain.out);
+  int moved = 0;
+  for (const char* quantity : {"pXK", "pEAK", "pKLL", "pKLX", "pKAlpha1", "pKBeta"}) {
+    const auto terms = BudgetOf(budget.out, quantity);
+    ASSERT_EQ(terms.count("pK[0]") + terms.count("OmegaK"), 2u) << quantity;
+    auto signedPart = [&](const char* input) {
+      const auto& term = terms.at(input);
+      return std::copysign(std::sqrt(term.second), term.first);  // c u
+    };
+    const double old = without[quantity].uncertainty;
+    const double expected =
+        std::sqrt(old * old + 2 * 0.5 * signedPart("pK[0]") * signedPart("OmegaK"));
+    EXPECT_NEAR(with[quantity].uncertainty, expected, 1e-9 * expected) << quantity;
+    moved += std::fabs(with[quantity].uncertainty - old) > 1e-3 * old;
+  }
+  EXPECT_GE(moved, 3);
+}
+
+// A declaration that shares an input with one of the program's groups
+// joins it: the budget shows one group. A correlation of one branch
+// feeding with OmegaK beside the closed set of the feedings is no
+// covariance (the set's sum has none, so its members cannot all but one
+// be uncorrelated with OmegaK): refused, exit 2, the inputs named, the
+// case not written; an input the nuclide lacks is a warning naming it.
+TEST(DeclaredCorrelations, JoinedGroupsAndARefusedCovariance)
+{
+  TempDir dir;
+  const std::string joins = dir.file("joins.txt");
+  WriteFile(joins, "correlation Omega1 pK[0] 0.1\ncorrelation OmegaX pK[0] 0.1\n");
+  RunResult json =
+      RunProgram(TARVELIN_TABLE_BIN,
+                 {"-s", std::string(TARVELIN_DATA) + "/TARVELIN.101", "-f", "json", "--budget",
+                  "--correlations-file", joins, std::string(TARVELIN_DATA) + "/I-125.dat"},
+                 ".");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"group\": \"one group of common factor of Omega1, Omega2, Omega3; "
+                          "correlation 0.1 of Omega1 and pK[0]"),
+            std::string::npos);
+  EXPECT_EQ(json.out.find("\"group\": \"common factor of Omega1"), std::string::npos);
+  EXPECT_NE(json.err.find(joins + ", line 2: no input OmegaX in I-125"), std::string::npos)
+      << json.err;
+
+  const std::string refused = dir.file("refused.txt");
+  WriteFile(refused, "nuclide tl-201\ncorrelation pEC[0] OmegaK 0.5\n");
+  RunResult run = Table({"--correlations-file", refused, Fixture("closed_feedings_tl201_like.dat"),
+                         std::string(TARVELIN_DATA) + "/I-125.dat"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("Tl-201: the covariance of pEC[0], pEC[1], pEC[2], OmegaK is not "
+                         "positive semidefinite"),
+            std::string::npos)
+      << run.err;
+  const auto rows = CsvRecords(run.out);
+  ASSERT_FALSE(rows.empty());
+  for (auto row : rows)
+    EXPECT_EQ(row["parent"], "I-125");  // the other nuclide is written
+
+  const std::string malformed = dir.file("malformed.txt");
+  WriteFile(malformed, "closed pEC[0] pEC[1]\ncorrelation pEC[0] 0.5\n");
+  RunResult bad =
+      Table({"--correlations-file", malformed, Fixture("closed_feedings_tl201_like.dat")});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find(malformed + ":2: a correlation names two inputs"), std::string::npos)
+      << bad.err;
+  EXPECT_TRUE(bad.out.empty());
 }
 
 }  // namespace

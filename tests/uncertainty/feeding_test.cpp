@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cases.h"
@@ -57,9 +58,12 @@ TEST(FeedingInputs, DrawsMoveTheirSlotsFromTheValuesRead)
   auto q = cases::WorkedExample();
   const std::vector<unc::InputRef> inputs = unc::InputsRead(*q, Primaries());
   auto work = std::make_unique<Quantities>(*q);
-  const std::vector<unc::DrawnInput> draws = unc::PlanDraws(inputs, *q, *work);
+  unc::DrawPlan plan;
+  std::string error;
+  ASSERT_TRUE(unc::PlanDraws(inputs, *q, {}, plan, error)) << error;
+  unc::DrawWork drawn = unc::StartDraws(plan, *work);
   for (std::uint64_t trial = 0; trial < 3; ++trial) {
-    unc::DrawTrial(draws, 11, trial, nullptr);
+    unc::DrawTrial(plan, *q, drawn, 11, trial, nullptr);
     double z[2];
     unc::NormalPair(11, trial, 0, z);  // inputs 0 and 1: T and BR
     const double t = 100 + 10 * z[0], br = 1 + 0.1 * z[1];

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cases.h"
@@ -149,9 +150,12 @@ TEST(MonteCarlo, IntervalIsExactOrderStatistics)
   const char* names[] = {"NK", "pKLL", "pXL3", "pXLAlpha"};
   std::vector<double> values[4];
   auto work = std::make_unique<Quantities>(*q);
-  const std::vector<DrawnInput> draws = PlanDraws(run.budget->inputs, *q, *work);
+  DrawPlan plan;
+  std::string error;
+  ASSERT_TRUE(PlanDraws(run.budget->inputs, *q, run.budget->groups, plan, error));
+  DrawWork draws = StartDraws(plan, *work);
   for (std::uint64_t t = 0; t < n; ++t) {
-    DrawTrial(draws, kDefaultSeed, t, nullptr);
+    DrawTrial(plan, *q, draws, kDefaultSeed, t, nullptr);
     Calculate(*work);
     for (int i = 0; i < 4; ++i)
       values[i].push_back((*work).*kResults[ResultIndex(names[i])].value);
