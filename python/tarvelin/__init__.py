@@ -13,6 +13,7 @@ Reading and computing
     r.frame()                               # the results as a DataFrame
     r.radiations()                          # the radiation list as a DataFrame
     r.energy_balance()                      # the energy balance as a DataFrame
+    r.correlations()                        # the results' correlations as a DataFrame
 
 Changing an input
     n.inputs["pK[0]"]                       # Input(value=..., uncertainty=...)
@@ -33,8 +34,9 @@ Tables (pandas)
     tarvelin.table(paths, monte_carlo=10**5)# ... --mc 100000 -f csv
     tarvelin.table(paths, radiations=True)  # ... --radiations -f csv
     tarvelin.table(paths, energy_balance=True)  # ... --energy-balance -f csv
+    tarvelin.table(paths, correlations=True)    # ... --correlations -f csv
     tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n),
-    tarvelin.energy_balance(n)
+    tarvelin.energy_balance(n), tarvelin.correlations(n)
   Every table has the columns of the program's CSV, in its order, and the
   numbers are the core's doubles (no text between): text columns are
   strings (empty where the CSV field is empty), numbers float64 (NaN where
@@ -102,6 +104,7 @@ __all__ = [
     "Value",
     "budget",
     "compute",
+    "correlations",
     "energy_balance",
     "monte_carlo",
     "radiations",
@@ -240,8 +243,8 @@ class Nuclide:
 class Results(Mapping[str, Value]):
     """The results of a nuclide as computed from its inputs at the time:
     ``results[name]`` is a Value (value, uncertainty); names as
-    result_names(). frame(), budget(), monte_carlo(), radiations() and
-    energy_balance() give its tables. The uncertainties are made when a result is first looked
+    result_names(). frame(), budget(), correlations(), monte_carlo(),
+    radiations() and energy_balance() give its tables. The uncertainties are made when a result is first looked
     at, each table when it is asked for."""
 
     def __init__(self, core: "_core.Nuclide") -> None:
@@ -282,6 +285,16 @@ class Results(Mapping[str, Value]):
     def budget(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The uncertainty budget, as tarvelin-table --budget -f csv."""
         return self._table("budget", quantities)
+
+    def correlations(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
+        """The first-order correlations of the results (through the budget
+        with the correlated inputs), as tarvelin-table --correlations -f
+        csv: a row per pair of results, both orders and the diagonal, so
+        that frame.pivot(index="quantity_a", columns="quantity_b",
+        values="correlation") is the matrix; NaN where either result has
+        no uncertainty. `quantities` limits the pairs as --quantities
+        does."""
+        return self._table("correlations", quantities)
 
     def monte_carlo(
         self,
@@ -373,17 +386,23 @@ def monte_carlo(
 # The tables that take the results table's place, by their keyword of
 # table() (and method of Results), with tarvelin-table's option for each;
 # the compiled part has one entry for each of them and for the results.
-_TABLE_OPTIONS = {
+_TABLE_OPTIONS = {  # in the order the program names two of them given together
+    "energy_balance": "--energy-balance",
+    "correlations": "--correlations",
+    "radiations": "--radiations",
     "budget": "--budget",
     "monte_carlo": "--mc",
-    "radiations": "--radiations",
-    "energy_balance": "--energy-balance",
 }
 
 
 def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
     """compute(nuclide).radiations(): the radiation list as a DataFrame."""
     return compute(nuclide).radiations()
+
+
+def correlations(nuclide: Nuclide, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
+    """compute(nuclide).correlations(): the results' correlations as a DataFrame."""
+    return compute(nuclide).correlations(quantities)
 
 
 def energy_balance(nuclide: Nuclide) -> "pandas.DataFrame":
@@ -395,6 +414,7 @@ def table(
     paths: Union[PathLike, Iterable[PathLike]],
     *,
     budget: bool = False,
+    correlations: bool = False,
     monte_carlo: Optional[Union[int, str]] = None,
     radiations: bool = False,
     energy_balance: bool = False,
@@ -408,10 +428,11 @@ def table(
 ) -> "pandas.DataFrame":
     """One DataFrame for a batch of files, as `tarvelin-table -f csv`
     writes it: the results (columns file, index, quantity, parent, ...),
-    with budget=True the budget (--budget), with monte_carlo=N or "auto"
+    with budget=True the budget (--budget), with correlations=True the
+    results' correlations (--correlations), with monte_carlo=N or "auto"
     the Monte Carlo check (--mc), with radiations=True the radiation list
     (--radiations), with energy_balance=True the energy balance
-    (--energy-balance); one of the four at most. An open energy balance is
+    (--energy-balance); one of the five at most. An open energy balance is
     issued as a TarvelinWarning. The options are the program's: seed,
     threads, quantities (--quantities), shell_data (-s), ensdf, relative.
     A file that gives no nuclide raises Error (errors="raise") or is named
@@ -424,6 +445,7 @@ def table(
         raise ValueError("errors: 'raise' or 'warn', not %r" % (errors,))
     given = {
         "budget": budget,
+        "correlations": correlations,
         "monte_carlo": monte_carlo is not None,
         "radiations": radiations,
         "energy_balance": energy_balance,
@@ -431,7 +453,7 @@ def table(
     asked = [kind for kind in _TABLE_OPTIONS if given[kind]]
     if len(asked) > 1:
         raise Error("%s each make a CSV table of their own; give one of them"
-                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked))
+                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked[:2]))
     kind = asked[0] if asked else "results"
     adaptive, trials = _trials(monte_carlo) if kind == "monte_carlo" else (False, 0)
     columns, lines, failures, _notes = _core.table(

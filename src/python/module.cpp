@@ -778,6 +778,51 @@ class RadiationsFiller : public Filler {
   Texts& unit_;
 };
 
+// The correlations table: a row per pair of results selected, both orders
+// and the diagonal; the correlation NaN (empty in the CSV) where either
+// result has no uncertainty.
+class CorrelationsFiller : public Filler {
+ public:
+  CorrelationsFiller(Columns& columns, const table::Batch& batch)
+      : batch_(batch),
+        file_(columns.Text("file")),
+        index_(columns.Integer("index")),
+        a_(columns.Text("quantity_a")),
+        b_(columns.Text("quantity_b")),
+        correlation_(columns.Real("correlation"))
+  {
+    for (int r = 0; r < unc::kNumResults; ++r)
+      names_.push_back(py::str(unc::kResults[r].name));
+  }
+
+  void Add(const table::Case& c) override
+  {
+    const py::str file(c.source);
+    const std::size_t n = names_.size();
+    for (std::size_t a = 0; a < n; ++a) {
+      if (!batch_.Selected(a))
+        continue;
+      for (std::size_t b = 0; b < n; ++b) {
+        if (!batch_.Selected(b))
+          continue;
+        file_.push_back(file);
+        index_.push_back(c.index);
+        a_.push_back(names_[a]);
+        b_.push_back(names_[b]);
+        correlation_.push_back(c.correlations.empty() ? kMissing : c.correlations[a * n + b]);
+      }
+    }
+  }
+
+ private:
+  const table::Batch& batch_;
+  Texts& file_;
+  std::vector<std::int64_t>& index_;
+  Texts &a_, &b_;
+  std::vector<double>& correlation_;
+  std::vector<py::str> names_;
+};
+
 // The energy balance table: a row per term, then sum, effective, missing
 // and ratio; where no balance is made, the terms known and a row "balance"
 // with no numbers and no unit, its note saying why. Every row carries the
@@ -837,6 +882,7 @@ class BalanceFiller : public Filler {
 struct Sections {
   Atomic& atomic;
   const unc::McOptions& mc;
+  const table::Batch& batch;
 };
 
 void AddMonteCarloSection(table::Case& c, const Sections& s)
@@ -862,6 +908,12 @@ void AddBalanceSection(table::Case& c, const Sections& s)
   table::AddRadiations(c, s.atomic.data.Bindings(), true);
 }
 
+// Of the results the batch selects, from the budget.
+void AddCorrelationsSection(table::Case& c, const Sections& s)
+{
+  table::AddCorrelations(c, s.batch.quantities);
+}
+
 template <typename T>
 std::unique_ptr<Filler> Make(Columns& columns, const table::Batch& batch)
 {
@@ -885,6 +937,8 @@ struct TableKind {
 const TableKind kTables[] = {
     {"results", nullptr, true, nullptr, Make<ResultsFiller>},
     {"budget", &table::Batch::budget, true, nullptr, Make<BudgetFiller>},
+    {"correlations", &table::Batch::correlations, true, AddCorrelationsSection,
+     Make<CorrelationsFiller>},
     {"monte_carlo", &table::Batch::monteCarlo, true, AddMonteCarloSection, Make<MonteCarloFiller>},
     {"radiations", &table::Batch::radiations, false, AddRadiationsSection, Make<RadiationsFiller>},
     {"energy_balance", &table::Batch::energyBalance, false, AddBalanceSection, Make<BalanceFiller>},
@@ -1015,7 +1069,8 @@ py::tuple TableOf(const std::vector<std::string>& paths, const py::object& shell
   const table::Batch batch = BatchOf(atomic, kind, quantities);
   const unc::McOptions mc = McOf(trials, adaptive, seed, threads);
   ColumnWriter writer(kind);
-  const TableRun run = RunTable(paths, Sections{atomic, mc}, kind, batch, ensdf, relative, writer);
+  const TableRun run =
+      RunTable(paths, Sections{atomic, mc, batch}, kind, batch, ensdf, relative, writer);
   return py::make_tuple(writer.Take(), run.warnings, run.failures, run.notes);
 }
 
@@ -1047,7 +1102,7 @@ py::tuple NuclideTable(Nuclide& n, const std::string& kindName,
   if (kind.budget)
     c.budget = std::make_unique<unc::Budget>(BudgetOf(n, atomic));
   if (kind.add != nullptr)
-    kind.add(c, Sections{atomic, mc});
+    kind.add(c, Sections{atomic, mc, batch});
   ColumnWriter writer(kind);
   writer.Begin(batch);
   writer.Write(c);
