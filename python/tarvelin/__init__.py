@@ -244,8 +244,9 @@ class Results(Mapping[str, Value]):
     """The results of a nuclide as computed from its inputs at the time:
     ``results[name]`` is a Value (value, uncertainty); names as
     result_names(). frame(), budget(), correlations(), monte_carlo(),
-    radiations() and energy_balance() give its tables. The uncertainties are made when a result is first looked
-    at, each table when it is asked for."""
+    radiations() and energy_balance() give its tables. The uncertainties
+    are made when a result is first looked at, each table when it is asked
+    for."""
 
     def __init__(self, core: "_core.Nuclide") -> None:
         self._core = core  # a copy of its own: later changes of the nuclide leave it as it is
