@@ -12,6 +12,8 @@ Reading and computing
     r = tarvelin.compute(n)                 # Results: r["pKAlpha1"].value, .uncertainty
     r.frame()                               # the results as a DataFrame
     r.radiations()                          # the radiation list as a DataFrame
+    r.energy_balance()                      # the energy balance as a DataFrame
+    r.correlations()                        # the results' correlations as a DataFrame
 
 Changing an input
     n.inputs["pK[0]"]                       # Input(value=..., uncertainty=...)
@@ -31,7 +33,10 @@ Tables (pandas)
     tarvelin.table(paths, budget=True)      # ... --budget -f csv
     tarvelin.table(paths, monte_carlo=10**5)# ... --mc 100000 -f csv
     tarvelin.table(paths, radiations=True)  # ... --radiations -f csv
-    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n)
+    tarvelin.table(paths, energy_balance=True)  # ... --energy-balance -f csv
+    tarvelin.table(paths, correlations=True)    # ... --correlations -f csv
+    tarvelin.budget(n), tarvelin.monte_carlo(n, 10**5), tarvelin.radiations(n),
+    tarvelin.energy_balance(n), tarvelin.correlations(n)
   Every table has the columns of the program's CSV, in its order, and the
   numbers are the core's doubles (no text between): text columns are
   strings (empty where the CSV field is empty), numbers float64 (NaN where
@@ -99,6 +104,8 @@ __all__ = [
     "Value",
     "budget",
     "compute",
+    "correlations",
+    "energy_balance",
     "monte_carlo",
     "radiations",
     "read",
@@ -236,9 +243,10 @@ class Nuclide:
 class Results(Mapping[str, Value]):
     """The results of a nuclide as computed from its inputs at the time:
     ``results[name]`` is a Value (value, uncertainty); names as
-    result_names(). frame(), budget(), monte_carlo() and radiations() give
-    its tables. The uncertainties are made when a result is first looked
-    at, each table when it is asked for."""
+    result_names(). frame(), budget(), correlations(), monte_carlo(),
+    radiations() and energy_balance() give its tables. The uncertainties
+    are made when a result is first looked at, each table when it is asked
+    for."""
 
     def __init__(self, core: "_core.Nuclide") -> None:
         self._core = core  # a copy of its own: later changes of the nuclide leave it as it is
@@ -266,7 +274,9 @@ class Results(Mapping[str, Value]):
 
     def _table(self, kind: str, quantities: Optional[Sequence[str]], trials: int = 0, adaptive: bool = False,
                seed: int = _core.default_seed, threads: int = 0) -> "pandas.DataFrame":
-        return _columns_frame(self._core.table(kind, list(quantities or []), trials, adaptive, seed, threads))
+        columns, lines = self._core.table(kind, list(quantities or []), trials, adaptive, seed, threads)
+        _warn(lines)  # of the table's own making: an open energy balance
+        return _columns_frame(columns)
 
     def frame(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The results as tarvelin-table -f csv gives them (the same columns
@@ -276,6 +286,16 @@ class Results(Mapping[str, Value]):
     def budget(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
         """The uncertainty budget, as tarvelin-table --budget -f csv."""
         return self._table("budget", quantities)
+
+    def correlations(self, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
+        """The first-order correlations of the results (through the budget
+        with the correlated inputs), as tarvelin-table --correlations -f
+        csv: a row per pair of results, both orders and the diagonal, so
+        that frame.pivot(index="quantity_a", columns="quantity_b",
+        values="correlation") is the matrix; NaN where either result has
+        no uncertainty. `quantities` limits the pairs as --quantities
+        does."""
+        return self._table("correlations", quantities)
 
     def monte_carlo(
         self,
@@ -294,6 +314,17 @@ class Results(Mapping[str, Value]):
         Auger groups, beta+ and annihilation), as tarvelin-table
         --radiations -f csv."""
         return self._table("radiations", None)
+
+    def energy_balance(self) -> "pandas.DataFrame":
+        """The energy balance, keV per decay, as tarvelin-table
+        --energy-balance -f csv: a row per term (the energy each type of
+        radiation carries, the relaxation and its parts), then sum,
+        effective, missing and ratio, each row's note the balance's state
+        ("closed", "open", ...). Where no balance can be made (a nuclide
+        file, no Q-value, relative intensities) the terms known and a row
+        "balance" whose note says why. An open balance is issued as a
+        TarvelinWarning, as the program warns of it."""
+        return self._table("energy_balance", None)
 
 
 _RESULT_NAMES = [name for name, _label in _core.result_names()]
@@ -356,7 +387,13 @@ def monte_carlo(
 # The tables that take the results table's place, by their keyword of
 # table() (and method of Results), with tarvelin-table's option for each;
 # the compiled part has one entry for each of them and for the results.
-_TABLE_OPTIONS = {"budget": "--budget", "monte_carlo": "--mc", "radiations": "--radiations"}
+_TABLE_OPTIONS = {  # in the order the program names two of them given together
+    "energy_balance": "--energy-balance",
+    "correlations": "--correlations",
+    "radiations": "--radiations",
+    "budget": "--budget",
+    "monte_carlo": "--mc",
+}
 
 
 def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
@@ -364,12 +401,24 @@ def radiations(nuclide: Nuclide) -> "pandas.DataFrame":
     return compute(nuclide).radiations()
 
 
+def correlations(nuclide: Nuclide, quantities: Optional[Sequence[str]] = None) -> "pandas.DataFrame":
+    """compute(nuclide).correlations(): the results' correlations as a DataFrame."""
+    return compute(nuclide).correlations(quantities)
+
+
+def energy_balance(nuclide: Nuclide) -> "pandas.DataFrame":
+    """compute(nuclide).energy_balance(): the energy balance as a DataFrame."""
+    return compute(nuclide).energy_balance()
+
+
 def table(
     paths: Union[PathLike, Iterable[PathLike]],
     *,
     budget: bool = False,
+    correlations: bool = False,
     monte_carlo: Optional[Union[int, str]] = None,
     radiations: bool = False,
+    energy_balance: bool = False,
     seed: int = _core.default_seed,
     threads: int = 0,
     quantities: Optional[Sequence[str]] = None,
@@ -380,9 +429,12 @@ def table(
 ) -> "pandas.DataFrame":
     """One DataFrame for a batch of files, as `tarvelin-table -f csv`
     writes it: the results (columns file, index, quantity, parent, ...),
-    with budget=True the budget (--budget), with monte_carlo=N or "auto"
+    with budget=True the budget (--budget), with correlations=True the
+    results' correlations (--correlations), with monte_carlo=N or "auto"
     the Monte Carlo check (--mc), with radiations=True the radiation list
-    (--radiations); one of the three at most. The options are the program's: seed,
+    (--radiations), with energy_balance=True the energy balance
+    (--energy-balance); one of the five at most. An open energy balance is
+    issued as a TarvelinWarning. The options are the program's: seed,
     threads, quantities (--quantities), shell_data (-s), ensdf, relative.
     A file that gives no nuclide raises Error (errors="raise") or is named
     by a warning and passed over (errors="warn"); either way after the
@@ -392,11 +444,17 @@ def table(
     names = [os.fspath(p) for p in paths]
     if errors not in ("raise", "warn"):
         raise ValueError("errors: 'raise' or 'warn', not %r" % (errors,))
-    given = {"budget": budget, "monte_carlo": monte_carlo is not None, "radiations": radiations}
+    given = {
+        "budget": budget,
+        "correlations": correlations,
+        "monte_carlo": monte_carlo is not None,
+        "radiations": radiations,
+        "energy_balance": energy_balance,
+    }
     asked = [kind for kind in _TABLE_OPTIONS if given[kind]]
     if len(asked) > 1:
         raise Error("%s each make a CSV table of their own; give one of them"
-                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked))
+                    % " and ".join(_TABLE_OPTIONS[kind] for kind in asked[:2]))
     kind = asked[0] if asked else "results"
     adaptive, trials = _trials(monte_carlo) if kind == "monte_carlo" else (False, 0)
     columns, lines, failures, _notes = _core.table(

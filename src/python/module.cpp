@@ -778,10 +778,111 @@ class RadiationsFiller : public Filler {
   Texts& unit_;
 };
 
+// The correlations table: a row per pair of results selected, both orders
+// and the diagonal; the correlation NaN (empty in the CSV) where either
+// result has no uncertainty.
+class CorrelationsFiller : public Filler {
+ public:
+  CorrelationsFiller(Columns& columns, const table::Batch& batch)
+      : batch_(batch),
+        file_(columns.Text("file")),
+        index_(columns.Integer("index")),
+        a_(columns.Text("quantity_a")),
+        b_(columns.Text("quantity_b")),
+        correlation_(columns.Real("correlation"))
+  {
+    for (int r = 0; r < unc::kNumResults; ++r)
+      names_.push_back(py::str(unc::kResults[r].name));
+  }
+
+  void Add(const table::Case& c) override
+  {
+    const py::str file(c.source);
+    const std::size_t n = names_.size();
+    for (std::size_t a = 0; a < n; ++a) {
+      if (!batch_.Selected(a))
+        continue;
+      for (std::size_t b = 0; b < n; ++b) {
+        if (!batch_.Selected(b))
+          continue;
+        file_.push_back(file);
+        index_.push_back(c.index);
+        a_.push_back(names_[a]);
+        b_.push_back(names_[b]);
+        correlation_.push_back(c.correlations.empty() ? kMissing : c.correlations[a * n + b]);
+      }
+    }
+  }
+
+ private:
+  const table::Batch& batch_;
+  Texts& file_;
+  std::vector<std::int64_t>& index_;
+  Texts &a_, &b_;
+  std::vector<double>& correlation_;
+  std::vector<py::str> names_;
+};
+
+// The energy balance table: a row per term, then sum, effective, missing
+// and ratio; where no balance is made, the terms known and a row "balance"
+// with no numbers and no unit, its note saying why. Every row carries the
+// balance's state as its note.
+class BalanceFiller : public Filler {
+ public:
+  BalanceFiller(Columns& columns, const table::Batch&)
+      : file_(columns.Text("file")),
+        index_(columns.Integer("index")),
+        nuclide_(columns.Text("nuclide")),
+        term_(columns.Text("term")),
+        value_(columns.Real("value")),
+        uncertainty_(columns.Real("uncertainty")),
+        unit_(columns.Text("unit")),
+        note_(columns.Text("note"))
+  {
+  }
+
+  void Add(const table::Case& c) override
+  {
+    if (!c.balance)
+      return;
+    const table::EnergyBalance& b = *c.balance;
+    const py::str file(c.source), nuclide(c.name), perDecay("keV/decay"), one("1"), none(""),
+        note(table::BalanceNote(b));
+    auto row = [&](const char* term, double value, double uncertainty, const py::str& unit) {
+      file_.push_back(file);
+      index_.push_back(c.index);
+      nuclide_.push_back(nuclide);
+      term_.push_back(py::str(term));
+      value_.push_back(value);
+      uncertainty_.push_back(uncertainty);
+      unit_.push_back(unit);
+      note_.push_back(note);
+    };
+    for (const table::BalanceTerm& t : b.terms)
+      row(t.name, t.value, t.uncertainty, perDecay);
+    if (!b.computed) {
+      row("balance", kMissing, kMissing, none);
+      return;
+    }
+    row("sum", b.sum, b.uSum, perDecay);
+    row("effective", b.effective, b.uEffective, perDecay);
+    row("missing", b.missing, b.uMissing, perDecay);
+    row("ratio", b.ratio, b.uRatio, one);
+  }
+
+ private:
+  Texts& file_;
+  std::vector<std::int64_t>& index_;
+  Texts &nuclide_, &term_;
+  std::vector<double>&value_, &uncertainty_;
+  Texts &unit_, &note_;
+};
+
 // What a table's rows need of a case after its run, besides its results.
 struct Sections {
   Atomic& atomic;
   const unc::McOptions& mc;
+  const table::Batch& batch;
 };
 
 void AddMonteCarloSection(table::Case& c, const Sections& s)
@@ -798,6 +899,19 @@ void AddMonteCarloSection(table::Case& c, const Sections& s)
 void AddRadiationsSection(table::Case& c, const Sections& s)
 {
   table::AddRadiations(c, s.atomic.data.Bindings(), false);
+}
+
+// The balance is made from the radiation list, as the program makes both;
+// an open balance is warned about in the case's warnings.
+void AddBalanceSection(table::Case& c, const Sections& s)
+{
+  table::AddRadiations(c, s.atomic.data.Bindings(), true);
+}
+
+// Of the results the batch selects, from the budget.
+void AddCorrelationsSection(table::Case& c, const Sections& s)
+{
+  table::AddCorrelations(c, s.batch.quantities);
 }
 
 template <typename T>
@@ -823,8 +937,11 @@ struct TableKind {
 const TableKind kTables[] = {
     {"results", nullptr, true, nullptr, Make<ResultsFiller>},
     {"budget", &table::Batch::budget, true, nullptr, Make<BudgetFiller>},
+    {"correlations", &table::Batch::correlations, true, AddCorrelationsSection,
+     Make<CorrelationsFiller>},
     {"monte_carlo", &table::Batch::monteCarlo, true, AddMonteCarloSection, Make<MonteCarloFiller>},
     {"radiations", &table::Batch::radiations, false, AddRadiationsSection, Make<RadiationsFiller>},
+    {"energy_balance", &table::Batch::energyBalance, false, AddBalanceSection, Make<BalanceFiller>},
 };
 
 const TableKind& TableNamed(const std::string& name)
@@ -925,11 +1042,12 @@ TableRun RunTable(const std::vector<std::string>& paths, const Sections& section
         run.notes.push_back(path + ": " + c.name + ": note: " + note);
       table::Prepare(c);
       RunCase(sections.atomic, c);
-      run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
       if (kind.budget)
         table::AddBudget(c, sections.atomic.data, false);
       if (kind.add != nullptr)
         kind.add(c, sections);
+      // After the table's section: an open energy balance is warned about.
+      run.warnings.insert(run.warnings.end(), c.warnings.begin(), c.warnings.end());
       writer.Write(c);
       table::Release(c);
     }
@@ -951,7 +1069,8 @@ py::tuple TableOf(const std::vector<std::string>& paths, const py::object& shell
   const table::Batch batch = BatchOf(atomic, kind, quantities);
   const unc::McOptions mc = McOf(trials, adaptive, seed, threads);
   ColumnWriter writer(kind);
-  const TableRun run = RunTable(paths, Sections{atomic, mc}, kind, batch, ensdf, relative, writer);
+  const TableRun run =
+      RunTable(paths, Sections{atomic, mc, batch}, kind, batch, ensdf, relative, writer);
   return py::make_tuple(writer.Take(), run.warnings, run.failures, run.notes);
 }
 
@@ -967,9 +1086,10 @@ const unc::Budget& BudgetOf(Nuclide& n, Atomic& atomic)
 }
 
 // One nuclide's table of `kind`, as tarvelin-table -f csv gives it for the
-// nuclide's file alone.
-py::list NuclideTable(Nuclide& n, const std::string& kindName,
-                      const std::vector<std::string>& quantities, const unc::McOptions& mc)
+// nuclide's file alone, with the warnings its section gave (an open
+// energy balance).
+py::tuple NuclideTable(Nuclide& n, const std::string& kindName,
+                       const std::vector<std::string>& quantities, const unc::McOptions& mc)
 {
   std::lock_guard<std::mutex> lock(stateMutex);
   const TableKind& kind = TableNamed(kindName);
@@ -982,12 +1102,12 @@ py::list NuclideTable(Nuclide& n, const std::string& kindName,
   if (kind.budget)
     c.budget = std::make_unique<unc::Budget>(BudgetOf(n, atomic));
   if (kind.add != nullptr)
-    kind.add(c, Sections{atomic, mc});
+    kind.add(c, Sections{atomic, mc, batch});
   ColumnWriter writer(kind);
   writer.Begin(batch);
   writer.Write(c);
   writer.End();
-  return writer.Take();
+  return py::make_tuple(writer.Take(), c.warnings);
 }
 
 // The nuclide computed: its inputs as they are now, calculated where one

@@ -198,6 +198,14 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
   return b;
 }
 
+std::string BalanceNote(const EnergyBalance& b)
+{
+  return !b.computed          ? b.why
+         : b.delayedParticles ? std::string("delayed particles not counted")
+         : b.open             ? std::string("open")
+                              : std::string("closed");
+}
+
 std::string BalanceWarning(const EnergyBalance& b)
 {
   return "energy balance open: " + Concise(b.missing, b.uMissing) + " keV per decay missing of " +

@@ -71,6 +71,11 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
                         const std::vector<BetaPlusFeeding>& betaPlus, const DecayScheme& scheme,
                         const std::vector<Energy>& energies, const BindingEnergies* bindings);
 
+// The balance's state in a word or a sentence, as the CSV table's note
+// gives it on every row: "closed", "open", "delayed particles not
+// counted", or why no balance was made.
+std::string BalanceNote(const EnergyBalance& balance);
+
 // The warning's text where the balance is open: "missing X keV per decay
 // of Y (ratio R): ...".
 std::string BalanceWarning(const EnergyBalance& balance);

@@ -160,10 +160,7 @@ void AppendBalance(std::string& out, const Case& c)
   const EnergyBalance& b = *c.balance;
   const std::string key =
       CsvField(c.source) + "," + std::to_string(c.index) + "," + CsvField(c.name) + ",";
-  const std::string note = !b.computed          ? CsvField(b.why)
-                           : b.delayedParticles ? std::string("delayed particles not counted")
-                           : b.open             ? std::string("open")
-                                                : std::string("closed");
+  const std::string note = CsvField(BalanceNote(b));
   auto row = [&](const char* term, double value, double u, const char* unit) {
     out +=
         key + term + "," + FullNumber(value) + "," + FullNumber(u) + "," + unit + "," + note + "\n";

@@ -4,6 +4,7 @@
 import math
 import os
 import shutil
+import subprocess
 import sys
 import threading
 import warnings
@@ -13,7 +14,7 @@ import pytest
 from pandas.testing import assert_frame_equal
 
 import tarvelin
-from conftest import ENSDF, EXAMPLES, FIXTURES, TEXT_COLUMNS, cli_frame, csv_rows, run_table
+from conftest import ENSDF, EXAMPLES, FIXTURES, TABLE, TEXT_COLUMNS, cli_frame, csv_rows, run_table
 
 ALL_INPUTS = EXAMPLES + ENSDF
 RATIOS = {"x", "y", "r", "u", "v"}  # the K-shell ratios the results divide by
@@ -56,9 +57,11 @@ def test_results_equal_the_programs_csv_bit_for_bit(path):
 # the keywords of table(), and the table of one computed nuclide.
 TABLES = [
     ("budget", ["--budget"], {"budget": True}, lambda r: r.budget()),
+    ("correlations", ["--correlations"], {"correlations": True}, lambda r: r.correlations()),
     ("monte_carlo", ["--mc", "1000", "--seed", "7"], {"monte_carlo": 1000, "seed": 7, "threads": 2},
      lambda r: r.monte_carlo(1000, seed=7)),
     ("radiations", ["--radiations"], {"radiations": True}, lambda r: r.radiations()),
+    ("energy_balance", ["--energy-balance"], {"energy_balance": True}, lambda r: r.energy_balance()),
 ]
 
 
@@ -88,12 +91,15 @@ def test_tables_keep_the_programs_options():
     with warnings.catch_warnings():
         warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
         quantities = ["pKAlpha1", "NK"]
-        for keywords, options in (({}, []), ({"budget": True}, ["--budget"])):
+        for keywords, options in (({}, []), ({"budget": True}, ["--budget"]),
+                                  ({"correlations": True}, ["--correlations"])):
             assert_same_frame(tarvelin.table(paths, quantities=quantities, **keywords),
                               cli_frame(run_table("--quantities", ",".join(quantities), *options, *paths)[0]))
         n = tarvelin.read(paths[0])[0]
         assert_same_frame(tarvelin.compute(n).frame(quantities),
                           cli_frame(run_table("--quantities", ",".join(quantities), paths[0])[0]))
+        assert_same_frame(tarvelin.compute(n).correlations(quantities),
+                          cli_frame(run_table("--quantities", ",".join(quantities), "--correlations", paths[0])[0]))
         # A changed input: the tables of the computed nuclide follow it.
         n.inputs["OmegaK"] = (0.5, 0.01)
         changed = tarvelin.compute(n)
@@ -203,10 +209,6 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
         (lambda: tarvelin.read(EXAMPLES[0], shell_data=tmp_path / "none.101"), tarvelin.Error,
          "shell data not found"),
         (lambda: tarvelin.table([EXAMPLES[0]], quantities=["pKAlpha9"]), tarvelin.Error, "no result named pKAlpha9"),
-        (lambda: tarvelin.table([EXAMPLES[0]], budget=True, monte_carlo=100), tarvelin.Error,
-         "--budget and --mc each make a CSV table of their own"),
-        (lambda: tarvelin.table([EXAMPLES[0]], radiations=True, monte_carlo=100), tarvelin.Error,
-         "--mc and --radiations each make a CSV table of their own"),
         (lambda: tarvelin.table([EXAMPLES[0]], monte_carlo=10), ValueError, "not between 100"),
         (lambda: tarvelin.read(EXAMPLES[0])[0].inputs["pK[99]"], KeyError, "no input pK[99]"),
     ]
@@ -229,6 +231,26 @@ def test_errors_raise_with_the_programs_messages(tmp_path):
     header = run_table(EXAMPLES[0])[0].split("\n", 1)[0].split(",")
     assert list(empty.columns) == header and len(empty) == 0
     assert all((empty[c].dtype == object) == (c in TEXT_COLUMNS) for c in header)
+
+
+# Tables asked for together: the program's usage message, which names the
+# first two in its own order.
+TOGETHER = [
+    (["--budget", "--mc", "100"], {"budget": True, "monte_carlo": 100}),
+    (["--radiations", "--mc", "100"], {"radiations": True, "monte_carlo": 100}),
+    (["--radiations", "--energy-balance"], {"radiations": True, "energy_balance": True}),
+    (["--budget", "--correlations", "--mc", "100"], {"budget": True, "correlations": True, "monte_carlo": 100}),
+]
+
+
+@pytest.mark.parametrize("options, keywords", TOGETHER, ids=lambda v: " ".join(v) if isinstance(v, list) else None)
+def test_tables_asked_together_raise_the_programs_message(options, keywords):
+    done = subprocess.run([TABLE, "-f", "csv", *options, EXAMPLES[0]], capture_output=True, text=True)
+    assert done.returncode == 2 and "each make a CSV table of their own" in done.stderr
+    message = done.stderr.splitlines()[0].split(": ", 1)[1]
+    with pytest.raises(tarvelin.Error) as raised:
+        tarvelin.table([EXAMPLES[0]], **keywords)
+    assert str(raised.value) == message
 
 
 def test_warnings_are_python_warnings_with_the_programs_lines():
@@ -281,3 +303,38 @@ def test_help_names_the_functions():
     assert all(getattr(tarvelin, name).__doc__ for name in tarvelin.__all__)
     assert [name for name, _ in tarvelin.result_names()] == list(tarvelin.compute(tarvelin.read(EXAMPLES[0])[0]))
     assert not math.isnan(tarvelin.compute(tarvelin.read(EXAMPLES[0])[0])["NK"].value)
+
+
+# The energy balance beyond the shipped inputs: beta+ with annihilation, a
+# data set of relative intensities computed in its own units (no balance),
+# and a balance that does not close, which the program warns of.
+BALANCE_CASES = [
+    ("ensdf_betaplus_22na.ens", {}),
+    ("ensdf_relative_158yb.ens", {"relative": True}),
+    ("ensdf_open_balance_180hg.ens", {}),
+]
+
+
+@pytest.mark.parametrize("name, keywords", BALANCE_CASES, ids=[c[0] for c in BALANCE_CASES])
+def test_the_energy_balance_and_its_warnings_are_the_programs(name, keywords):
+    path = os.path.join(FIXTURES, name)
+    options = ["--relative"] if keywords.get("relative") else []
+    text, stderr = run_table("--energy-balance", *options, path)
+    expected = [line for line in stderr.splitlines() if line.startswith("Warning:")]
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        frame = tarvelin.table([path], energy_balance=True, **keywords)
+    assert [str(w.message) for w in caught if w.category is tarvelin.TarvelinWarning] == expected
+    assert_same_frame(frame, cli_frame(text))
+    # The results of one nuclide warn of their own open balance, and only
+    # the balance does: the radiations of the same nuclide do not.
+    opened = [line for line in expected if "energy balance open" in line]
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", tarvelin.TarvelinWarning)
+        results = tarvelin.compute(tarvelin.read(path, **keywords)[0])
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        assert_same_frame(results.energy_balance(), cli_frame(text))
+        results.radiations()
+    assert [str(w.message) for w in caught] == opened
+    assert (set(frame["note"]) == {"open"}) == bool(opened)
