@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "budget.h"
+#include "budget_groups.h"
 #include "cases.h"
 #include "core.h"
 #include "energies.h"
@@ -600,8 +601,9 @@ class ResultsFiller : public Filler {
 };
 
 // The budget table: a row per result and input, in the order of their
-// contributions; one row with an empty input for a result that no input
-// contributes to.
+// contributions, with the input's group and share; a row per group with
+// its part of the variance and empty input fields; one row with an empty
+// input for a result that no input contributes to.
 class BudgetFiller : public Filler {
  public:
   BudgetFiller(Columns& columns, const table::Batch& batch)
@@ -614,7 +616,10 @@ class BudgetFiller : public Filler {
         share_(columns.Real("share")),
         uncertainty_(columns.Real("uncertainty")),
         budgetUncertainty_(columns.Real("budget_uncertainty")),
-        differs_(columns.Integer("differs"))
+        differs_(columns.Integer("differs")),
+        group_(columns.Text("group")),
+        groupShare_(columns.Real("group_share")),
+        correlatedUncertainty_(columns.Real("correlated_uncertainty"))
   {
   }
 
@@ -623,16 +628,20 @@ class BudgetFiller : public Filler {
     if (!c.budget)
       return;
     const unc::Budget& budget = *c.budget;
+    const table::BudgetGroups groups(budget);
     const py::str nuclide(c.name), none("");
-    std::vector<py::str> inputs;
+    std::vector<py::str> inputs, groupNames;
     for (const unc::InputRef& input : budget.inputs)
       inputs.push_back(py::str(input.name));
+    for (const unc::InputGroup& group : budget.groups)
+      groupNames.push_back(py::str(group.name));
     for (int r = 0; r < unc::kNumResults; ++r) {
       if (!batch_.Selected(static_cast<std::size_t>(r)))
         continue;
       const unc::ResultBudget& result = budget.results[r];
       const py::str quantity(unc::kResults[r].name);
-      auto row = [&](const py::str& input, double sensitivity, double contribution, double share) {
+      auto row = [&](const py::str& input, double sensitivity, double contribution, double share,
+                     const py::str& group, double groupShare) {
         nuclide_.push_back(nuclide);
         quantity_.push_back(quantity);
         input_.push_back(input);
@@ -642,12 +651,22 @@ class BudgetFiller : public Filler {
         uncertainty_.push_back(result.uncertainty);
         budgetUncertainty_.push_back(result.budgetUncertainty);
         differs_.push_back(result.differs ? 1 : 0);
+        group_.push_back(group);
+        groupShare_.push_back(groupShare);
+        correlatedUncertainty_.push_back(result.correlatedUncertainty);
       };
       if (result.terms.empty())
-        row(none, kMissing, kMissing, kMissing);
-      for (const unc::BudgetTerm& term : result.terms)
+        row(none, kMissing, kMissing, kMissing, none, kMissing);
+      for (const unc::BudgetTerm& term : result.terms) {
+        const int group = groups.GroupOf(term.input);
         row(inputs[static_cast<std::size_t>(term.input)], term.sensitivity, term.contribution,
-            term.share);
+            term.share,
+            group == table::kNoGroup ? none : groupNames[static_cast<std::size_t>(group)],
+            groups.Share(result, term));
+      }
+      for (const unc::GroupTerm& part : result.groups)
+        row(none, kMissing, part.contribution, kMissing,
+            groupNames[static_cast<std::size_t>(part.group)], kMissing);
     }
   }
 
@@ -656,6 +675,8 @@ class BudgetFiller : public Filler {
   Texts &nuclide_, &quantity_, &input_;
   std::vector<double>&sensitivity_, &contribution_, &share_, &uncertainty_, &budgetUncertainty_;
   std::vector<std::int64_t>& differs_;
+  Texts& group_;
+  std::vector<double>&groupShare_, &correlatedUncertainty_;
 };
 
 // The Monte Carlo table: a row per result with the closed form beside the

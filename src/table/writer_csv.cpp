@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "budget_groups.h"
 #include "outputs.h"
 #include "quantity_list.h"
 #include "text_format.h"
@@ -18,7 +19,8 @@
 namespace table {
 
 const char kBudgetCsvHeader[] =
-    "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs\n";
+    "nuclide,quantity,input,sensitivity,contribution,share,uncertainty,budget_uncertainty,differs,"
+    "group,group_share,correlated_uncertainty\n";
 const char kRadiationsCsvHeader[] =
     "file,index,nuclide,type,label,energy,energy_uncertainty,energy_low,energy_high,intensity,"
     "intensity_uncertainty,energy_per_decay,energy_per_decay_uncertainty,unit\n";
@@ -57,25 +59,37 @@ const char kCsvHeader[] =
 const char* Flag(bool flag) { return flag ? "1" : "0"; }
 
 // The budget table, per decay: a row per result and input, in the order of
-// their contributions; one row with empty input fields for a result that
-// no input contributes to.
+// their contributions, with the input's group of correlated inputs and its
+// share of the variance with the correlations; then a row per group with
+// its part of that variance, the input fields empty; one row with empty
+// input fields for a result that no input contributes to.
 void AppendBudget(std::string& out, const std::string& nuclide, const Budget& budget,
                   const Batch& batch)
 {
+  const BudgetGroups groups(budget);
   for (int r = 0; r < kNumResults; ++r) {
     if (!batch.Selected(static_cast<std::size_t>(r)))
       continue;
     const ResultBudget& result = budget.results[r];
-    const std::string tail = "," + FullNumber(result.uncertainty) + "," +
-                             FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
-                             "\n";
+    const std::string closed = "," + FullNumber(result.uncertainty) + "," +
+                               FullNumber(result.budgetUncertainty) + "," + Flag(result.differs) +
+                               ",";
+    const std::string correlated = "," + FullNumber(result.correlatedUncertainty) + "\n";
     const std::string head = nuclide + "," + unc::kResults[r].name + ",";
     if (result.terms.empty())
-      out += head + ",,," + tail;
-    for (const BudgetTerm& term : result.terms)
+      out += head + ",,," + closed + "," + correlated;
+    for (const BudgetTerm& term : result.terms) {
+      const int group = groups.GroupOf(term.input);
       out += head + CsvField(budget.inputs[static_cast<std::size_t>(term.input)].name) + "," +
              FullNumber(term.sensitivity) + "," + FullNumber(term.contribution) + "," +
-             FullNumber(term.share) + tail;
+             FullNumber(term.share) + closed +
+             (group == kNoGroup ? std::string()
+                                : CsvField(budget.groups[static_cast<std::size_t>(group)].name)) +
+             "," + FullNumber(groups.Share(result, term)) + correlated;
+    }
+    for (const unc::GroupTerm& part : result.groups)
+      out += head + ",," + FullNumber(part.contribution) + "," + closed +
+             CsvField(budget.groups[static_cast<std::size_t>(part.group)].name) + "," + correlated;
   }
 }
 

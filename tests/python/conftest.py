@@ -32,7 +32,7 @@ def csv_rows(text):
 # empty string (a daughter not known), in every other column a missing
 # number (NaN).
 TEXT_COLUMNS = frozenset(
-    "file quantity parent daughter mode title unit shell_data line_energies nuclide input type label term note quantity_a quantity_b".split()
+    "file quantity parent daughter mode title unit shell_data line_energies nuclide input type label term note quantity_a quantity_b group".split()
 )
 
 

@@ -340,6 +340,75 @@ TEST(CorrelatedInputs, GroupPartsAddUpToTheVariance)
   EXPECT_GT(withGroups, 10);  // every L-shell result depends on the yields
 }
 
+// The budget by groups in CSV, on branch feedings that make up the decay
+// (a closed set of three): per result the rows with no group and the group
+// rows add up in `contribution` to the results table's uncertainty squared,
+// as do the `group_share` of all rows; a group's members' shares add up to
+// its row, and some are negative (the feedings pull against each other).
+// With --independent no row has a group and each share is its contribution.
+TEST(CorrelatedInputs, BudgetCsvRowsAddUpToTheVariance)
+{
+  const std::string fixture = Fixture("closed_feedings_tl201_like.dat");
+  for (const bool independent : {false, true}) {
+    std::vector<std::string> args = {"--budget", fixture};
+    if (independent)
+      args.insert(args.begin(), "--independent");
+    RunResult budget = Table(args);
+    RunResult plain = Table(independent ? std::vector<std::string>{"--independent", fixture}
+                                        : std::vector<std::string>{fixture});
+    ASSERT_EQ(budget.status, 0) << budget.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const auto results = Results(plain.out);
+    struct Sums {
+      double parts = 0, shares = 0, correlated = -1;
+      std::map<std::string, double> members, groups;
+    };
+    std::map<std::string, Sums> sums;
+    int negative = 0, groupRows = 0;
+    for (auto& row : CsvRecords(budget.out)) {
+      ASSERT_EQ(row.count("#fields"), 0u) << row["quantity"];
+      Sums& s = sums[row["quantity"]];
+      s.correlated = std::stod(row["correlated_uncertainty"]);
+      const bool groupRow = row["input"].empty() && !row["group"].empty();
+      if (row["contribution"].empty())
+        continue;  // a result no input contributes to
+      const double contribution = std::stod(row["contribution"]);
+      if (groupRow) {
+        EXPECT_EQ(row["group_share"], "") << row["quantity"];
+        s.groups[row["group"]] += contribution;
+        s.parts += contribution;
+        ++groupRows;
+        continue;
+      }
+      const double share = std::stod(row["group_share"]);
+      s.shares += share;
+      if (row["group"].empty()) {
+        EXPECT_EQ(share, contribution) << row["quantity"] << " " << row["input"];
+        s.parts += contribution;
+      } else {
+        s.members[row["group"]] += share;
+        negative += share < 0.0;
+      }
+    }
+    ASSERT_EQ(sums.size(), results.size());
+    for (const auto& [quantity, s] : sums) {
+      const double u = results.at(quantity).uncertainty, u2 = u * u;
+      EXPECT_EQ(s.correlated, u) << quantity;
+      EXPECT_NEAR(s.parts, u2, 1e-9 * u2) << quantity;
+      EXPECT_NEAR(s.shares, u2, 1e-9 * u2) << quantity;
+      EXPECT_EQ(s.members.size(), s.groups.size()) << quantity;
+      for (const auto& [group, part] : s.groups)
+        EXPECT_NEAR(s.members.at(group), part, 1e-9 * std::fabs(part)) << quantity << " " << group;
+    }
+    if (independent) {
+      EXPECT_EQ(groupRows, 0);
+    } else {
+      EXPECT_GT(groupRows, 10);  // the feedings enter every result
+      EXPECT_GT(negative, 0);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -120,9 +120,10 @@ TEST(UncertaintyOptions, ValuesAndUsageErrors)
 }
 
 // The budget table of every shipped example: its header, every result with
-// a row, the contributions adding up to the budget uncertainty squared and
-// the shares to 1, each number the library's to the last bit, and the
-// closed-form uncertainty that of the results table.
+// a row per input (the group rows apart), the contributions adding up to
+// the budget uncertainty squared and the shares to 1, each number the
+// library's to the last bit, and the closed-form uncertainty that of the
+// results table.
 TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
 {
   for (const char* example : kExamples) {
@@ -130,7 +131,7 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
         RunProgram(TARVELIN_TABLE_BIN, {"--budget", "--format", "csv", example}, TARVELIN_DATA);
     ASSERT_EQ(run.status, 0) << example << run.err;
     RunResult plain = RunProgram(TARVELIN_TABLE_BIN, {"--format", "csv", example}, TARVELIN_DATA);
-    const auto rows = CsvRows(run.out);
+    const auto rows = CsvRecords(run.out);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), table::kBudgetCsvHeader);
     std::map<std::string, double> closed;
@@ -138,35 +139,38 @@ TEST(UncertaintyOutput, BudgetCsvIsTheLibrarysBudget)
       closed[row["quantity"]] = Number(row["uncertainty_classic"]);
 
     const auto budget = LibraryBudget(example);
-    std::map<std::string, std::vector<std::vector<std::string>>> byResult;
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-      ASSERT_EQ(rows[i].size(), 9u) << example << " row " << i;
-      byResult[rows[i][1]].push_back(rows[i]);
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> byResult;
+    for (const auto& row : rows) {
+      ASSERT_EQ(row.size(), 12u) << example << " " << row.at("quantity");
+      if (row.at("input").empty() && !row.at("group").empty())
+        continue;  // a group's part, beside the inputs
+      byResult[row.at("quantity")].push_back(row);
     }
     for (int r = 0; r < unc::kNumResults; ++r) {
       const std::string name = unc::kResults[r].name;
       const std::string where = std::string(example) + " " + name;
       const unc::ResultBudget& expected = budget->results[r];
-      const auto& mine = byResult[name];
+      auto& mine = byResult[name];
       ASSERT_EQ(mine.size(), std::max<std::size_t>(1, expected.terms.size())) << where;
       double sum = 0.0, shares = 0.0;
       for (std::size_t i = 0; i < expected.terms.size(); ++i) {
         const unc::BudgetTerm& term = expected.terms[i];
-        EXPECT_EQ(mine[i][2], budget->inputs[static_cast<std::size_t>(term.input)].name) << where;
-        EXPECT_EQ(Number(mine[i][3]), term.sensitivity) << where;
-        EXPECT_EQ(Number(mine[i][4]), term.contribution) << where;
-        sum += Number(mine[i][4]);
-        shares += Number(mine[i][5]);
+        EXPECT_EQ(mine[i]["input"], budget->inputs[static_cast<std::size_t>(term.input)].name)
+            << where;
+        EXPECT_EQ(Number(mine[i]["sensitivity"]), term.sensitivity) << where;
+        EXPECT_EQ(Number(mine[i]["contribution"]), term.contribution) << where;
+        sum += Number(mine[i]["contribution"]);
+        shares += Number(mine[i]["share"]);
       }
-      EXPECT_EQ(Number(mine[0][6]), closed[name]) << where;
-      EXPECT_EQ(Number(mine[0][7]), expected.budgetUncertainty) << where;
+      EXPECT_EQ(Number(mine[0]["uncertainty"]), closed[name]) << where;
+      EXPECT_EQ(Number(mine[0]["budget_uncertainty"]), expected.budgetUncertainty) << where;
       EXPECT_NEAR(sum, expected.budgetUncertainty * expected.budgetUncertainty,
                   1e-12 * expected.sum)
           << where;
       if (!expected.terms.empty()) {
         EXPECT_NEAR(shares, 1.0, 1e-12) << where;
       }
-      EXPECT_EQ(mine[0][8], expected.differs ? "1" : "0") << where;
+      EXPECT_EQ(mine[0]["differs"], expected.differs ? "1" : "0") << where;
     }
   }
 }
