@@ -1,8 +1,12 @@
 // The energy balance, see balance.h.
 #include "balance.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 
 #include "quantity_list.h"
 #include "text_format.h"
@@ -149,6 +153,15 @@ std::vector<Sensitivity> Sensitivities(const Quantities& q, const std::vector<Ra
   return s;
 }
 
+bool IsOpen(const EnergyBalance& b)
+{
+  return !b.delayedParticles && std::fabs(b.missing) > 2 * b.uMissing &&
+         std::fabs(b.missing) > kOpenShare * b.effective;
+}
+
+// The terms that make up the sum: the relaxation's parts are in it.
+constexpr Term kSummed[] = {kGamma, kCe, kBetaPlus, kAnnihilation, kNeutrino, kRelax};
+
 void Propagate(const std::vector<Sensitivity>& all, EnergyBalance& b)
 {
   double sum = 0, effective = 0, missing = 0, ratio = 0;
@@ -167,6 +180,41 @@ void Propagate(const std::vector<Sensitivity>& all, EnergyBalance& b)
   b.uRatio = std::sqrt(ratio);
 }
 
+// Each term of the balance with its variance from the rows' own inputs.
+void Parts(const Quantities& q, const std::vector<Radiation>& rows, const DecayScheme& scheme,
+           const BindingEnergies* bindings, Part (&parts)[kTerms])
+{
+  TypeParts(rows, parts);
+  Relaxation(q, rows, scheme.known ? &scheme : nullptr, bindings, parts[kRelax]);
+  parts[kRest].value = parts[kRelax].value - parts[kRelaxX].value - parts[kRelaxAuger].value;
+  parts[kRest].variance =
+      parts[kRelax].variance + parts[kRelaxX].variance + parts[kRelaxAuger].variance;
+}
+
+// Every figure of a balance that has an uncertainty: the terms, then sum,
+// effective, missing and ratio.
+enum Figure { kSumFigure = kTerms, kEffectiveFigure, kMissingFigure, kRatioFigure, kFigures };
+using Figures = std::array<double, kFigures>;
+
+Figures FiguresOf(const Quantities& q, const std::vector<Radiation>& rows,
+                  const DecayScheme& scheme, const BindingEnergies* bindings)
+{
+  Part parts[kTerms];
+  Parts(q, rows, scheme, bindings, parts);
+  Figures f{};
+  for (int t = 0; t < kTerms; ++t)
+    f[static_cast<std::size_t>(t)] = parts[t].value;
+  double sum = 0;
+  for (Term t : kSummed)
+    sum += parts[t].value;
+  const double effective = scheme.Available() * scheme.branching;
+  f[kSumFigure] = sum;
+  f[kEffectiveFigure] = effective;
+  f[kMissingFigure] = effective - sum;
+  f[kRatioFigure] = effective != 0 ? sum / effective : 0;
+  return f;
+}
+
 }  // namespace
 
 EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
@@ -175,11 +223,7 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
 {
   EnergyBalance b;
   Part parts[kTerms];
-  TypeParts(rows, parts);
-  Relaxation(q, rows, scheme.known ? &scheme : nullptr, bindings, parts[kRelax]);
-  parts[kRest].value = parts[kRelax].value - parts[kRelaxX].value - parts[kRelaxAuger].value;
-  parts[kRest].variance =
-      parts[kRelax].variance + parts[kRelaxX].variance + parts[kRelaxAuger].variance;
+  Parts(q, rows, scheme, bindings, parts);
   for (int t = 0; t < kTerms; ++t)
     b.terms.push_back({kBalanceTermNames[t], parts[t].value, std::sqrt(parts[t].variance)});
   b.delayedParticles = scheme.delayedParticles;
@@ -187,15 +231,273 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
   if (!b.why.empty())
     return b;
   b.computed = true;
-  for (Term t : {kGamma, kCe, kBetaPlus, kAnnihilation, kNeutrino, kRelax})
+  for (Term t : kSummed)
     b.sum += parts[t].value;
   b.effective = scheme.Available() * scheme.branching;
   b.missing = b.effective - b.sum;
   b.ratio = b.effective != 0 ? b.sum / b.effective : 0;
   Propagate(Sensitivities(q, rows, betaPlus, scheme), b);
-  b.open = !b.delayedParticles && std::fabs(b.missing) > 2 * b.uMissing &&
-           std::fabs(b.missing) > kOpenShare * b.effective;
+  b.open = IsOpen(b);
   return b;
+}
+
+namespace {
+
+// A case as its balance is made, with copies to move one input at a time:
+// `work` for a slot of the calculation (calculated again) or a gamma
+// energy, `betaPlus` for IB and EAV, `scheme` for Q, BR and the
+// conversion beyond L.
+struct Moving {
+  const std::vector<Energy>& energies;
+  const BindingEnergies* bindings;
+  std::vector<BetaPlusFeeding> betaPlus;
+  DecayScheme scheme;
+  std::unique_ptr<Quantities> work;
+
+  Figures Evaluate() const
+  {
+    const std::vector<Radiation> rows =
+        RadiationsOf(*work, energies, bindings, betaPlus, scheme.known ? &scheme : nullptr);
+    return FiguresOf(*work, rows, scheme, bindings);
+  }
+};
+
+// d figure / d x by the central difference over x +- h, x put back after;
+// `calculate`: x is an input of the calculation, whose results move too.
+Figures Slope(Moving& m, double& x, double h, bool calculate)
+{
+  const double value = x, up = value + h, down = value - h;
+  x = up;
+  if (calculate)
+    Calculate(*m.work);
+  const Figures above = m.Evaluate();
+  x = down;
+  if (calculate)
+    Calculate(*m.work);
+  const Figures below = m.Evaluate();
+  x = value;
+  Figures slope{};
+  for (std::size_t k = 0; k < slope.size(); ++k)
+    slope[k] = (above[k] - below[k]) / (up - down);
+  return slope;
+}
+
+void AddScaled(Figures& to, const Figures& slope, double by)
+{
+  for (std::size_t k = 0; k < to.size(); ++k)
+    to[k] += by * slope[k];
+}
+
+// An input the calculation does not have, independent of all others.
+struct OwnInput {
+  Figures slope;
+  double u;
+};
+
+// The place of a slot in the calculation, the same for every copy.
+std::ptrdiff_t SlotAt(const Quantities& q, const double& slot)
+{
+  return reinterpret_cast<const char*>(&slot) - reinterpret_cast<const char*>(&q);
+}
+
+double& FedSlot(Quantities& q, const unc::InputFeed& feed)
+{
+  return feed.value != nullptr ? q.*feed.value : (q.*feed.table)[feed.index];
+}
+
+bool Feeds(const unc::InputFeed& feed)
+{
+  return feed.value != nullptr || (feed.index >= 0 && feed.index < kMaxEntries);
+}
+
+// The slopes of every figure by every slot an input of `inputs` is or
+// feeds, each slot once, with a step of 2^-10 of the largest uncertainty an
+// input gives it (the budget's step).
+std::map<std::ptrdiff_t, Figures> SlotSlopes(const Quantities& q,
+                                             const std::vector<unc::InputRef>& inputs, Moving& m)
+{
+  std::map<std::ptrdiff_t, std::pair<double*, double>> scale;
+  auto note = [&](double& slot, double u) {
+    auto& s = scale[SlotAt(*m.work, slot)];
+    s.first = &slot;
+    s.second = std::max(s.second, u);
+  };
+  for (const unc::InputRef& input : inputs) {
+    const double u = unc::InputUncertainty(q, input);
+    if (u == 0)
+      continue;
+    if (unc::IsSlot(input))
+      note(unc::InputValue(*m.work, input), u);
+    for (const unc::InputFeed& feed : input.feeds)
+      if (Feeds(feed))
+        note(FedSlot(*m.work, feed), std::fabs(feed.partial) * u);
+  }
+  std::map<std::ptrdiff_t, Figures> slopes;
+  for (const auto& s : scale)
+    if (s.second.second > 0)
+      slopes[s.first] = Slope(m, *s.second.first, unc::kBudgetStep * s.second.second, true);
+  Calculate(*m.work);  // the results as read again
+  return slopes;
+}
+
+// The EC branch whose feeding inputs make each beta+ feeding's IB (its T
+// and rho are inputs), or -1: the branches and the feedings are both in
+// the order of the E records, the level as written naming each.
+std::vector<int> BetaPlusBranches(const Quantities& q, const std::vector<BetaPlusFeeding>& betaPlus,
+                                  const DecayScheme& scheme,
+                                  const std::vector<unc::InputRef>& inputs)
+{
+  std::vector<int> branch(betaPlus.size(), -1);
+  int next = 0;
+  const int branches = std::min(q.NumEC, static_cast<int>(scheme.branches.size()));
+  for (std::size_t b = 0; b < betaPlus.size(); ++b)
+    for (int i = next; i < branches; ++i) {
+      if (scheme.branches[static_cast<std::size_t>(i)].written != betaPlus[b].level)
+        continue;
+      next = i + 1;
+      const std::string rho = "rho[" + std::to_string(i) + "]";
+      for (const unc::InputRef& input : inputs)
+        if (input.name == rho && q.pEC[i] > 0)
+          branch[b] = i;
+      break;
+    }
+  return branch;
+}
+
+// d IB / d input for an input that feeds pEC of the branch by `partial`:
+// IB = T (1 - rho) and pEC = T rho per decay (times the same factors), so
+// rho moves IB by -partial and every factor of T rho by partial IB / pEC.
+double IbPartial(const unc::InputRef& input, int branch, double partial, double ib, double pEC)
+{
+  return input.name == "rho[" + std::to_string(branch) + "]" ? -partial : partial * ib / pEC;
+}
+
+// The slopes of every figure by every input of `budget`: a slot's own, a
+// feeding input's composed of those of the slots it feeds; IB moves with
+// the inputs of its branch and BR's part in the effective energy goes to
+// the input BR where there is one. The other inputs of the balance are
+// put in `own`.
+std::vector<Figures> InputSlopes(const Quantities& q, const unc::Budget& budget, Moving& m,
+                                 std::vector<OwnInput>& own)
+{
+  const std::vector<unc::InputRef>& inputs = budget.inputs;
+  std::vector<Figures> slopes(inputs.size(), Figures{});
+  auto ownSlope = [&](double& x, double u) {
+    if (u > 0)
+      own.push_back({Slope(m, x, unc::kBudgetStep * u, false), u});
+  };
+  // First the inputs outside the calculation, with its results as read.
+  ownSlope(m.scheme.q, m.scheme.uQ);
+  const std::size_t brInput = static_cast<std::size_t>(
+      std::find_if(inputs.begin(), inputs.end(),
+                   [](const unc::InputRef& input) { return input.name == "BR"; }) -
+      inputs.begin());
+  if (brInput < inputs.size()) {
+    const double u = unc::InputUncertainty(q, inputs[brInput]);
+    if (u > 0)
+      AddScaled(slopes[brInput], Slope(m, m.scheme.branching, unc::kBudgetStep * u, false), 1);
+  } else {
+    ownSlope(m.scheme.branching, m.scheme.uBranching);
+  }
+  for (int g = 0; g < q.NumGamma; ++g) {
+    ownSlope(m.work->Energy[g], std::fabs(q.uEnergy[g]));
+    if (static_cast<std::size_t>(g) < m.scheme.gammas.size()) {
+      DecayScheme::Outer& outer = m.scheme.gammas[static_cast<std::size_t>(g)];
+      ownSlope(outer.alphaM, std::fabs(outer.uAlphaM));
+      ownSlope(outer.alphaNPlus, std::fabs(outer.uAlphaNPlus));
+    }
+  }
+  const std::vector<int> branch = BetaPlusBranches(q, m.betaPlus, m.scheme, inputs);
+  for (std::size_t b = 0; b < m.betaPlus.size(); ++b) {
+    BetaPlusFeeding& feeding = m.betaPlus[b];
+    if (feeding.hasMeanEnergy)
+      ownSlope(feeding.meanEnergy, std::fabs(feeding.uMeanEnergy));
+    if (branch[b] < 0) {
+      ownSlope(feeding.intensity, std::fabs(feeding.uIntensity));
+      continue;
+    }
+    const double h = unc::kBudgetStep * std::max(std::fabs(feeding.uIntensity), feeding.intensity);
+    if (h == 0)
+      continue;
+    const Figures slope = Slope(m, feeding.intensity, h, false);
+    const double pEC = q.pEC[branch[b]];
+    for (std::size_t j = 0; j < inputs.size(); ++j)
+      for (const unc::InputFeed& feed : inputs[j].feeds)
+        if (feed.table == &Quantities::pEC && feed.index == branch[b])
+          AddScaled(slopes[j], slope,
+                    IbPartial(inputs[j], branch[b], feed.partial, feeding.intensity, pEC));
+  }
+  // Then the slots, each calculated again.
+  const std::map<std::ptrdiff_t, Figures> bySlot = SlotSlopes(q, inputs, m);
+  auto slopeAt = [&](const double& slot) -> const Figures* {
+    const auto at = bySlot.find(SlotAt(*m.work, slot));
+    return at == bySlot.end() ? nullptr : &at->second;
+  };
+  for (std::size_t j = 0; j < inputs.size(); ++j) {
+    if (unc::IsSlot(inputs[j])) {
+      if (const Figures* s = slopeAt(unc::InputValue(*m.work, inputs[j])))
+        AddScaled(slopes[j], *s, 1);
+      continue;
+    }
+    for (const unc::InputFeed& feed : inputs[j].feeds)
+      if (Feeds(feed))
+        if (const Figures* s = slopeAt(FedSlot(*m.work, feed)))
+          AddScaled(slopes[j], *s, feed.partial);
+  }
+  return slopes;
+}
+
+// u^2 = J C J^T of every figure: the budget's groups with their
+// covariance, every other input of the budget and every own input
+// independent.
+Figures Variances(const Quantities& q, const unc::Budget& budget,
+                  const std::vector<Figures>& slopes, const std::vector<OwnInput>& own)
+{
+  Figures variance{};
+  std::vector<bool> grouped(budget.inputs.size(), false);
+  for (const unc::InputGroup& group : budget.groups)
+    for (int member : group.members)
+      grouped[static_cast<std::size_t>(member)] = true;
+  for (std::size_t k = 0; k < variance.size(); ++k) {
+    double v = 0;
+    for (std::size_t j = 0; j < slopes.size(); ++j)
+      if (!grouped[j]) {
+        const double cu = slopes[j][k] * unc::InputUncertainty(q, budget.inputs[j]);
+        v += cu * cu;
+      }
+    for (const unc::InputGroup& group : budget.groups) {
+      const std::size_t n = group.members.size();
+      for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t b = 0; b < n; ++b)
+          v += slopes[static_cast<std::size_t>(group.members[a])][k] * group.covariance[a * n + b] *
+               slopes[static_cast<std::size_t>(group.members[b])][k];
+    }
+    for (const OwnInput& o : own)
+      v += (o.slope[k] * o.u) * (o.slope[k] * o.u);
+    variance[k] = std::max(v, 0.0);  // a group's rounding may leave it just below 0
+  }
+  return variance;
+}
+
+}  // namespace
+
+void PropagateBalance(const Quantities& q, const std::vector<Energy>& energies,
+                      const BindingEnergies* bindings, const std::vector<BetaPlusFeeding>& betaPlus,
+                      const DecayScheme& scheme, const unc::Budget& budget, EnergyBalance& b)
+{
+  Moving m{energies, bindings, betaPlus, scheme, std::make_unique<Quantities>(q)};
+  std::vector<OwnInput> own;
+  const std::vector<Figures> slopes = InputSlopes(q, budget, m, own);
+  const Figures variance = Variances(q, budget, slopes, own);
+  for (std::size_t t = 0; t < b.terms.size() && t < static_cast<std::size_t>(kTerms); ++t)
+    b.terms[t].uncertainty = std::sqrt(variance[t]);
+  if (!b.computed)
+    return;
+  b.uSum = std::sqrt(variance[kSumFigure]);
+  b.uEffective = std::sqrt(variance[kEffectiveFigure]);
+  b.uMissing = std::sqrt(variance[kMissingFigure]);
+  b.uRatio = std::sqrt(variance[kRatioFigure]);
+  b.open = IsOpen(b);
 }
 
 std::string BalanceWarning(const EnergyBalance& b)
