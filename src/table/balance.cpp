@@ -262,7 +262,7 @@ struct Moving {
 };
 
 // d figure / d x by the central difference over x +- h, x put back after.
-Figures Slope(const Moving& m, double& x, double h)
+Figures Slope(Moving& m, double& x, double h)
 {
   const double value = x, up = value + h, down = value - h;
   x = up;
@@ -303,7 +303,7 @@ struct OwnInput {
   double u;
 };
 
-// The place of a slot in the calculation, the same for every copy.
+// The place of a slot in the calculation: the key of its slopes.
 std::ptrdiff_t SlotAt(const Quantities& q, const double& slot)
 {
   return reinterpret_cast<const char*>(&slot) - reinterpret_cast<const char*>(&q);

@@ -278,6 +278,43 @@ TEST(EnergyBalance, ClosedFeedingsShrinkTheMissingEnergysUncertainty)
   EXPECT_LT(Term(closed, "neutrino").uncertainty, Term(independent, "neutrino").uncertainty);
 }
 
+// An EC+beta+ branch whose feeding T and capture share rho are inputs of
+// the data: IB = T (1 - rho) moves with them, by 1 - rho = 0.4 per T and
+// by -1 per rho, in place of the uncertainty its E record states; where
+// rho is no input, IB is an input of its own.
+TEST(EnergyBalance, PositronFeedingMovesWithItsBranchsInputs)
+{
+  HandScheme s;
+  s.scheme.q = 2000;
+  s.q->pEC[0] = 0.6;
+  BetaPlusFeeding feeding;
+  feeding.intensity = 0.4;
+  feeding.uIntensity = 0.05;
+  feeding.hasMeanEnergy = true;
+  feeding.meanEnergy = 300;
+  feeding.level = "100";
+  feeding.hasLevelEnergy = true;
+  feeding.levelEnergy = 100;
+  const std::vector<unc::InputRef> primaries = {
+      Feeding("T[0]", 1, 0.02, {{&Quantities::pEC, 0.6}}),
+      Feeding("rho[0]", 0.6, 0.01, {{&Quantities::pEC, 1.0}})};
+  const std::vector<Radiation> rows = RadiationsOf(*s.q, {}, &s.bindings, {feeding}, &s.scheme);
+  auto budget = std::make_unique<unc::Budget>();
+  const struct {
+    std::size_t inputs;
+    double uIb;
+  } kCases[] = {{2, std::hypot(0.4 * 0.02, 0.01)}, {1, 0.05}};
+  for (const auto& c : kCases) {
+    budget->inputs = unc::InputsRead(
+        *s.q, std::vector<unc::InputRef>(primaries.begin(), primaries.begin() + c.inputs));
+    EnergyBalance b = BalanceOf(*s.q, rows, {feeding}, s.scheme, {}, &s.bindings);
+    PropagateBalance(*s.q, {}, &s.bindings, {feeding}, s.scheme, *budget, b);
+    EXPECT_NEAR(Term(b, "annihilation").uncertainty, 2 * kElectronRestKev * c.uIb, 1e-9)
+        << c.inputs;
+    EXPECT_NEAR(Term(b, "beta+").uncertainty, 300 * c.uIb, 1e-9) << c.inputs;
+  }
+}
+
 std::vector<std::string> Fields(const std::string& line)
 {
   std::vector<std::string> parts(1);
