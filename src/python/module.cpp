@@ -962,7 +962,8 @@ const TableKind kTables[] = {
      Make<CorrelationsFiller>},
     {"monte_carlo", &table::Batch::monteCarlo, true, AddMonteCarloSection, Make<MonteCarloFiller>},
     {"radiations", &table::Batch::radiations, false, AddRadiationsSection, Make<RadiationsFiller>},
-    {"energy_balance", &table::Batch::energyBalance, false, AddBalanceSection, Make<BalanceFiller>},
+    // The balance's uncertainties go through the budget's inputs and groups.
+    {"energy_balance", &table::Batch::energyBalance, true, AddBalanceSection, Make<BalanceFiller>},
 };
 
 const TableKind& TableNamed(const std::string& name)

@@ -13,16 +13,27 @@
 //
 // The neutrino energies are made from Q, so the balance tests the decay
 // scheme's intensities and level energies (what the transitions carry out
-// of each level against the branches' feeding), not Q. Its uncertainties
-// are of first order through the rows' own inputs (intensities, gamma
-// energies, conversion coefficients, Q and BR), each taken as independent
-// but Q, which the neutrinos share; level energies are taken as exact.
+// of each level against the branches' feeding), not Q.
+//
+// Its uncertainties are of first order. BalanceOf alone takes them through
+// the rows' own inputs (intensities, gamma energies, conversion
+// coefficients, Q and BR), each as independent but Q, which the neutrinos
+// share. With the case's budget, PropagateBalance takes them through the
+// same inputs and covariance as the results: u^2 = J C J^T, J the
+// sensitivities of each term to every input of the budget (for an input
+// as the data give it, those to the slots it feeds, composed by its
+// feeds), C the budget's groups (closed sets, the common factor of the
+// yields); the inputs the calculation does not have (Q, gamma energies,
+// EAV, BR, the conversion beyond L, and IB where no input of the data
+// makes it) as independent inputs of their own. Level energies are taken
+// as exact.
 #ifndef TARVELIN_TABLE_BALANCE_H
 #define TARVELIN_TABLE_BALANCE_H
 
 #include <string>
 #include <vector>
 
+#include "budget.h"
 #include "core.h"
 #include "energies.h"
 #include "radiations.h"
@@ -75,6 +86,18 @@ EnergyBalance BalanceOf(const Quantities& q, const std::vector<Radiation>& rows,
 // gives it on every row: "closed", "open", "delayed particles not
 // counted", or why no balance was made.
 std::string BalanceNote(const EnergyBalance& balance);
+
+// The uncertainties of `balance` (BalanceOf of the same case) through the
+// inputs of `budget` (ComputeBudget and PropagateCovariance of `q`, which
+// is calculated) with its groups; `energies`, `bindings`, `betaPlus` and
+// `scheme` as the radiation list was made of. Where an EC+beta+ branch's
+// feeding T and capture share rho are inputs of the budget, its IB moves
+// with them (IB = T (1 - rho) per decay); BR, where it is an input of the
+// budget, moves the effective decay energy too. Whether the balance is
+// open is decided again with the new u(missing).
+void PropagateBalance(const Quantities& q, const std::vector<Energy>& energies,
+                      const BindingEnergies* bindings, const std::vector<BetaPlusFeeding>& betaPlus,
+                      const DecayScheme& scheme, const unc::Budget& budget, EnergyBalance& balance);
 
 // The warning's text where the balance is open: "missing X keV per decay
 // of Y (ratio R): ...".

@@ -247,6 +247,9 @@ void AddRadiations(Case& c, const BindingEnergies* bindings, bool balance)
     return;
   c.balance = std::make_unique<EnergyBalance>(
       BalanceOf(*c.q, c.radiations, c.betaPlus, c.scheme, c.energies, bindings));
+  // Through the same inputs and covariance as the results where there are.
+  if (c.budget)
+    PropagateBalance(*c.q, c.energies, bindings, c.betaPlus, c.scheme, *c.budget, *c.balance);
   if (c.relative) {
     c.balance->computed = c.balance->open = false;
     c.balance->why = "relative intensities: no energy per decay";

@@ -220,7 +220,7 @@ void AppendBalance(std::string& out, const Case& c)
   static_assert(
       sizeof kShown / sizeof kShown[0] == sizeof kBalanceTermNames / sizeof kBalanceTermNames[0],
       "a text for each term");
-  out += "\nEnergy balance, keV per 100 decays (first order through the rows' inputs):\n\n";
+  out += "\nEnergy balance, keV per 100 decays (first order through the inputs):\n\n";
   TextLayout layout({kMeasured, kMeasured});
   for (std::size_t i = 0; i < b.terms.size(); ++i) {
     const BalanceTerm& t = b.terms[i];

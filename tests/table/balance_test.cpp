@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "balance.h"
+#include "budget.h"
 #include "core.h"
+#include "covariance.h"
+#include "inputs.h"
 #include "radiations.h"
 #include "run.h"
 
@@ -191,6 +195,126 @@ TEST(EnergyBalance, BetaPlusNeutrinoAndNoQ)
   EXPECT_NE(b.why.find("no Q-value"), std::string::npos) << b.why;
 }
 
+// An input as the data give it, feeding one slot (or two) of the calculation.
+unc::InputRef Feeding(const char* name, double value, double u,
+                      std::vector<std::pair<double (Quantities::*)[kMaxEntries], double>> feeds,
+                      int row = 0)
+{
+  unc::InputRef input{name, nullptr, nullptr, nullptr, nullptr, 0, unc::InputRange::NonNegative};
+  input.ownValue = value;
+  input.ownUncertainty = u;
+  for (const auto& feed : feeds)
+    input.feeds.push_back(unc::InputFeed{nullptr, feed.first, row, feed.second});
+  return input;
+}
+
+// BR as an input of the data feeds pEC and pGamma (both per decay through
+// it) and the effective decay energy: in the missing energy it cancels,
+// every decay's energy being counted with it; in sum and effective it
+// stays, 500 u(BR). The fed slots' own uncertainties give way to BR's.
+TEST(EnergyBalance, ThroughAnInputOfTheDataHandChecked)
+{
+  HandScheme s;
+  const double pg = 1 / 1.8;
+  const double uBr = 0.02;
+  const std::vector<unc::InputRef> primaries = {
+      Feeding("BR", 1, uBr, {{&Quantities::pEC, 1.0}, {&Quantities::pGamma, pg}})};
+  auto budget = std::make_unique<unc::Budget>();
+  budget->inputs = unc::InputsRead(*s.q, primaries);
+  const std::vector<Radiation> rows = RadiationsOf(*s.q, {}, &s.bindings, {}, &s.scheme);
+  EnergyBalance b = BalanceOf(*s.q, rows, {}, s.scheme, {}, &s.bindings);
+  PropagateBalance(*s.q, {}, &s.bindings, {}, s.scheme, *budget, b);
+  ASSERT_TRUE(b.computed);
+  // What is left of missing: E by pGamma (1 + alpha), AlphaK and the M
+  // conversion (the scheme's own input) by pGamma E; Q cancels as before.
+  const double gammaSide =
+      std::pow(0.1 * pg * 1.8, 2) + std::pow(0.02 * pg * 100, 2) + std::pow(0.01 * pg * 100, 2);
+  EXPECT_NEAR(b.uMissing, std::sqrt(gammaSide), 1e-9);
+  EXPECT_NEAR(b.uEffective, std::hypot(3, 500 * uBr), 1e-9);
+  EXPECT_NEAR(b.uSum, std::sqrt(gammaSide + 9 + std::pow(500 * uBr, 2)), 1e-9);
+  EXPECT_NEAR(b.uRatio, std::sqrt(gammaSide) / 500, 1e-9);
+  // The gamma rays' own part: pGamma E through BR and E.
+  EXPECT_NEAR(Term(b, "gamma").uncertainty, std::hypot(uBr * pg * 100, 0.1 * pg), 1e-9);
+}
+
+// Two branches, to the level at 100 keV and to the ground state, whose
+// feedings make up every decay: taken as a closed set, the feeding moved
+// from one to the other changes the missing energy only by the level's
+// 100 keV, u^2 = u(T)^2 (400 - 500)^2 for the feedings, against
+// u(T)^2 (400^2 + 500^2) as independent inputs.
+TEST(EnergyBalance, ClosedFeedingsShrinkTheMissingEnergysUncertainty)
+{
+  HandScheme s;
+  const double uT = 0.03, pg = 0.6 / 1.8;
+  s.q->NumEC = 2;
+  s.q->pEC[0] = 0.6;
+  s.q->pEC[1] = 0.4;
+  s.q->pK[1] = 0.8;
+  s.q->pL1[1] = 0.2;
+  s.q->pGamma[0] = pg;
+  s.scheme.branches.push_back({true, 0, "0", 0.75});
+  const std::vector<unc::InputRef> primaries = {
+      Feeding("T[0]", 0.6, uT, {{&Quantities::pEC, 1.0}}, 0),
+      Feeding("T[1]", 0.4, uT, {{&Quantities::pEC, 1.0}}, 1)};
+  auto budget = std::make_unique<unc::Budget>();
+  budget->inputs = unc::InputsRead(*s.q, primaries);
+  const std::vector<Radiation> rows = RadiationsOf(*s.q, {}, &s.bindings, {}, &s.scheme);
+  EnergyBalance independent = BalanceOf(*s.q, rows, {}, s.scheme, {}, &s.bindings);
+  PropagateBalance(*s.q, {}, &s.bindings, {}, s.scheme, *budget, independent);
+  budget->groups = unc::CorrelatedGroups(*s.q, budget->inputs, nullptr,
+                                         {unc::InputSet{"branch feedings", {0, 1}, 1}});
+  ASSERT_EQ(budget->groups.size(), 1u);
+  EnergyBalance closed = BalanceOf(*s.q, rows, {}, s.scheme, {}, &s.bindings);
+  PropagateBalance(*s.q, {}, &s.bindings, {}, s.scheme, *budget, closed);
+  ASSERT_TRUE(closed.computed);
+  EXPECT_NEAR(closed.missing, 0, 1e-9);
+  const double gammaSide = std::pow(0.1 * pg * 1.8, 2) + std::pow(0.02 * pg * 100, 2) +
+                           std::pow(0.01 * pg * 100, 2) + std::pow(0.005 * 180, 2);
+  EXPECT_NEAR(independent.uMissing * independent.uMissing,
+              gammaSide + uT * uT * (400 * 400 + 500 * 500), 1e-9);
+  EXPECT_NEAR(closed.uMissing * closed.uMissing, gammaSide + uT * uT * 100 * 100, 1e-9);
+  // Each branch's neutrinos and relaxation alone: the closed set makes
+  // them move against each other, so the neutrinos' part shrinks too.
+  EXPECT_LT(Term(closed, "neutrino").uncertainty, Term(independent, "neutrino").uncertainty);
+}
+
+// An EC+beta+ branch whose feeding T and capture share rho are inputs of
+// the data: IB = T (1 - rho) moves with them, by 1 - rho = 0.4 per T and
+// by -1 per rho, in place of the uncertainty its E record states; where
+// rho is no input, IB is an input of its own.
+TEST(EnergyBalance, PositronFeedingMovesWithItsBranchsInputs)
+{
+  HandScheme s;
+  s.scheme.q = 2000;
+  s.q->pEC[0] = 0.6;
+  BetaPlusFeeding feeding;
+  feeding.intensity = 0.4;
+  feeding.uIntensity = 0.05;
+  feeding.hasMeanEnergy = true;
+  feeding.meanEnergy = 300;
+  feeding.level = "100";
+  feeding.hasLevelEnergy = true;
+  feeding.levelEnergy = 100;
+  const std::vector<unc::InputRef> primaries = {
+      Feeding("T[0]", 1, 0.02, {{&Quantities::pEC, 0.6}}),
+      Feeding("rho[0]", 0.6, 0.01, {{&Quantities::pEC, 1.0}})};
+  const std::vector<Radiation> rows = RadiationsOf(*s.q, {}, &s.bindings, {feeding}, &s.scheme);
+  auto budget = std::make_unique<unc::Budget>();
+  const struct {
+    std::size_t inputs;
+    double uIb;
+  } kCases[] = {{2, std::hypot(0.4 * 0.02, 0.01)}, {1, 0.05}};
+  for (const auto& c : kCases) {
+    budget->inputs = unc::InputsRead(
+        *s.q, std::vector<unc::InputRef>(primaries.begin(), primaries.begin() + c.inputs));
+    EnergyBalance b = BalanceOf(*s.q, rows, {feeding}, s.scheme, {}, &s.bindings);
+    PropagateBalance(*s.q, {}, &s.bindings, {feeding}, s.scheme, *budget, b);
+    EXPECT_NEAR(Term(b, "annihilation").uncertainty, 2 * kElectronRestKev * c.uIb, 1e-9)
+        << c.inputs;
+    EXPECT_NEAR(Term(b, "beta+").uncertainty, 300 * c.uIb, 1e-9) << c.inputs;
+  }
+}
+
 std::vector<std::string> Fields(const std::string& line)
 {
   std::vector<std::string> parts(1);
@@ -275,6 +399,61 @@ TEST(EnergyBalance, Iodine125OuterShellsAndNeutrino)
   // Between all captures from K (B_K 31.81) and all from L1 (4.94).
   EXPECT_GT(nuEnergy, 185.77 - 35.4922 - 31.8138);
   EXPECT_LT(nuEnergy, 185.77 - 35.4922 - 0.8 * 31.8138);
+}
+
+// The balance of a file's data sets as CSV: term -> (value, uncertainty),
+// of the first data set.
+std::map<std::string, std::pair<double, double>> BalanceTable(const std::string& file,
+                                                              bool independent)
+{
+  TempDir dir;
+  std::vector<std::string> args = {
+      "-s", kData + "/TARVELIN.101", "--energy-balance", "--format", "csv", file};
+  if (independent)
+    args.insert(args.begin(), "--independent");
+  const RunResult run = RunProgram(TARVELIN_TABLE_BIN, args, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::map<std::string, std::pair<double, double>> terms;
+  std::size_t at = run.out.find('\n') + 1;
+  while (at > 0 && at < run.out.size()) {
+    const std::size_t end = run.out.find('\n', at);
+    const std::vector<std::string> f = Fields(run.out.substr(at, end - at));
+    at = end + 1;
+    if (f.size() == 8 && f[1] == "0" && !f[4].empty())
+      terms[f[3]] = {std::stod(f[4]), std::stod(f[5])};
+  }
+  return terms;
+}
+
+// Through the inputs of the data and their closed sets, as the results:
+// the Tl-201-like branches (no gamma records, so their levels' energy is
+// missing) lose most of u(missing) with their feedings closed, and the
+// gap, hidden as independent inputs, shows; I-125 still closes.
+TEST(EnergyBalance, ClosedSetsOfTheDataInTheBalance)
+{
+  const struct {
+    std::string file;
+    double shrinksBelow;  // u(missing) with the closed sets / as independent
+    bool closes;
+  } kCases[] = {
+      {kData + "/ensdf/I-125.ens", 1, true},
+      {std::string(TARVELIN_FIXTURES) + "/ensdf_closed_feedings_201tl.ens", 0.05, false},
+  };
+  for (const auto& c : kCases) {
+    auto closed = BalanceTable(c.file, false);
+    auto independent = BalanceTable(c.file, true);
+    ASSERT_EQ(closed.count("missing"), 1u) << c.file;
+    const double u = closed["missing"].second, uIndependent = independent["missing"].second;
+    EXPECT_GT(u, 0) << c.file;
+    EXPECT_LT(u, c.shrinksBelow * uIndependent) << c.file;
+    EXPECT_EQ(std::fabs(closed["missing"].first) <= 2 * u, c.closes) << c.file << ": " << u;
+    EXPECT_LE(std::fabs(independent["missing"].first), 2 * uIndependent) << c.file;
+    EXPECT_EQ(closed["effective"], independent["effective"]) << "Q and BR: no set among them";
+    // The X-ray lines' part takes the results' sensitivities, which a run
+    // without --budget keeps too (it keeps no budget terms).
+    EXPECT_GT(closed["relaxation_xray"].second, 0) << c.file;
+    EXPECT_GT(closed["relaxation_k_auger"].second, 0) << c.file;
+  }
 }
 
 TEST(EnergyBalance, CsvTableIsOneTable)
