@@ -159,6 +159,22 @@ def beyond(pair):
     return abs(s - r) > kNoiseFactor * noise + 1e-12
 
 
+def second_order_range(e, pair):
+    """Whether the sampled r lies between first order and r / (sd ratio a
+    * sd ratio b), within the noise: where the variance the Monte Carlo
+    adds to each result beyond first order (the second-order terms) is
+    shared by neither result, it shrinks r to that bound; shared in part,
+    to between."""
+    a, b, r, s, noise = pair
+    ra, rb = e.sd_ratio(a), e.sd_ratio(b)
+    if not ra or not rb:
+        return None
+    bound = r / (ra * rb)
+    low, high = sorted((r, bound))
+    slack = kNoiseFactor * noise
+    return low - slack <= s <= high + slack, bound
+
+
 def sd_departs(x, trials):
     """An sd ratio beyond 4 standard deviations of a normal sample's sd
     ratio, 1/sqrt(2N)."""
@@ -203,19 +219,21 @@ def routes_table(examples):
 
 
 def correlation_summary(examples):
-    rows, totals = [], [0, 0, 0, 0, 0]
+    rows, totals = [], [0] * 6
     for e in examples:
         pairs = e.pairs()
         out = [p for p in pairs if beyond(p)]
         with_sd = [p for p in out if sd_departs(e.sd_ratio(p[0]), e.trials)
                    or sd_departs(e.sd_ratio(p[1]), e.trials)]
         smaller = [p for p in out if abs(p[3]) < abs(p[2])]
-        counts = [len(pairs), len(pairs) - len(out), len(out), len(with_sd), len(smaller)]
+        between = [p for p in out if (second_order_range(e, p) or (False,))[0]]
+        counts = [len(pairs), len(pairs) - len(out), len(out), len(with_sd), len(smaller), len(between)]
         totals = [a + b for a, b in zip(totals, counts)]
         rows.append([e.name] + counts)
     rows.append(["all"] + totals)
     return table(["nuclide", "pairs with abs(r) > 0.1", "within 4 noise", "beyond",
-                  "beyond, an sd ratio departs from 1", "beyond, sampled abs(r) smaller"], rows), totals
+                  "beyond, an sd ratio departs from 1", "beyond, sampled abs(r) smaller",
+                  "beyond, between r and r / (sd ratio a * sd ratio b)"], rows), totals
 
 
 def beyond_list(e):
@@ -225,13 +243,17 @@ def beyond_list(e):
     for a, b, r, s, noise in out:
         ra, rb = e.sd_ratio(a), e.sd_ratio(b)
         departs = sd_departs(ra, e.trials) or sd_departs(rb, e.trials)
+        inside, bound = second_order_range(e, (a, b, r, s, noise)) or (None, None)
         rows.append([a, b, "%.4f" % r, "%.4f" % s, "%.2g" % noise,
                      "%.1f" % (abs(s - r) / noise) if noise else "inf",
-                     ratio(ra, 1, 4), ratio(rb, 1, 4), "yes" if departs else "no"])
+                     ratio(ra, 1, 4), ratio(rb, 1, 4), "yes" if departs else "no",
+                     "%.4f" % bound if bound is not None else "-",
+                     "-" if inside is None else ("yes" if inside else "no")])
     if not rows:
         return "None.\n"
     return table(["result a", "result b", "r first order", "r sampled", "noise",
-                  "abs(difference) / noise", "sd ratio a", "sd ratio b", "an sd ratio departs"], rows)
+                  "abs(difference) / noise", "sd ratio a", "sd ratio b", "an sd ratio departs",
+                  "r / (sd ratio a * sd ratio b)", "sampled r between"], rows)
 
 
 def document(examples, program, trials, seed):
@@ -263,6 +285,12 @@ def document(examples, program, trials, seed):
         "correlation; a pair agrees within %g times that noise. An sd ratio (MC sd / correlated) "
         "departs from 1 beyond %g/sqrt(2N) = %.4f (a normal sample's).\n"
         % (n, kNoiseFactor, kNoiseFactor, kNoiseFactor / math.sqrt(2 * n)),
+        "Variance the Monte Carlo adds to a result beyond first order (the second-order terms, "
+        "products of two inputs' deviations) is the same effect that moves its sd ratio above 1; "
+        "shared by neither result of a pair it shrinks r to r / (sd ratio a * sd ratio b), shared "
+        "in part to between that and r: the last column counts the pairs beyond whose sampled r "
+        "lies in that range (within 4 noise). The noise of r near 1 is far below that of an sd "
+        "ratio, so a pair can show a shift its results' sd ratios show only as a trend.\n",
         summary,
     ]
     for e in examples:
