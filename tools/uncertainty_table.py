@@ -170,9 +170,12 @@ def second_order_range(e, pair):
     if not ra or not rb:
         return None
     bound = r / (ra * rb)
-    low, high = sorted((r, bound))
+    # The bound carries the noise of two sd ratios, 1/sqrt(2N) each.
+    bound_slack = kNoiseFactor * abs(r) / math.sqrt(e.trials)
     slack = kNoiseFactor * noise
-    return low - slack <= s <= high + slack, bound
+    if bound < r:
+        return bound - bound_slack - slack <= s <= r + slack, bound
+    return r - slack <= s <= bound + bound_slack + slack, bound
 
 
 def sd_departs(x, trials):
@@ -289,7 +292,10 @@ def document(examples, program, trials, seed):
         "products of two inputs' deviations) is the same effect that moves its sd ratio above 1; "
         "shared by neither result of a pair it shrinks r to r / (sd ratio a * sd ratio b), shared "
         "in part to between that and r: the last column counts the pairs beyond whose sampled r "
-        "lies in that range (within 4 noise). The noise of r near 1 is far below that of an sd "
+        "lies in that range (within 4 noise, and the bound within 4 |r|/sqrt(N), the noise "
+        "of two sd ratios). Where the two results' second-order terms have opposite signs "
+        "(a total split by a share: pKLL and pKLX, two line shares summing to one) r moves "
+        "beyond the bound. The noise of r near 1 is far below that of an sd "
         "ratio, so a pair can show a shift its results' sd ratios show only as a trend.\n",
         summary,
     ]
