@@ -205,20 +205,83 @@ def main_table(examples):
     return table(["nuclide"] + kRowHeader, rows)
 
 
-def routes_table(examples):
-    rows = []
+def read_common_factors(path):
+    """TARVELIN.COR: Z -> (c, u_c, [floor1, floor2, floor3]); {} without it."""
+    factors = {}
+    if not os.path.exists(path):
+        return factors
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if not words or line.startswith(";"):
+                continue
+            factors[int(words[0])] = (float(words[1]), float(words[2]), [float(w) for w in words[3:6]])
+    return factors
+
+
+kYields = ["Omega1", "Omega2", "Omega3"]
+
+
+def route_parts(e, factors):
+    """The relative variance of each p(XL) route in its parts.  pXL: the
+    common factor of Omega1-3 (u_c, of which the offset d = |1 - 1/c|),
+    the yields' own floors, the rest; pXLmean: <OmegaL>, the rest.  The
+    factor and floor parts are rebuilt from the budget's sensitivities and
+    TARVELIN.COR; their sum is checked against the group's contribution."""
+    sub, mean = e.results["pXL"], e.results["pXLmean"]
+    shell = e.nuclide["inputs"]["shell_data"]
+    out = {}
+    terms = {t["input"]: t for t in e.budget["pXL"]["terms"]}
+    total = sub["uncertainty"] ** 2
+    c, u_c, floors = factors.get(e.nuclide["Z"], (1.0, 0.0, [0.0] * 3))
+    scaled = [terms[y]["sensitivity"] * shell[y]["value"] if y in terms else 0.0 for y in kYields]
+    factor = (u_c * sum(scaled)) ** 2
+    floor = sum((x * f) ** 2 for x, f in zip(scaled, floors))
+    yield_groups = [g for g in e.budget["pXL"].get("groups", []) if set(g["shares"]) == set(kYields)]
+    group = sum(g["contribution"] for g in yield_groups)
+    out["check"] = abs(factor + floor - group) / total if group else None
+    v = sub["value"]
+    out["factor"], out["floor"] = math.sqrt(factor) / v, math.sqrt(floor) / v
+    out["offset"] = abs(1 - 1 / c)
+    out["sub_rest"] = math.sqrt(max(total - factor - floor, 0.0)) / v
+    parts, _ = variance_parts(e.budget["pXL"])
+    own = set(kYields) | set(g["group"] for g in yield_groups)
+    out["sub_rest_names"] = [n for n, _ in parts if n not in own][:2]
+    mterms = {t["input"]: t for t in e.budget["pXLmean"]["terms"]}
+    mtotal = mean["uncertainty"] ** 2
+    omega = mterms["OmegaL"]["contribution"] if "OmegaL" in mterms else 0.0
+    out["omegaL"] = math.sqrt(omega) / mean["value"]
+    out["mean_rest"] = math.sqrt(max(mtotal - omega, 0.0)) / mean["value"]
+    mparts, _ = variance_parts(e.budget["pXLmean"])
+    out["mean_rest_names"] = [n for n, _ in mparts if n != "OmegaL"][:2]
+    return out
+
+
+def pct(x):
+    return "%.2f %%" % (100 * x)
+
+
+def routes_table(examples, factors):
+    rows, worst = [], 0.0
     for e in examples:
         r, m = e.results["pXL"], e.results["pXLmean"]
         rel = lambda x, q: x / e.results[q]["value"]
         sub, mean = rel(r["uncertainty"], "pXL"), rel(m["uncertainty"], "pXLmean")
         sub_c, mean_c = rel(r["uncertainty_classic"], "pXL"), rel(m["uncertainty_classic"], "pXLmean")
         sub_mc, mean_mc = rel(e.mc["pXL"]["sd"], "pXL"), rel(e.mc["pXLmean"]["sd"], "pXLmean")
-        rows.append([e.name, "%.2f %%" % (100 * sub), "%.2f %%" % (100 * mean), "%.2f" % (sub / mean),
+        parts = route_parts(e, factors)
+        if parts["check"] is not None:
+            worst = max(worst, parts["check"])
+        rows.append([e.name, pct(sub), pct(mean), "%.2f" % (sub / mean),
                      "%.2f" % (sub_c / mean_c), "%.2f" % (sub_mc / mean_mc),
-                     describe_parts(e.budget["pXL"], r["uncertainty"] ** 2),
-                     describe_parts(e.budget["pXLmean"], m["uncertainty"] ** 2)])
-    return table(["nuclide", "u_rel pXL", "u_rel pXLmean", "ratio", "ratio classic", "ratio MC",
-                  "parts of u^2(pXL)", "parts of u^2(pXLmean)"], rows)
+                     "%s (d %s)" % (pct(parts["factor"]), pct(parts["offset"])), pct(parts["floor"]),
+                     "%s (%s)" % (pct(parts["sub_rest"]), ", ".join(parts["sub_rest_names"])),
+                     pct(parts["omegaL"]),
+                     "%s (%s)" % (pct(parts["mean_rest"]), ", ".join(parts["mean_rest_names"]))])
+    header = ["nuclide", "u_rel pXL", "u_rel pXLmean", "ratio", "ratio classic", "ratio MC",
+              "pXL: common factor u_c", "pXL: floors of Omega1-3", "pXL: rest (largest)",
+              "pXLmean: OmegaL", "pXLmean: rest (largest)"]
+    return table(header, rows), worst
 
 
 def correlation_summary(examples):
@@ -259,8 +322,9 @@ def beyond_list(e):
                   "r / (sd ratio a * sd ratio b)", "sampled r between"], rows)
 
 
-def document(examples, program, trials, seed):
+def document(examples, program, trials, seed, factors):
     n = examples[0].trials
+    routes, worst_route = routes_table(examples, factors)
     summary, totals = correlation_summary(examples)
     worst_sum = max(e.sum_check(q) for e in examples for q in e.results)
     text = [
@@ -280,9 +344,14 @@ def document(examples, program, trials, seed):
         "## p(XL) by the subshells and by the mean L yield\n",
         "Relative uncertainties (correlated) of pXL = p(XL1) + p(XL2) + p(XL3) and of "
         "pXLmean = N(L) <OmegaL>, their ratio, the same ratio of the classic closed form "
-        "and of the Monte Carlo, and the largest parts of each variance (a group of correlated "
-        "inputs counts as one part).\n",
-        routes_table(examples),
+        "and of the Monte Carlo, and each route's relative uncertainty in parts that add in "
+        "quadrature: for pXL the common factor of Omega1-3 (its u_c from TARVELIN.COR, "
+        "sqrt(u_rel(<OmegaL>)^2 + d^2) with d = |1 - 1/c| the offset of the source's yields; pXL "
+        "is linear in the three yields, so this part is u_c itself), the independent floors of "
+        "the three yields and every other input (the two largest named); for pXLmean <OmegaL> "
+        "and the rest. The factor and floor parts, rebuilt from the budget's sensitivities and "
+        "TARVELIN.COR, match the budget's group of Omega1-3 to %.1e of u^2(pXL).\n" % worst_route,
+        routes,
         "## Sample correlations against first order\n",
         "N = %d trials; noise of a sample correlation (1 - r^2)/sqrt(N) with r the first-order "
         "correlation; a pair agrees within %g times that noise. An sd ratio (MC sd / correlated) "
@@ -330,7 +399,8 @@ def main():
         program = full["program"]
         for nuclide, independent in zip(full["nuclides"], alone["nuclides"]):
             examples.append(Example(nuclide, independent, nuclide["monte_carlo"]["trials"]))
-    text = document(examples, program, args.trials, args.seed)
+    factors = read_common_factors(os.path.join(os.path.dirname(args.shell_data), "TARVELIN.COR"))
+    text = document(examples, program, args.trials, args.seed, factors)
     os.makedirs(os.path.dirname(args.output) or ".", exist_ok=True)
     with open(args.output, "w", newline="\n") as out:
         out.write(text)
