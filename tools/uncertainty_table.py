@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """The uncertainties of the shipped examples side by side, as Markdown.
 
-For every example (data/*.dat, data/ensdf/*.ens) tarvelin-table runs twice:
-once with --budget --correlations --mc N --seed S in JSON (value,
+For every example (data/*.dat, data/ensdf/*.ens) tarvelin-table runs three
+times in JSON: with --budget --correlations --mc N --seed S (value,
 `uncertainty` with the correlated inputs, `uncertainty_classic`, the
 budget by groups, the Monte Carlo standard deviation, the first-order and
-the sample correlations of the results) and once with --independent (every
-input alone).  Written per result: the four uncertainties and their ratios;
+the sample correlations of the results), with --independent (every input
+alone), and with a copy of the shell data without TARVELIN.COR beside it
+(the closed sets alone correlated).  Written per result: the five
+uncertainties and their ratios;
 for p(XL) the subshell route (pXL) against the mean-yield route (pXLmean)
 with the parts of each route's variance; and the sample correlations
 against first order: a pair with |r| > 0.1 agrees where the two differ by
@@ -25,8 +27,10 @@ import glob
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 # Results shown in the README's table, in this order: the K X-rays and
 # their lines, both p(XL) routes and the L groups, the Auger totals and
@@ -105,7 +109,7 @@ def describe_parts(budget, total):
 class Example:
     """One data set of an example file with its two runs."""
 
-    def __init__(self, nuclide, independent, trials):
+    def __init__(self, nuclide, independent, no_factor, trials):
         self.nuclide = nuclide
         self.name = label(nuclide)
         self.file = nuclide["file"]
@@ -113,6 +117,7 @@ class Example:
         self.budget = nuclide["budget"]
         self.mc = nuclide["monte_carlo"]["results"]
         self.independent = independent["results"]
+        self.no_factor = no_factor["results"]
         self.correlations = nuclide["correlations"]
         self.trials = trials
 
@@ -122,6 +127,7 @@ class Example:
         mc = self.mc.get(q, {})
         sd = mc.get("sd")
         return [q, per100(r["value"]), unc100(r["uncertainty_classic"]), unc100(ind),
+                unc100(self.no_factor[q]["uncertainty"]),
                 unc100(r["uncertainty"]), unc100(sd) if sd is not None else "-",
                 ratio(ind, r["uncertainty_classic"]),
                 ratio(r["uncertainty"], r["uncertainty_classic"]),
@@ -190,15 +196,14 @@ def table(header, rows):
     return "\n".join(lines) + "\n"
 
 
-kRowHeader = ["result", "value", "classic", "independent", "correlated", "MC sd",
+kRowHeader = ["result", "value", "classic", "independent", "closed sets", "correlated", "MC sd",
               "independent / classic", "correlated / classic", "MC sd / correlated"]
 
 
 def main_table(examples):
     rows = []
-    for e in examples:
-        if e.file not in kMainExamples:
-            continue
+    for e in sorted((e for e in examples if e.file in kMainExamples),
+                    key=lambda e: kMainExamples.index(e.file)):
         for q in kMainResults:
             if q in e.results:
                 rows.append([e.name] + e.row(q))
@@ -333,7 +338,9 @@ def document(examples, program, trials, seed, factors):
         "every result of every shipped example (data/*.dat, data/ensdf/*.ens), per 100 decays. "
         "*classic*: `uncertainty_classic`, the classic report's closed form; *independent*: "
         "`uncertainty` with `--independent`, first order through the full sensitivities with "
-        "every input alone; *correlated*: `uncertainty`, the same with the correlated inputs "
+        "every input alone; *closed sets*: `uncertainty` with the shell data alone, without "
+        "TARVELIN.COR beside them (the yields' uncertainties of TARVELIN.101 taken alone, the "
+        "closed sets correlated); *correlated*: `uncertainty`, the same with the correlated inputs "
         "(closed sets, the common factor of Omega1-3 from TARVELIN.COR), the one to quote; "
         "*MC sd*: the standard deviation of `--mc %d --seed %d`, which draws the correlated "
         "inputs jointly.\n" % (program, trials, seed),
@@ -393,12 +400,21 @@ def main():
     if args.threads:
         mc += ["--threads", str(args.threads)]
     examples, program = [], None
+    # The shell data without TARVELIN.COR beside them: the yields' own
+    # uncertainties taken alone, so that only the closed sets are correlated.
+    scratch = tempfile.TemporaryDirectory()
+    no_factor_data = os.path.join(scratch.name, os.path.basename(args.shell_data))
+    shutil.copy(args.shell_data, no_factor_data)
+    lines = os.path.join(os.path.dirname(args.shell_data), "TARVELIN.LIN")
+    if os.path.exists(lines):
+        shutil.copy(lines, scratch.name)
     for path in files:
         full = run_json(args.program, base + mc + [path])
         alone = run_json(args.program, base + ["--independent", path])
+        sets = run_json(args.program, ["-s", no_factor_data, path])
         program = full["program"]
-        for nuclide, independent in zip(full["nuclides"], alone["nuclides"]):
-            examples.append(Example(nuclide, independent, nuclide["monte_carlo"]["trials"]))
+        for nuclide, independent, no_factor in zip(full["nuclides"], alone["nuclides"], sets["nuclides"]):
+            examples.append(Example(nuclide, independent, no_factor, nuclide["monte_carlo"]["trials"]))
     factors = read_common_factors(os.path.join(os.path.dirname(args.shell_data), "TARVELIN.COR"))
     text = document(examples, program, args.trials, args.seed, factors)
     os.makedirs(os.path.dirname(args.output) or ".", exist_ok=True)
