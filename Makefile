@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 BUILD   := build
 ASAN    := build-asan
 
-.PHONY: all build run run-table test test-release test-asan compare ensdf-table eav-check energy-balance bench fuzz format-check lint coverage install clean
+.PHONY: all build run run-table test test-release test-asan compare ensdf-table eav-check energy-balance uncertainty-table bench fuzz format-check lint coverage install clean
 
 all: build
 
@@ -97,6 +97,15 @@ eav-check: $(BUILD)/CMakeCache.txt
 	$(BUILD)/eav-check $(ENSDF) > $(OUT)/eav-check.txt
 	@sed -n '/^Summary/,$$p' $(OUT)/eav-check.txt
 	@echo "every branch: $(OUT)/eav-check.txt"
+
+# Every result of every shipped example with its uncertainties side by side
+# (classic closed form, --independent, the correlated inputs, the Monte
+# Carlo at 10^6 trials), the two p(XL) routes and the sample correlations
+# against first order, as Markdown in docs/uncertainties.md.  Not part of
+# make test: a minute of Monte Carlo.
+uncertainty-table: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target tarvelin-table -j $(JOBS)
+	python3 tools/uncertainty_table.py --program $(BUILD)/tarvelin-table
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=ON
