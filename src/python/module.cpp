@@ -1064,8 +1064,12 @@ TableRun RunTable(const std::vector<std::string>& paths, const Sections& section
         run.notes.push_back(path + ": " + c.name + ": note: " + note);
       table::Prepare(c);
       RunCase(sections.atomic, c);
+      // The budget's terms only for its own table, as the program keeps
+      // them only for --budget: every other table needs the figures.
       if (kind.budget)
-        table::AddBudget(c, sections.atomic.data, false);
+        table::AddBudget(c, sections.atomic.data, false,
+                         kind.ask == &table::Batch::budget ? unc::BudgetDetail::Terms
+                                                           : unc::BudgetDetail::Figures);
       if (kind.add != nullptr)
         kind.add(c, sections);
       // After the table's section: an open energy balance is warned about.
