@@ -426,7 +426,10 @@ void ComputeBudget(const Quantities& q, Budget& budget, BudgetDetail detail)
 {
   // The caller's inputs where it gave them (the inputs as the data give
   // them, InputsRead(q, primaries)), else the slots.
-  ComputeBudget(q, budget.inputs.empty() ? InputsRead(q) : budget.inputs, budget, detail);
+  std::vector<InputRef> inputs = std::move(budget.inputs);  // moved, not copied
+  if (inputs.empty())
+    inputs = InputsRead(q);
+  ComputeBudget(q, std::move(inputs), budget, detail);
 }
 
 void ComputeBudget(const Quantities& q, std::vector<InputRef> inputs, Budget& budget,
