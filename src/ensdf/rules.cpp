@@ -121,6 +121,10 @@ struct Context {
   bool everyRecordABranch;
 };
 
+// Input names are short and mostly differ in the first letter: that is
+// looked at before the call, which every row's many look-ups would pay.
+bool SameName(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
 // The input `name` of row `row` (-1: of the data set), made at its first
 // use: an input of a row is met only while its row is made, so the search
 // looks back over that row's inputs alone.
@@ -129,12 +133,12 @@ int Primary(Context& c, const char* name, int row, double value, double uncertai
   std::vector<EnsdfPrimary>& all = c.raw.set.primaries;
   if (row < 0) {
     for (int k : c.setInputs)
-      if (std::strcmp(all[static_cast<std::size_t>(k)].name, name) == 0)
+      if (SameName(all[static_cast<std::size_t>(k)].name, name))
         return k;
   } else {
     // The inputs of the data set made on the way are passed over.
     for (std::size_t k = all.size(); k-- > 0 && (all[k].row == row || all[k].row < 0);)
-      if (all[k].row == row && std::strcmp(all[k].name, name) == 0)
+      if (all[k].row == row && SameName(all[k].name, name))
         return static_cast<int>(k);
   }
   all.push_back({name, row, value, uncertainty});
