@@ -355,7 +355,8 @@ double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int
     cb[j] = budget.Sensitivity(b, group.members[j]);
   double part = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double ci = budget.Sensitivity(a, group.members[i]);
+    // A result's own variance (a == b, the common case) has the row at hand.
+    const double ci = a == b ? cb[i] : budget.Sensitivity(a, group.members[i]);
     if (ci == 0.0)
       continue;
     double row = 0.0;
@@ -377,7 +378,8 @@ double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* pa
   independent.Add(ChainPart(budget, budget.chainFree, a, b));
   for (int i : budget.unchained) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const double ca = budget.Sensitivity(a, i), cb = budget.Sensitivity(b, i);
+    const double ca = budget.Sensitivity(a, i);
+    const double cb = a == b ? ca : budget.Sensitivity(b, i);
     if (budget.groupOf[k] < 0 && ca != 0.0 && cb != 0.0)
       independent.Add((ca * budget.uncertainties[k]) * (cb * budget.uncertainties[k]));
   }
