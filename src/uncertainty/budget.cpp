@@ -345,12 +345,14 @@ void FinishResult(Budget& budget, int r)
 }
 
 // J_a C_g J_b^T of one group; with `members`, each member's share
-// J_a,i (C_g J_b^T)_i of it (for a == b).
+// J_a,i (C_g J_b^T)_i of it (for a == b). `cb` holds J_b's row over the
+// members: the caller's, reused from group to group (one result's
+// variance goes over every group).
 double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int b,
-                       std::vector<double>* members)
+                       std::vector<double>* members, std::vector<double>& cb)
 {
   const std::size_t n = group.members.size();
-  std::vector<double> cb(n);
+  cb.resize(n);
   for (std::size_t j = 0; j < n; ++j)
     cb[j] = budget.Sensitivity(b, group.members[j]);
   double part = 0.0;
@@ -384,12 +386,13 @@ double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* pa
       independent.Add((ca * budget.uncertainties[k]) * (cb * budget.uncertainties[k]));
   }
   double covariance = independent.Value();
+  std::vector<double> row;
   for (std::size_t g = 0; g < budget.groups.size(); ++g) {
     const InputGroup& group = budget.groups[g];
     GroupTerm term{static_cast<int>(g), 0.0, {}};
     if (parts != nullptr)
       term.members.assign(group.members.size(), 0.0);
-    term.contribution = GroupCovariance(budget, group, a, b, parts ? &term.members : nullptr);
+    term.contribution = GroupCovariance(budget, group, a, b, parts ? &term.members : nullptr, row);
     if (term.contribution == 0.0)
       continue;
     covariance += term.contribution;
