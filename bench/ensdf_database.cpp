@@ -6,8 +6,10 @@
 // such folder.
 //
 //   BM_DatabaseReaderOverFgets/0  the reader over every file in name order
-//                                 (ReadEnsdfStream, each data set let go
-//                                 once read); /1 over the one file they
+//                                 (ReadEnsdfStream as the batch reads,
+//                                 without the rows' origin texts, each
+//                                 data set let go once read); /1 over the
+//                                 one file they
 //                                 make together; "ratio" wall time over
 //                                 the fgets pass's, "data_sets" those read
 //   BM_DatabaseBatchOverFgets/0   tarvelin-table -f csv on every file, /1
@@ -149,7 +151,9 @@ void BM_DatabaseReaderOverFgets(benchmark::State& state)
       FILE* f = std::fopen(name.c_str(), "r");
       if (!f)
         std::abort();
-      ReadEnsdfStream(f, name, count);
+      EnsdfReadOptions options;
+      options.rowTexts = false;
+      ReadEnsdfStream(f, name, count, options);
       std::fclose(f);
     }
     reader += Since(t1);

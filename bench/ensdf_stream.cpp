@@ -5,7 +5,9 @@
 //   BM_StreamReaderOverFgets  the reader (ReadEnsdfStream: cards, records,
 //                             rules, rows), each data set let go once read;
 //                             "ratio" wall time over the fgets pass's,
-//                             "cpu_ratio" the thread's CPU time over its
+//                             "cpu_ratio" the thread's CPU time over its;
+//                             /0 as the batch reads (no origin texts), /1
+//                             with the rows' origin texts (--to-nuclide)
 //   BM_BatchCsvOverFgets      the whole batch, tarvelin-table -f csv on the
 //                             file to /dev/null (its start, the shell data,
 //                             reading, calculation with the uncertainty
@@ -55,13 +57,15 @@ class Count : public EnsdfReceiver {
   long dataSets = 0, rows = 0, warnings = 0;
 };
 
-long ReaderPass(const char* path)
+long ReaderPass(const char* path, bool rowTexts)
 {
   FILE* f = std::fopen(path, "r");
   if (!f)
     std::abort();
   Count count;
-  ReadEnsdfStream(f, path, count);
+  EnsdfReadOptions options;
+  options.rowTexts = rowTexts;
+  ReadEnsdfStream(f, path, count, options);
   std::fclose(f);
   if (count.dataSets != kDataSets)
     std::abort();
@@ -124,7 +128,7 @@ void BM_StreamReaderOverFgets(benchmark::State& state)
     baseCpu += CpuSeconds() - c0;
     auto t1 = Clock::now();
     double c1 = CpuSeconds();
-    rows = ReaderPass(path);
+    rows = ReaderPass(path, state.range(0) != 0);
     reader += Since(t1);
     readerCpu += CpuSeconds() - c1;
   }
@@ -155,5 +159,5 @@ void BM_BatchCsvOverFgets(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_StreamReaderOverFgets)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StreamReaderOverFgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BatchCsvOverFgets)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

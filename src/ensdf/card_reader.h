@@ -72,6 +72,7 @@ std::string EnsdfTrimmed(const char* text, int length);
 struct EnsdfCardReader {
   std::string name;
   EnsdfReceiver* receiver = nullptr;
+  bool rowTexts = true;  // EnsdfReadOptions::rowTexts
   long line = 0;
   bool open = false;      // a data set is being read
   bool skipping = false;  // a block that is no data set is passed over

@@ -223,11 +223,22 @@ class EnsdfReceiver {
   virtual void FileWarning(const EnsdfWarning& warning) = 0;
 };
 
+// What a reader makes beyond the calculation's inputs. `rowTexts`: the
+// words of each row's origin (EnsdfBranch::origin, EnsdfGamma::origin, in
+// EnsdfDataSet::texts), which only the nuclide file shows; without them
+// every origin is empty and the rest of the data set is the same. Building
+// them is a large part of reading, so a batch that writes no nuclide file
+// leaves them out.
+struct EnsdfReadOptions {
+  bool rowTexts = true;
+};
+
 // Reads the ENSDF text in `stream` a data set at a time, handing each to
 // `receiver`: what is held at once is one data set, whatever the size of
 // the file. `name` is how the warnings name the file. Never stops on bad
 // input; a read error of the stream is the last warning.
-void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& receiver);
+void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& receiver,
+                     const EnsdfReadOptions& options = EnsdfReadOptions());
 
 // Reads every data set of the ENSDF text in `stream`; `name` is how the
 // warnings name the file. Never stops on bad input: what cannot be read is

@@ -85,7 +85,8 @@ struct EnsdfShares {
 
 // The shares of the L conversion split for `multipolarity` as written and
 // the mixing ratio `mr` (not present: none given), `zDaughter` for E0. The
-// words that say how they were formed are appended to `how`; a multipolarity
+// words that say how they were formed are appended to `how` (null: none
+// are made); a multipolarity
 // that cannot be read gives a warning text in `warning` (else it is left
 // empty).
 EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfNumber& mr,
@@ -150,7 +151,8 @@ struct EnsdfRawG {
 };
 
 struct EnsdfRawSet {
-  EnsdfDataSet set;  // file, line, title, parent and daughter filled in
+  EnsdfDataSet set;      // file, line, title, parent and daughter filled in
+  bool rowTexts = true;  // the rows' origin texts are made (EnsdfReadOptions)
   bool ecDecay = true;
   // A mode with delayed particles ("ECP", "B+A", "EC2P"): the gammas are
   // those of the nucleus after the particle, no balance of the mode's decays.

@@ -78,6 +78,7 @@ void StartDataSet(Reader& r, const char* card)
   r.raw = EnsdfRawSet{};
   r.raw.es = std::move(es);
   r.raw.gs = std::move(gs);
+  r.raw.rowTexts = r.rowTexts;
   r.raw.set.file = r.name;
   r.raw.set.line = r.line;
   r.raw.set.title = EnsdfTitleOf(card);
@@ -309,10 +310,11 @@ void Record(Reader& r, const char* card, char type)
 // The reader as the line splitter's sink: each line a card.
 class Cards : public EnsdfLineSink {
  public:
-  Cards(const std::string& name, EnsdfReceiver& receiver)
+  Cards(const std::string& name, EnsdfReceiver& receiver, const EnsdfReadOptions& options)
   {
     r_.name = name;
     r_.receiver = &receiver;
+    r_.rowTexts = options.rowTexts;
   }
   void Line(const char* text, std::size_t length, std::size_t significant) override;
   void End() { EndDataSet(r_); }
@@ -392,9 +394,10 @@ void EnsdfReaderWarn(EnsdfCardReader& r, const char* kind, const std::string& te
     r.receiver->FileWarning(full);
 }
 
-void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& receiver)
+void ReadEnsdfStream(FILE* stream, const std::string& name, EnsdfReceiver& receiver,
+                     const EnsdfReadOptions& options)
 {
-  Cards cards(name, receiver);
+  Cards cards(name, receiver, options);
   EnsdfSplitStream(stream, cards);
   if (std::ferror(stream))
     ReaderWarning("ensdf-read-error", cards.reader(),
@@ -412,7 +415,7 @@ EnsdfFile ReadEnsdf(FILE* stream, const std::string& name)
 EnsdfFile ReadEnsdfText(const char* text, std::size_t size, const std::string& name)
 {
   Collect collect;
-  Cards cards(name, collect);
+  Cards cards(name, collect, EnsdfReadOptions());
   EnsdfSplitText(text, size, cards);
   cards.End();
   return std::move(collect.file);

@@ -57,6 +57,18 @@ void Add(std::string& text, const Parts&... parts)
   (text.append(parts), ...);
 }
 
+// The words of how a row's numbers were formed, appended to the data
+// set's texts; nothing where the reader was asked for no texts (text null).
+struct Origin {
+  std::string* text;
+  template <class... Parts>
+  void Add(const Parts&... parts)
+  {
+    if (text != nullptr)
+      (text->append(parts), ...);
+  }
+};
+
 const char* Text(const EnsdfNumber& n) { return n.text[0] != '\0' ? n.text : "blank"; }
 
 void AddShown(std::string& text, const char* name, const EnsdfNumber& n)
@@ -109,6 +121,10 @@ struct Context {
   bool everyRecordABranch;
 };
 
+// Input names are short and mostly differ in the first letter: that is
+// looked at before the call, which every row's many look-ups would pay.
+bool SameName(const char* a, const char* b) { return a[0] == b[0] && std::strcmp(a, b) == 0; }
+
 // The input `name` of row `row` (-1: of the data set), made at its first
 // use: an input of a row is met only while its row is made, so the search
 // looks back over that row's inputs alone.
@@ -117,12 +133,12 @@ int Primary(Context& c, const char* name, int row, double value, double uncertai
   std::vector<EnsdfPrimary>& all = c.raw.set.primaries;
   if (row < 0) {
     for (int k : c.setInputs)
-      if (std::strcmp(all[static_cast<std::size_t>(k)].name, name) == 0)
+      if (SameName(all[static_cast<std::size_t>(k)].name, name))
         return k;
   } else {
     // The inputs of the data set made on the way are passed over.
     for (std::size_t k = all.size(); k-- > 0 && (all[k].row == row || all[k].row < 0);)
-      if (all[k].row == row && std::strcmp(all[k].name, name) == 0)
+      if (all[k].row == row && SameName(all[k].name, name))
         return static_cast<int>(k);
   }
   all.push_back({name, row, value, uncertainty});
@@ -623,20 +639,20 @@ bool Subshells(const EnsdfNumber* const sub[3], bool totalGiven, double* const v
 
 // The EC intensity of a branch, IE or else TI (less IB where given), with
 // its text; false where the record makes no EC branch.
-bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std::string& origin)
+bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, Origin& origin)
 {
   if (e.ie.present) {
     *intensity = e.ie;
-    Add(origin, "IE ", Text(e.ie));
+    origin.Add("IE ", Text(e.ie));
   } else if (e.ti.present && e.ib.present) {
     *intensity = e.ti;
     intensity->value = e.ti.value - e.ib.value;
     intensity->uncertainty = std::hypot(e.ti.uncertainty, e.ib.uncertainty);
-    Add(origin, "(TI ", Text(e.ti), " - IB ", Text(e.ib), ")");
+    origin.Add("(TI ", Text(e.ti), " - IB ", Text(e.ib), ")");
     Other(c, "IE blank: the EC intensity is TI - IB (beta+ makes no vacancy)");
   } else if (e.ti.present) {
     *intensity = e.ti;
-    Add(origin, "TI ", Text(e.ti));
+    origin.Add("TI ", Text(e.ti));
     Other(c, "IE and IB blank: TI taken as the EC intensity");
   } else if (e.ib.present) {
     Other(c, "an E record with IB only (beta+, no capture) makes no EC branch");
@@ -653,7 +669,7 @@ bool BranchIntensity(Context& c, const EnsdfRawE& e, EnsdfNumber* intensity, std
 // L2 share q/(1 + q), that is u(q) = q (1 + q) / 2. As the rule states the
 // uncertainty, q moves L2 alone: L1's is that of CL.
 void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const std::string& level,
-                   int row, EnsdfBranch& b, std::string& origin)
+                   int row, EnsdfBranch& b, Origin& origin)
 {
   double q = EnsdfCaptureRatio(c.raw.set.parentZ);
   b.pL1 = cl.value / (1 + q);
@@ -666,7 +682,7 @@ void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const 
   const int ratio = Primary(c, "q", row, q, 0.5 * q * (1 + q));
   const double dq = cl.value / ((1 + q) * (1 + q));
   Feed(c, ratio, &Quantities::pL2, row, dq);
-  Add(origin, "; CL ", Text(cl), " split by the capture rule");
+  origin.Add("; CL ", Text(cl), " split by the capture rule");
   c.captureSplitLevels.push_back(level);
   if (e.forbiddenness[0] != ' ' && e.forbiddenness[0] != '\0')
     AddWarning("ensdf-forbidden-split", c, e.line,
@@ -678,16 +694,16 @@ void SplitCaptureL(Context& c, const EnsdfRawE& e, const EnsdfNumber& cl, const 
 // The K and L capture fractions of a branch: CK, and CL1, CL2, CL3 as
 // given or CL split.
 void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
-                  const std::string& level, int row, EnsdfBranch& b, std::string& origin)
+                  const std::string& level, int row, EnsdfBranch& b, Origin& origin)
 {
   if (const EnsdfNumber* ck = Given(capture, CapK)) {
     b.pK = ck->value;
     b.upK = ck->uncertainty;
     Feed(c, Primary(c, "CK", row, *ck), &Quantities::pK, row, 1);
-    Add(origin, "; CK ", Text(*ck));
+    origin.Add("; CK ", Text(*ck));
   } else {
     AddWarning("ensdf-no-ck", c, e.line, "no CK: K capture counted as 0");
-    origin += "; no CK";
+    origin.Add("; no CK");
   }
 
   const EnsdfNumber* const sub[3] = {Given(capture, CapL1), Given(capture, CapL2),
@@ -703,7 +719,7 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
     for (int i = 0; i < 3; ++i)
       if (sub[i] != nullptr)
         Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
-    origin += "; CL1, CL2, CL3 as given";
+    origin.Add("; CL1, CL2, CL3 as given");
     if (subshells < 3)
       AddWarning("ensdf-partial-subshells", c, e.line,
                  "only some of CL1, CL2, CL3 given and no CL: the others counted as 0");
@@ -714,7 +730,7 @@ void BranchShells(Context& c, const EnsdfRawE& e, const EnsdfNumber* capture,
     SplitCaptureL(c, e, *cl, level, row, b, origin);
   } else {
     AddWarning("ensdf-no-cl", c, e.line, "no CL: L capture counted as 0");
-    origin += "; no CL";
+    origin.Add("; no CL");
   }
 }
 
@@ -797,16 +813,17 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
 {
   EnsdfRawSet& raw = c.raw;
   std::string level = e.level.empty() ? std::string("unplaced") : e.level;
-  std::string& origin = raw.set.texts;
-  std::size_t originAt = origin.size();
-  Add(origin, "line ", std::to_string(e.line), ", EC to ", level, " keV: ");
+  Origin origin{raw.rowTexts ? &raw.set.texts : nullptr};
+  const std::size_t originAt = raw.set.texts.size();
+  if (origin.text != nullptr)
+    origin.Add("line ", std::to_string(e.line), ", EC to ", level, " keV: ");
   EnsdfNumber intensity;
   if (!BranchIntensity(c, e, &intensity, origin)) {
     // A beta+ feeding without capture is part of the decay but no branch;
     // a record with no intensity at all adds nothing to the whole.
     if (e.ib.present || e.ti.present)
       c.everyRecordABranch = false;
-    origin.resize(originAt);
+    raw.set.texts.resize(originAt);
     return;
   }
   if (e.ib.present && e.ib.value > 0)
@@ -829,7 +846,7 @@ void MakeBranch(Context& c, const EnsdfRawE& e)
     form |= kFormSplitCl;
   c.branchForms.push_back(form);
 
-  b.origin = {originAt, origin.size() - originAt};
+  b.origin = {originAt, raw.set.texts.size() - originAt};
   double* const all[] = {&b.pEC,  &b.upEC, &b.pK,   &b.upK, &b.pL1,
                          &b.upL1, &b.pL2,  &b.upL2, &b.pL3, &b.upL3};
   ZeroNonFinite(c, e.line, all, "a number of this branch is out of range: set to 0");
@@ -881,19 +898,19 @@ void FeedCoefficient(Context& c, const EnsdfRawG& g, int row, bool l, bool fromS
 }
 
 // The gamma rays per decay: RI, or else TI less its conversion.
-void GammaIntensity(Context& c, const EnsdfRawG& g, int row, EnsdfGamma& t, std::string& origin)
+void GammaIntensity(Context& c, const EnsdfRawG& g, int row, EnsdfGamma& t, Origin& origin)
 {
   if (g.ri.present) {
     Normalise(g.ri, c.scales.photons, &t.pGamma, &t.upGamma);
     const Scale& s = c.scales.photons;
     Feed(c, Primary(c, "RI", row, g.ri), &Quantities::pGamma, row, s.a.value * s.b.value / 100);
     FeedFactors(c, s, g.ri.value, 1, &Quantities::pGamma, row);
-    Add(origin, "RI ", Text(g.ri));
+    origin.Add("RI ", Text(g.ri));
   } else if (g.ti.present && IsPureE0(g.multipolarity)) {
     AddWarning("ensdf-e0", c, g.line,
                "E0 transition: its conversion electrons (TI) are not split into shells here; "
                "no vacancies counted from it");
-    origin += "E0, no photons";
+    origin.Add("E0, no photons");
   } else if (g.ti.present) {
     const EnsdfNumber total = TotalConversion(g.conversion);
     double transitions = 0, uTransitions = 0;
@@ -902,7 +919,7 @@ void GammaIntensity(Context& c, const EnsdfRawG& g, int row, EnsdfGamma& t, std:
     t.pGamma = transitions / (1 + a);
     t.upGamma = Quadrature({uTransitions / (1 + a), transitions * ua / ((1 + a) * (1 + a))});
     GammaFromTransitions(c, g, row, transitions, a);
-    Add(origin, "TI ", Text(g.ti), " / (1 + alpha_T)");
+    origin.Add("TI ", Text(g.ti), " / (1 + alpha_T)");
     Other(c,
           "RI blank: the gamma rays are TI/(1 + alpha_T), alpha_T = CC or the sum of the shell "
           "coefficients given");
@@ -912,7 +929,7 @@ void GammaIntensity(Context& c, const EnsdfRawG& g, int row, EnsdfGamma& t, std:
   } else {
     AddWarning("ensdf-no-intensity", c, g.line,
                "G record with neither RI nor TI: the transition counts for nothing");
-    origin += "no RI or TI";
+    origin.Add("no RI or TI");
   }
 }
 
@@ -952,13 +969,13 @@ void ShellsFromShares(Context& c, const EnsdfRawG& g, EnsdfNumber (&fromShare)[2
 // The shares are inputs of their own, a closed set where they have
 // uncertainties: each sL feeds its subshell by LC.
 void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, bool fromShare,
-                      const char* energy, int row, EnsdfGamma& t, std::string& origin)
+                      const char* energy, int row, EnsdfGamma& t, Origin& origin)
 {
   const EnsdfNumber* conv = g.conversion;
-  Add(origin, "; LC ", Text(lc), " split as ");
+  origin.Add("; LC ", Text(lc), " split as ");
   std::string warning;
   EnsdfShares shares =
-      EnsdfConversionShares(g.multipolarity, conv[ConvMR], c.raw.set.Z, &origin, &warning);
+      EnsdfConversionShares(g.multipolarity, conv[ConvMR], c.raw.set.Z, origin.text, &warning);
   if (!warning.empty())
     AddWarning("ensdf-multipolarity", c, g.line, warning);
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
@@ -967,6 +984,7 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, boo
   double(Quantities::*const tables[3])[kMaxEntries] = {&Quantities::AlphaL1, &Quantities::AlphaL2,
                                                        &Quantities::AlphaL3};
   EnsdfClosedSet set{"L split shares", row, 1, {}};
+  set.members.reserve(3);
   for (int i = 0; i < 3; ++i) {
     *values[i] = lc.value * shares.s[i];
     *uncertainties[i] = Quadrature({lc.uncertainty * shares.s[i], lc.value * shares.u[i]});
@@ -986,7 +1004,7 @@ void SplitConversionL(Context& c, const EnsdfRawG& g, const EnsdfNumber& lc, boo
 // L1C, L2C, L3C as given or LC (or L/T x CC) split.
 // True where alpha_K is (K/T) CC.
 bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, EnsdfGamma& t,
-                 std::string& origin)
+                 Origin& origin)
 {
   const EnsdfNumber* conv = g.conversion;
   EnsdfNumber fromShare[2];
@@ -1002,17 +1020,17 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, En
                      " without KC and LC (no shell split): K and L conversion counted as 0");
     else if (c.unconverted++ == 0)
       c.firstUnconverted = g.line;
-    origin += "; no KC or LC";
+    origin.Add("; no KC or LC");
     return false;
   }
   if (kc != nullptr) {
     t.AlphaK = kc->value;
     t.uAlphaK = kc->uncertainty;
     FeedCoefficient(c, g, row, false, kc == &fromShare[0], 1, &Quantities::AlphaK);
-    Add(origin, "; KC ", Text(*kc));
+    origin.Add("; KC ", Text(*kc));
   } else {
     AddWarning("ensdf-no-kc", c, g.line, "no KC: K conversion counted as 0");
-    origin += "; no KC";
+    origin.Add("; no KC");
   }
   double* const values[3] = {&t.AlphaL1, &t.AlphaL2, &t.AlphaL3};
   double* const uncertainties[3] = {&t.uAlphaL1, &t.uAlphaL2, &t.uAlphaL3};
@@ -1023,7 +1041,7 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, En
     for (int i = 0; i < 3; ++i)
       if (sub[i] != nullptr)
         Feed(c, Primary(c, kNames[i], row, *sub[i]), tables[i], row, 1);
-    origin += "; L1C, L2C, L3C as given";
+    origin.Add("; L1C, L2C, L3C as given");
     if (subshells < 3)
       AddWarning("ensdf-partial-subshells", c, g.line,
                  "only some of L1C, L2C, L3C given and no LC: the others counted as 0");
@@ -1034,7 +1052,7 @@ bool GammaShells(Context& c, const EnsdfRawG& g, const char* energy, int row, En
     SplitConversionL(c, g, *lc, lc == &fromShare[1], energy, row, t, origin);
   } else {
     AddWarning("ensdf-no-lc", c, g.line, "no LC: L conversion counted as 0");
-    origin += "; no LC";
+    origin.Add("; no LC");
   }
   return kc == &fromShare[0];
 }
@@ -1046,10 +1064,11 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   t.line = g.line;
   t.multipolarity = g.multipolarity;
   const char* energy = g.energy.present ? Text(g.energy) : "?";
-  std::string& origin = raw.set.texts;
-  std::size_t originAt = origin.size();
-  Add(origin, "line ", std::to_string(g.line), ", ", energy, " keV",
-      g.multipolarity.empty() ? "" : " ", g.multipolarity, ": ");
+  Origin origin{raw.rowTexts ? &raw.set.texts : nullptr};
+  const std::size_t originAt = raw.set.texts.size();
+  if (origin.text != nullptr)
+    origin.Add("line ", std::to_string(g.line), ", ", energy, " keV",
+               g.multipolarity.empty() ? "" : " ", g.multipolarity, ": ");
   if (g.energy.present) {
     t.Energy = g.energy.value;
     t.uEnergy = g.energy.uncertainty;
@@ -1066,7 +1085,7 @@ void MakeGamma(Context& c, const EnsdfRawG& g)
   if (c.conversionSplits.size() != splits)
     form |= kFormSplitLc;
   c.gammaForms.push_back(form);
-  t.origin = {originAt, origin.size() - originAt};
+  t.origin = {originAt, raw.set.texts.size() - originAt};
   double* const all[] = {&t.Energy,  &t.uEnergy,  &t.pGamma,  &t.upGamma,  &t.AlphaK,  &t.uAlphaK,
                          &t.AlphaL1, &t.uAlphaL1, &t.AlphaL2, &t.uAlphaL2, &t.AlphaL3, &t.uAlphaL3};
   ZeroNonFinite(c, g.line, all, "a number of this transition is out of range: set to 0");

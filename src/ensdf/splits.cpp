@@ -138,11 +138,14 @@ EnsdfShares OfAtom(const Atom& a, int zDaughter, std::string* how)
   if (a.type == 'D' || a.type == 'Q') {
     int order = a.type == 'D' ? 1 : 2;
     EnsdfShares both[2] = {FromRow(kElectric[order - 1]), FromRow(kMagnetic[order - 1])};
-    *how +=
-        std::string(a.type == 'D' ? "D: E1 and M1" : "Q: E2 and M2") + " in unknown proportion; ";
+    if (how != nullptr)
+      how->append(a.type == 'D' ? "D: E1 and M1" : "Q: E2 and M2")
+          .append(" in unknown proportion; ");
     return Unknown(both, 2);
   }
   if (a.type == 'E' && a.order == 0) {
+    if (how == nullptr)
+      return AtNucleus(zDaughter);
     char text[160];
     std::snprintf(
         text, sizeof text,
@@ -154,7 +157,8 @@ EnsdfShares OfAtom(const Atom& a, int zDaughter, std::string* how)
   }
   int order = a.order;
   if (order > kHighestOrder) {
-    *how += AtomName(a) + ": the shares of order " + std::to_string(kHighestOrder) + "; ";
+    if (how != nullptr)
+      *how += AtomName(a) + ": the shares of order " + std::to_string(kHighestOrder) + "; ";
     order = kHighestOrder;
   }
   return FromRow(a.type == 'E' ? kElectric[order - 1] : kMagnetic[order - 1]);
@@ -227,15 +231,15 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
     given = false;
   }
   if (!given) {
-    *how += "no multipolarity: E1, M1 and E2 in unknown proportion";
+    if (how != nullptr)
+      *how += "no multipolarity: E1, M1 and E2 in unknown proportion";
     const Atom common[3] = {{'E', 1}, {'M', 1}, {'E', 2}};
     EnsdfShares parts[3];
-    std::string unused;
     for (int i = 0; i < 3; ++i)
-      parts[i] = OfAtom(common[i], zDaughter, &unused);
+      parts[i] = OfAtom(common[i], zDaughter, nullptr);
     return Unknown(parts, 3);
   }
-  if (uncertain)
+  if (uncertain && how != nullptr)
     *how += multipolarity + " uncertain, used as if firm; ";
   // E0 with other multipoles: the data set's conversion coefficients are
   // those of the others (E0 electrons are stated apart and not read here).
@@ -252,7 +256,7 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
     atoms[kept++] = atoms[i];
   }
   count = kept;
-  if (droppedE0)
+  if (droppedE0 && how != nullptr)
     *how += "the E0 part left out of the split; ";
   if (count == 0) {  // never: at least one atom besides the E0s that were dropped
     EnsdfShares none;
@@ -262,10 +266,13 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
   for (int i = 0; i < count; ++i)
     parts[i] = OfAtom(atoms[i], zDaughter, how);
   if (count == 1) {
-    AddName(how, atoms[0]);
+    if (how != nullptr)
+      AddName(how, atoms[0]);
     return parts[0];
   }
   if (alternatives || count > 2 || !mr.present) {
+    if (how == nullptr)
+      return Unknown(parts, count);
     std::string names;
     for (int i = 0; i < count; ++i)
       names += (i > 0 ? (i + 1 == count ? " and " : ", ") : "") + AtomName(atoms[i]);
@@ -277,9 +284,11 @@ EnsdfShares EnsdfConversionShares(const std::string& multipolarity, const EnsdfN
   int low = atoms[0].order <= atoms[1].order ? 0 : 1;
   int high = 1 - low;
   double d = mr.value;
-  AddName(how, atoms[low]);
-  how->push_back('+');
-  AddName(how, atoms[high]);
-  how->append(" mixed by MR ").append(mr.text, mr.length);
+  if (how != nullptr) {
+    AddName(how, atoms[low]);
+    how->push_back('+');
+    AddName(how, atoms[high]);
+    how->append(" mixed by MR ").append(mr.text, mr.length);
+  }
   return ByMixingRatio(parts[low], parts[high], d, mr.uncertainty);
 }

@@ -328,7 +328,10 @@ bool ReadEnsdfFile(const std::string& path, FILE* stream, const CaseFn& each, st
 {
   Warn_Begin(&batchWarnings, path.c_str());
   EnsdfCases cases(path, each);
-  ReadEnsdfStream(stream, path, cases);
+  // The rows' origin texts are for the nuclide file alone.
+  EnsdfReadOptions options;
+  options.rowTexts = nuclideFiles;
+  ReadEnsdfStream(stream, path, cases, options);
   if (std::ferror(stream) != 0) {
     const int reason = errno;
     Warn_End(&batchWarnings);

@@ -22,7 +22,7 @@ bool IsFraction(const char* name)
 
 std::string NameOf(const EnsdfPrimary& p)
 {
-  return p.row < 0 ? std::string(p.name) : std::string(p.name) + "[" + std::to_string(p.row) + "]";
+  return p.row < 0 ? std::string(p.name) : unc::InputRowName(p.name, p.row);
 }
 
 }  // namespace
@@ -44,6 +44,12 @@ std::vector<unc::InputRef> PrimaryInputs(const EnsdfDataSet& set)
     input.ownUncertainty = p.uncertainty;
     inputs.push_back(std::move(input));
   }
+  // Each input's feeds in one allocation: most have one to three.
+  std::vector<int> feeds(inputs.size(), 0);
+  for (const EnsdfFeed& feed : set.feeds)
+    ++feeds[static_cast<std::size_t>(feed.primary)];
+  for (std::size_t k = 0; k < inputs.size(); ++k)
+    inputs[k].feeds.reserve(static_cast<std::size_t>(feeds[k]));
   for (const EnsdfFeed& feed : set.feeds)
     inputs[static_cast<std::size_t>(feed.primary)].feeds.push_back(
         unc::InputFeed{nullptr, feed.table, feed.row, feed.partial});

@@ -345,17 +345,20 @@ void FinishResult(Budget& budget, int r)
 }
 
 // J_a C_g J_b^T of one group; with `members`, each member's share
-// J_a,i (C_g J_b^T)_i of it (for a == b).
+// J_a,i (C_g J_b^T)_i of it (for a == b). `cb` holds J_b's row over the
+// members: the caller's, reused from group to group (one result's
+// variance goes over every group).
 double GroupCovariance(const Budget& budget, const InputGroup& group, int a, int b,
-                       std::vector<double>* members)
+                       std::vector<double>* members, std::vector<double>& cb)
 {
   const std::size_t n = group.members.size();
-  std::vector<double> cb(n);
+  cb.resize(n);
   for (std::size_t j = 0; j < n; ++j)
     cb[j] = budget.Sensitivity(b, group.members[j]);
   double part = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    const double ci = budget.Sensitivity(a, group.members[i]);
+    // A result's own variance (a == b, the common case) has the row at hand.
+    const double ci = a == b ? cb[i] : budget.Sensitivity(a, group.members[i]);
     if (ci == 0.0)
       continue;
     double row = 0.0;
@@ -377,17 +380,19 @@ double Covariance(const Budget& budget, int a, int b, std::vector<GroupTerm>* pa
   independent.Add(ChainPart(budget, budget.chainFree, a, b));
   for (int i : budget.unchained) {
     const std::size_t k = static_cast<std::size_t>(i);
-    const double ca = budget.Sensitivity(a, i), cb = budget.Sensitivity(b, i);
+    const double ca = budget.Sensitivity(a, i);
+    const double cb = a == b ? ca : budget.Sensitivity(b, i);
     if (budget.groupOf[k] < 0 && ca != 0.0 && cb != 0.0)
       independent.Add((ca * budget.uncertainties[k]) * (cb * budget.uncertainties[k]));
   }
   double covariance = independent.Value();
+  std::vector<double> row;
   for (std::size_t g = 0; g < budget.groups.size(); ++g) {
     const InputGroup& group = budget.groups[g];
     GroupTerm term{static_cast<int>(g), 0.0, {}};
     if (parts != nullptr)
       term.members.assign(group.members.size(), 0.0);
-    term.contribution = GroupCovariance(budget, group, a, b, parts ? &term.members : nullptr);
+    term.contribution = GroupCovariance(budget, group, a, b, parts ? &term.members : nullptr, row);
     if (term.contribution == 0.0)
       continue;
     covariance += term.contribution;
@@ -426,7 +431,10 @@ void ComputeBudget(const Quantities& q, Budget& budget, BudgetDetail detail)
 {
   // The caller's inputs where it gave them (the inputs as the data give
   // them, InputsRead(q, primaries)), else the slots.
-  ComputeBudget(q, budget.inputs.empty() ? InputsRead(q) : budget.inputs, budget, detail);
+  std::vector<InputRef> inputs = std::move(budget.inputs);  // moved, not copied
+  if (inputs.empty())
+    inputs = InputsRead(q);
+  ComputeBudget(q, std::move(inputs), budget, detail);
 }
 
 void ComputeBudget(const Quantities& q, std::vector<InputRef> inputs, Budget& budget,

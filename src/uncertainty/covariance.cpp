@@ -50,12 +50,23 @@ void ConditionedCovariance(const std::vector<double>& u, std::vector<double>& co
           (i == j ? u[i] * u[i] : 0.0) - (u[i] * u[i]) * (u[j] * u[j]) / squares;
 }
 
-// The inputs named "<column>[row]" for each column, of one row.
-// From the end: the shell data's inputs come last.
-int FindInput(const std::vector<InputRef>& inputs, const std::string& name)
+// The input that is a slot: a table entry by its table and row, a
+// shell-data pair by its member; -1 where no input is that slot (an input
+// as the data give it feeds it instead). Found by the slot, not by its
+// name, which would compare strings over the whole list for each member.
+int FindSlot(const std::vector<InputRef>& inputs, double (Quantities::*table)[kMaxEntries], int row)
 {
   for (std::size_t k = inputs.size(); k-- > 0;)
-    if (inputs[k].name == name)
+    if (inputs[k].valueTable == table && inputs[k].index == row)
+      return static_cast<int>(k);
+  return -1;
+}
+
+int FindMember(const std::vector<InputRef>& inputs, double Quantities::*member)
+{
+  // From the end: the shell data's inputs come last.
+  for (std::size_t k = inputs.size(); k-- > 0;)
+    if (inputs[k].value == member)
       return static_cast<int>(k);
   return -1;
 }
@@ -91,19 +102,15 @@ void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
   groups.push_back(std::move(group));
 }
 
-// The same of the inputs named; none if one of them is not an input.
-void AddClosedSet(const Quantities& q, const std::vector<InputRef>& inputs,
-                  const std::vector<std::string>& names, double whole, const std::string& title,
-                  std::vector<InputGroup>& groups)
+// The same of the inputs found (FindSlot, FindMember); none if one of
+// them is not an input.
+void AddFoundSet(const Quantities& q, const std::vector<InputRef>& inputs,
+                 const std::vector<int>& found, double whole, const std::string& title,
+                 std::vector<InputGroup>& groups)
 {
-  std::vector<int> set;
-  for (const std::string& name : names) {
-    const int k = FindInput(inputs, name);
-    if (k < 0)
-      return;
-    set.push_back(k);
-  }
-  AddClosedSet(q, inputs, set, whole, title, groups);
+  if (std::find(found.begin(), found.end(), -1) != found.end())
+    return;
+  AddClosedSet(q, inputs, found, whole, title, groups);
 }
 
 // The line shares of one L subshell in the shell data (tables 3 to 5:
@@ -114,24 +121,26 @@ void AddLineShares(const Quantities& q, const std::vector<InputRef>& inputs,
 {
   static const char* const kTitles[] = {"line shares of L1", "line shares of L2",
                                         "line shares of L3"};
+  std::vector<int> found;
   for (int t = 0; t < 3; ++t) {
-    std::vector<std::string> names;
+    found.clear();
     for (const QuantityInfo& line : kRegistryTables[kFirstLineShareTable + t])
-      names.push_back(line.name);
-    AddClosedSet(q, inputs, names, kLineShareWhole, kTitles[t], groups);
+      found.push_back(FindMember(inputs, line.value));
+    AddFoundSet(q, inputs, found, kLineShareWhole, kTitles[t], groups);
   }
 }
 
 void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
                      const ShellCommonFactor& factor, std::vector<InputGroup>& groups)
 {
-  static const char* const kYields[kShellCorYields] = {"Omega1", "Omega2", "Omega3"};
+  static double Quantities::*const kYields[kShellCorYields] = {
+      &Quantities::Omega1, &Quantities::Omega2, &Quantities::Omega3};
   InputGroup group;
   group.rule = GroupRule::CommonFactor;
   group.name = "common factor of Omega1, Omega2, Omega3";
   double relative[kShellCorYields], omega[kShellCorYields];
   for (int i = 0; i < kShellCorYields; ++i) {
-    const int k = FindInput(inputs, kYields[i]);
+    const int k = FindMember(inputs, kYields[i]);
     if (k < 0)
       return;
     group.members.push_back(k);
@@ -146,11 +155,6 @@ void AddCommonFactor(const Quantities& q, const std::vector<InputRef>& inputs,
       group.covariance[i * n + j] =
           ((i == j ? relative[i] * relative[i] : 0.0) + uc2) * omega[i] * omega[j];
   groups.push_back(std::move(group));
-}
-
-std::string Row(const char* column, int row)
-{
-  return std::string(column) + "[" + std::to_string(row) + "]";
 }
 
 std::string Figure(double x)
@@ -197,13 +201,15 @@ std::vector<InputGroup> CorrelatedGroups(const Quantities& q, const std::vector<
                        : q.NumEC < 0           ? 0
                        : q.NumEC > kMaxEntries ? kMaxEntries
                                                : q.NumEC;
-  std::vector<std::string> feedings;
+  std::vector<int> found;
   for (int b = 0; b < branches; ++b)
-    feedings.push_back(Row("pEC", b));
-  AddClosedSet(q, inputs, feedings, kFeedingWhole, "branch feedings pEC", groups);
+    found.push_back(FindSlot(inputs, &Quantities::pEC, b));
+  AddFoundSet(q, inputs, found, kFeedingWhole, "branch feedings pEC", groups);
   for (int b = 0; b < branches; ++b)
-    AddClosedSet(q, inputs, {Row("pK", b), Row("pL1", b), Row("pL2", b), Row("pL3", b)},
-                 kCaptureWhole, "capture fractions of branch " + std::to_string(b), groups);
+    AddFoundSet(q, inputs,
+                {FindSlot(inputs, &Quantities::pK, b), FindSlot(inputs, &Quantities::pL1, b),
+                 FindSlot(inputs, &Quantities::pL2, b), FindSlot(inputs, &Quantities::pL3, b)},
+                kCaptureWhole, "capture fractions of branch " + std::to_string(b), groups);
   AddLineShares(q, inputs, groups);
   if (factor != nullptr && factor->known)
     AddCommonFactor(q, inputs, *factor, groups);

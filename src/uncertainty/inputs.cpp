@@ -1,7 +1,9 @@
 // The list of inputs read (inputs.h), from the registry of quantities.
 #include "inputs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace unc {
 
@@ -9,31 +11,7 @@ namespace {
 
 int Rows(int count) { return count < 0 ? 0 : count > kMaxEntries ? kMaxEntries : count; }
 
-// The columns the calculation reads, row by row: the energy takes no part.
-void AddRows(std::vector<InputRef>& inputs, QuantitySpan columns, int rows)
-{
-  for (int i = 0; i < rows; ++i)
-    for (const QuantityInfo& column : columns)
-      if (column.entersCalculation)
-        inputs.push_back(InputRef{std::string(column.name) + "[" + std::to_string(i) + "]", nullptr,
-                                  nullptr, column.valueTable, column.uncertaintyTable, i,
-                                  column.range});
-}
-
-}  // namespace
-
-std::vector<InputRef> InputsRead(const Quantities& q)
-{
-  std::vector<InputRef> inputs;
-  AddRows(inputs, kRegistryBranch, Rows(q.NumEC));
-  AddRows(inputs, kRegistryTransition, Rows(q.NumGamma));
-  for (const QuantityInfo& pair : kRegistryShell)
-    inputs.push_back(
-        InputRef{pair.name, pair.value, pair.uncertainty, nullptr, nullptr, 0, pair.range});
-  return inputs;
-}
-
-namespace {
+constexpr int kRowDigits = 12;  // the digits of any int
 
 // The slots some input feeds: a table slot by its column (an index into
 // `columns`) and row, a shell-data slot by its member.
@@ -52,28 +30,87 @@ struct FedSlots {
     return rows.back();
   }
 
-  bool Fed(const InputRef& slot)
+  // The rows of `table` that are fed, or null where none is.
+  const std::vector<bool>* FedRows(double (Quantities::*table)[kMaxEntries]) const
   {
-    if (slot.value != nullptr) {
-      for (double Quantities::*member : members)
-        if (member == slot.value)
-          return true;
-      return false;
-    }
     for (std::size_t k = 0; k < columns.size(); ++k)
-      if (columns[k] == slot.valueTable)
-        return rows[k][static_cast<std::size_t>(slot.index)];
-    return false;
+      if (columns[k] == table)
+        return &rows[k];
+    return nullptr;
+  }
+
+  bool Fed(double Quantities::*member) const
+  {
+    return std::find(members.begin(), members.end(), member) != members.end();
   }
 };
 
+// The columns the calculation reads, row by row: the energy takes no part.
+// A slot that `fed` names is left out, before its name is made.
+void AddRows(std::vector<InputRef>& inputs, QuantitySpan columns, int rows, const FedSlots* fed)
+{
+  for (int i = 0; i < rows; ++i)
+    for (const QuantityInfo& column : columns) {
+      if (!column.entersCalculation)
+        continue;
+      const std::vector<bool>* fedRows = fed != nullptr ? fed->FedRows(column.valueTable) : nullptr;
+      if (fedRows != nullptr && (*fedRows)[static_cast<std::size_t>(i)])
+        continue;
+      inputs.push_back(InputRef{InputRowName(column.name, i), nullptr, nullptr, column.valueTable,
+                                column.uncertaintyTable, i, column.range});
+    }
+}
+
+void AddSlots(std::vector<InputRef>& inputs, const Quantities& q, const FedSlots* fed)
+{
+  inputs.reserve(inputs.size() +
+                 static_cast<std::size_t>(Rows(q.NumEC) * kRegistryBranch.count +
+                                          Rows(q.NumGamma) * kRegistryTransition.count +
+                                          kRegistryShell.count));
+  AddRows(inputs, kRegistryBranch, Rows(q.NumEC), fed);
+  AddRows(inputs, kRegistryTransition, Rows(q.NumGamma), fed);
+  for (const QuantityInfo& pair : kRegistryShell)
+    if (fed == nullptr || !fed->Fed(pair.value))
+      inputs.push_back(
+          InputRef{pair.name, pair.value, pair.uncertainty, nullptr, nullptr, 0, pair.range});
+}
+
 }  // namespace
+
+std::string InputRowName(const char* column, int row)
+{
+  char digits[kRowDigits];
+  int count = 0;
+  unsigned long n =
+      row < 0 ? 0UL - static_cast<unsigned long>(row) : static_cast<unsigned long>(row);
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0 && count < kRowDigits - 1);
+  if (row < 0)
+    digits[count++] = '-';
+  const std::size_t length = std::strlen(column);
+  std::string name;
+  name.reserve(length + static_cast<std::size_t>(count) + 2);
+  name.append(column, length).push_back('[');
+  while (count > 0)
+    name.push_back(digits[--count]);
+  name.push_back(']');
+  return name;
+}
+
+std::vector<InputRef> InputsRead(const Quantities& q)
+{
+  std::vector<InputRef> inputs;
+  AddSlots(inputs, q, nullptr);
+  return inputs;
+}
 
 std::vector<InputRef> InputsRead(const Quantities& q, const std::vector<InputRef>& primaries)
 {
-  std::vector<InputRef> inputs = primaries;
   if (primaries.empty())
     return InputsRead(q);
+  std::vector<InputRef> inputs = primaries;
   FedSlots fed;
   for (const InputRef& primary : primaries)
     for (const InputFeed& feed : primary.feeds) {
@@ -82,9 +119,7 @@ std::vector<InputRef> InputsRead(const Quantities& q, const std::vector<InputRef
       else if (feed.index >= 0 && feed.index < kMaxEntries)
         fed.Rows(feed.table)[static_cast<std::size_t>(feed.index)] = true;
     }
-  for (InputRef& slot : InputsRead(q))
-    if (!fed.Fed(slot))
-      inputs.push_back(std::move(slot));
+  AddSlots(inputs, q, &fed);
   return inputs;
 }
 

@@ -52,6 +52,10 @@ struct InputRef {
   double ownUncertainty = 0.0;
 };
 
+// The name of row `row` of table column `column`: "pK[12]", "RI[3]". Made
+// in one piece, as a batch names a few hundred inputs per case.
+std::string InputRowName(const char* column, int row);
+
 // Every input read for `q`, in file order: the branches, each with its five
 // columns, then the transitions with theirs, then the five shell-data tables
 // in token order.

@@ -488,3 +488,110 @@ TEST(EnsdfShipped, FeAndIDataSetsAsTheirCardsSay)
 }
 
 }  // namespace
+
+// Without the rows' origin texts the reader makes the same data set in
+// every other member: the rules take the same paths with the texts off.
+namespace {
+
+class CollectSets : public EnsdfReceiver {
+ public:
+  void DataSet(EnsdfDataSet& set) override { sets.push_back(std::move(set)); }
+  void FileWarning(const EnsdfWarning& w) override { warnings.push_back(w.kind + " " + w.text); }
+  std::vector<EnsdfDataSet> sets;
+  std::vector<std::string> warnings;
+};
+
+// Every member of a data set but the origin texts, written out.
+std::string Described(const EnsdfDataSet& s)
+{
+  std::ostringstream out;
+  out.precision(17);
+  out << s.file << '|' << s.line << '|' << s.title << '|' << s.parent << '|' << s.daughter << '|'
+      << s.Z << '|' << s.normalisation << '|' << s.relative << '|' << s.refusal << '\n';
+#define TARVELIN_DESCRIBE(name) out << row.name << ' ' << row.u##name << ' ';
+  for (const EnsdfBranch& row : s.branches) {
+    TARVELIN_BRANCH_COLUMNS(TARVELIN_DESCRIBE)
+    out << row.line << ' ' << row.level << ' ' << row.levelEnergy << ' ' << row.shareM << '\n';
+  }
+  for (const EnsdfGamma& row : s.gammas) {
+    TARVELIN_GAMMA_COLUMNS(TARVELIN_DESCRIBE)
+    out << row.line << ' ' << row.multipolarity << ' ' << row.alphaM << ' ' << row.alphaNPlus << ' '
+        << row.hasOuter << row.mIsMPlus << row.outerFromTotal << '\n';
+  }
+#undef TARVELIN_DESCRIBE
+  for (const EnsdfWarning& w : s.warnings)
+    out << w.kind << ' ' << w.text << '\n';
+  for (const std::string& n : s.notes)
+    out << n << '\n';
+  for (const EnsdfPrimary& p : s.primaries)
+    out << p.name << ' ' << p.row << ' ' << p.value << ' ' << p.uncertainty << '\n';
+  for (const EnsdfFeed& f : s.feeds)
+    out << f.primary << ' ' << f.row << ' ' << f.partial << '\n';
+  for (const EnsdfClosedSet& c : s.closedSets) {
+    out << c.name << ' ' << c.row << ' ' << c.whole;
+    for (int m : c.members)
+      out << ' ' << m;
+    out << '\n';
+  }
+  return out.str();
+}
+
+CollectSets ReadWithTexts(std::string text, bool rowTexts)
+{
+  CollectSets sets;
+  FILE* f = fmemopen(&text[0], text.size(), "r");
+  EXPECT_NE(f, nullptr);
+  if (f == nullptr)
+    return sets;
+  EnsdfReadOptions options;
+  options.rowTexts = rowTexts;
+  ReadEnsdfStream(f, "t.ens", sets, options);
+  std::fclose(f);
+  return sets;
+}
+
+}  // namespace
+
+TEST(EnsdfRowTexts, LeftOutTheRestIsTheSame)
+{
+  // Every way a row's text is made: IE, TI - IB, TI alone, an E record of
+  // IB alone, CK and CL split or CL1-CL3 given, none; RI, TI over 1 +
+  // alpha, E0, no intensity; KC and LC given, K/T of CC, LC split by each
+  // kind of multipolarity (none, unreadable, uncertain, D, E0 dropped,
+  // alternatives, mixed by MR), L1C-L3C given.
+  const std::string text =
+      Head() + E("40", "2") + ECont("CK=0.88 1$CL=0.10 1$CM+=0.02 1") +
+      E("", "", "5", "1", "30", "2") + ECont("CK=0.8$CL1=0.1$CL2=0.01$CL3=0.001") +
+      E("", "", "", "", "20", "1") + E("", "", "7") + Card(" 55MN  L 100") + G("30") +
+      GCont("KC=0.1 1$LC=0.02 1") + G("20", "") + GCont("KC=0.1$LC=0.02") + G("10", "XYZ") +
+      GCont("LC=0.01") + G("10", "(M1)") + GCont("LC=0.01") + G("10", "D") + GCont("LC=0.01") +
+      G("10", "E0+M1") + GCont("LC=0.01") + G("10", "M1,E2") + GCont("LC=0.01") +
+      G("10", "M1+E2", "0.5", "1") + GCont("LC=0.01 1") + G("10", "E3+M2+E4") + GCont("LC=0.01") +
+      G("10", "M1", "", "", "0.5") + GCont("K/T=0.8$L/T=0.15") + G("", "E2", "", "", "", "4") +
+      GCont("KC=0.2$L1C=0.01$L3C=0.02") + G("", "E0", "", "", "", "4") + G("") + G("5", "M9") +
+      GCont("LC=0.01") + Card("");
+  const CollectSets with = ReadWithTexts(text, true);
+  const CollectSets without = ReadWithTexts(text, false);
+  ASSERT_EQ(with.sets.size(), 1u);
+  ASSERT_EQ(without.sets.size(), 1u);
+  const EnsdfDataSet& a = with.sets[0];
+  const EnsdfDataSet& b = without.sets[0];
+  EXPECT_GE(a.branches.size(), 3u);
+  EXPECT_GE(a.gammas.size(), 12u);
+  // The fixture reaches the paths named above.
+  for (const char* words :
+       {"(TI ", "split by the capture rule", "CL1, CL2, CL3 as given", "/ (1 + alpha_T)",
+        "E0, no photons", "no RI or TI", "K/T x CC", "no multipolarity",
+        "uncertain, used as if firm", "D: E1 and M1", "the E0 part left out",
+        "in unknown proportion", "mixed by MR", "the shares of order", "L1C, L2C, L3C as given"})
+    EXPECT_NE(a.texts.find(words), std::string::npos) << words << "\n" << a.texts;
+  EXPECT_EQ(Described(a), Described(b));
+  EXPECT_EQ(with.warnings, without.warnings);
+  EXPECT_TRUE(b.texts.empty());
+  for (const EnsdfBranch& row : a.branches)
+    EXPECT_GT(row.origin.length, 0u);
+  for (const EnsdfGamma& row : a.gammas)
+    EXPECT_GT(row.origin.length, 0u);
+  // The default reads keep the texts: the nuclide file is written of them.
+  EXPECT_EQ(Read(text).dataSets.at(0).texts, a.texts);
+}
