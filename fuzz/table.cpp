@@ -720,14 +720,18 @@ void CheckClassic(const table::Case& c, const EnsdfDataSet& set)
   std::vector<bool> used(set.warnings.size(), false);
   for (const std::string& text : plausibility) {
     const std::string tag = FieldTag(text);
+    // A sum of the branches above the whole is the data set's own warning
+    // of its kind, said of the intensities as the records give them.
+    const bool branchSum = text.find("EC branches add up to") != std::string::npos;
     bool found = false;
     for (std::size_t k = 0; k < set.warnings.size() && !found; ++k) {
       const EnsdfWarning& w = set.warnings[k];
-      if (used[k] || w.kind != "ensdf-implausible")
+      if (used[k] || w.kind != (branchSum ? "ensdf-branch-sum" : "ensdf-implausible"))
         continue;
-      const bool same = tag.empty() ? w.text.find(text) != std::string::npos ||
-                                          w.text.find("every result is 0") != std::string::npos
-                                    : w.text.find(tag) != std::string::npos;
+      const bool same = branchSum     ? true
+                        : tag.empty() ? w.text.find(text) != std::string::npos ||
+                                            w.text.find("every result is 0") != std::string::npos
+                                      : w.text.find(tag) != std::string::npos;
       if (same)
         used[k] = found = true;
     }
