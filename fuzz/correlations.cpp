@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "core.h"
 #include "draws.h"
 #include "factorization.h"
@@ -25,18 +26,6 @@
 namespace {
 
 constexpr std::uint64_t kTrials = 4;  // a few draws of each accepted input
-
-[[noreturn]] void Fail(const char* what, const std::string& detail)
-{
-  std::fprintf(stderr, "check failed: %s: %s\n", what, detail.c_str());
-  std::abort();
-}
-
-void Check(bool ok, const char* what, const std::string& detail = "")
-{
-  if (!ok)
-    Fail(what, detail);
-}
 
 std::unique_ptr<Quantities> Nuclide()
 {

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "check.h"
 #include "core.h"
 #include "ensdf.h"
 #include "input.h"
@@ -45,18 +46,6 @@ namespace {
 const char kName[] = "fuzz.ens";
 constexpr std::size_t kBlock = 65536;  // the stream reader's block
 constexpr std::size_t kMaxCases = 8;   // cases of one input calculated and written
-
-[[noreturn]] void Fail(const char* what, const std::string& detail)
-{
-  std::fprintf(stderr, "check failed: %s: %s\n", what, detail.c_str());
-  std::abort();
-}
-
-void Check(bool ok, const char* what, const std::string& detail = "")
-{
-  if (!ok)
-    Fail(what, detail);
-}
 
 // The same double, bit for bit; any NaN is the same as any other (a CSV or
 // JSON text keeps no NaN's sign or payload).
