@@ -32,6 +32,8 @@ test: test-release test-asan
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@# pytest's own summary (ctest keeps a passing test's output in its log)
+	@grep -hE '^[0-9]+ passed' $(BUILD)/Testing/Temporary/LastTest.log | sed 's/^/python.Pytest: /' || true
 
 $(ASAN)/CMakeCache.txt:
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DTARVELIN_WERROR=ON -DTARVELIN_SANITIZE=ON $(CMAKE_FLAGS)
