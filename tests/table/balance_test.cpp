@@ -459,7 +459,7 @@ TEST(EnergyBalance, ClosedSetsOfTheDataInTheBalance)
 TEST(EnergyBalance, CsvTableIsOneTable)
 {
   TempDir dir;
-  for (const char* other : {"--radiations", "--budget"}) {
+  for (const char* other : {"--radiations", "--budget", "--correlations"}) {
     RunResult run = RunProgram(TARVELIN_TABLE_BIN,
                                {"-s", kData + "/TARVELIN.101", "--energy-balance", other,
                                 "--format", "csv", kData + "/ensdf/I-125.ens"},
