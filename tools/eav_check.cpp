@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "beta_spectrum.h"
 #include "card_reader.h"
+#include "positron_energy.h"
 
 namespace {
 

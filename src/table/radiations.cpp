@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "beta_spectrum.h"
+#include "positron_energy.h"
 #include "quantity_list.h"
 
 namespace table {

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The I-125 data set of data/ensdf: its table of results and, where
-matplotlib is installed, its X-ray stick spectrum (iodine_spectrum.png).
+matplotlib is installed, its X-ray stick spectrum (iodine_lines.png).
 
 Run from the top of the source tree with the package built:
-    PYTHONPATH=build/python /usr/bin/python3 examples/python/iodine_spectrum.py
+    PYTHONPATH=build/python /usr/bin/python3 examples/python/iodine_lines.py
 or with the package installed (make install, pip install .) without
 PYTHONPATH."""
 
@@ -47,5 +47,5 @@ axes.set_xlabel("energy / keV")
 axes.set_ylabel("emission probability per decay")
 axes.set_title("%s: X-ray lines" % nuclide.title)
 figure.tight_layout()
-figure.savefig("iodine_spectrum.png", dpi=120)
-print("spectrum written to iodine_spectrum.png")
+figure.savefig("iodine_lines.png", dpi=120)
+print("spectrum written to iodine_lines.png")

@@ -44,8 +44,8 @@
 // on electrons, not positrons) and the atomic overlap and bound-state
 // terms. Non-unique forbidden branches are taken as allowed: their real
 // shapes may differ from it by several per cent.
-#ifndef TARVELIN_BETA_SPECTRUM_H
-#define TARVELIN_BETA_SPECTRUM_H
+#ifndef TARVELIN_POSITRON_ENERGY_H
+#define TARVELIN_POSITRON_ENERGY_H
 
 // The mean kinetic energy (keV) of the positrons of an allowed
 // (uniqueOrder 0) or unique forbidden (1, 2, 3) beta+ transition with

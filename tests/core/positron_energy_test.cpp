@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "beta_spectrum.h"
+#include "positron_energy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The beta+ spectrum's shape and its mean, see beta_spectrum.h.
+// The beta+ spectrum's shape and its mean, see positron_energy.h.
 //
 // The mean is integrated over the positron's momentum p rather than its
 // energy: N(W) dW = N(W) (p / W) dp takes away the square-root edge at
@@ -7,7 +7,7 @@
 // back) and Gauss-Legendre panels converge fast. Everything is summed in
 // logarithms: below a few keV the Fermi function of a heavy daughter is
 // smaller than the least double.
-#include "beta_spectrum.h"
+#include "positron_energy.h"
 
 #include <cmath>
 #include <complex>
