@@ -50,6 +50,14 @@ void Value(JsonOut& j, double value, double uncertainty)
   j.Key("value").Number(value).Key("uncertainty").Number(uncertainty);
 }
 
+// A figure of the energy balance: its name and {"value", "uncertainty"}.
+void BalanceFigure(JsonOut& j, const BalanceTerm& t)
+{
+  j.Key(t.name).Object(kOneLine);
+  Value(j, t.value, t.uncertainty);
+  j.End();
+}
+
 // A table of inputs: one line per entry, each column {"value", "uncertainty"}.
 void Table(JsonOut& j, const char* name, QuantitySpan columns, int count, const Quantities& q)
 {
@@ -180,13 +188,7 @@ void BalanceMember(JsonOut& j, const EnergyBalance& b)
   j.Key("delayed_particles").Bool(b.delayedParticles);
   j.Key("terms").Object();
   for (const BalanceTerm& t : b.terms)
-    j.Key(t.name)
-        .Object(kOneLine)
-        .Key("value")
-        .Number(t.value)
-        .Key("uncertainty")
-        .Number(t.uncertainty)
-        .End();
+    BalanceFigure(j, t);
   j.End();
   if (b.computed) {
     const BalanceTerm figures[] = {{"sum", b.sum, b.uSum},
@@ -194,13 +196,7 @@ void BalanceMember(JsonOut& j, const EnergyBalance& b)
                                    {"missing", b.missing, b.uMissing},
                                    {"ratio", b.ratio, b.uRatio}};
     for (const BalanceTerm& t : figures)
-      j.Key(t.name)
-          .Object(kOneLine)
-          .Key("value")
-          .Number(t.value)
-          .Key("uncertainty")
-          .Number(t.uncertainty)
-          .End();
+      BalanceFigure(j, t);
     j.Key("open").Bool(b.open);
   }
   j.End();
