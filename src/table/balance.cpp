@@ -392,20 +392,6 @@ void GammaSlopes(const Quantities& q, const Radiation& gamma, const Radiation* c
   r.own.push_back({byEnergy, std::fabs(gamma.uEnergy)});
 }
 
-// The binding energy CaptureBinding gives a capture beyond L: B_M1 and
-// B_N1 by the branch's M share.
-double RestBinding(const Quantities& q, int i, const DecayScheme* scheme,
-                   const BindingEnergies& bindings)
-{
-  double bM = 0, bN = 0;
-  bindings.Of(q.Z, "M1", bM);
-  bindings.Of(q.Z, "N1", bN);
-  const auto at = static_cast<std::size_t>(i);
-  const double shareM =
-      scheme != nullptr && at < scheme->branches.size() ? scheme->branches[at].shareM : 1;
-  return shareM * bM + (1 - shareM) * bN;
-}
-
 // One EC branch: pEC moves its neutrinos by their energy and the
 // relaxation by the captured orbital's mean binding B; a capture fraction
 // moves B, against the neutrinos' energy and with the relaxation.
@@ -424,7 +410,7 @@ void BranchSlopes(const Quantities& q, int i, const Radiation* nu, const DecaySc
   // B = sum of p_s B_s + (1 - sum of p_s) B_rest while the rest is above
   // 0: a fraction moves B by B_s - B_rest (by B_s once the rest is used up).
   const double rest = 1 - q.pK[i] - q.pL1[i] - q.pL2[i] - q.pL3[i];
-  const double bRest = rest > 0 ? RestBinding(q, i, known, *bindings) : 0;
+  const double bRest = rest > 0 ? OuterCaptureBinding(q, i, known, *bindings) : 0;
   static const struct {
     double (Quantities::*fraction)[kMaxEntries];
     const char* shell;

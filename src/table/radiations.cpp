@@ -281,22 +281,29 @@ std::vector<Radiation> RadiationsOf(const Quantities& q, const std::vector<Energ
   return rows;
 }
 
+double OuterCaptureBinding(const Quantities& q, int i, const DecayScheme* scheme,
+                           const BindingEnergies& bindings)
+{
+  double bM = 0, bN = 0;
+  bindings.Of(q.Z, "M1", bM);
+  bindings.Of(q.Z, "N1", bN);
+  const auto at = static_cast<std::size_t>(i);
+  const double shareM =
+      scheme != nullptr && at < scheme->branches.size() ? scheme->branches[at].shareM : 1;
+  return shareM * bM + (1 - shareM) * bN;
+}
+
 bool CaptureBinding(const Quantities& q, int i, const DecayScheme* scheme,
                     const BindingEnergies& bindings, double& binding, double& uBinding)
 {
-  double bK = 0, bL[3] = {0, 0, 0}, bM = 0, bN = 0;
+  double bK = 0, bL[3] = {0, 0, 0};
   if (!bindings.Of(q.Z, "K", bK) || !bindings.Of(q.Z, "L1", bL[0]))
     return false;
   // A subshell the element does not fill has no electron to capture: its
   // fraction is 0 and its binding energy does not matter.
   bindings.Of(q.Z, "L2", bL[1]);
   bindings.Of(q.Z, "L3", bL[2]);
-  bindings.Of(q.Z, "M1", bM);
-  bindings.Of(q.Z, "N1", bN);
-  const auto at = static_cast<std::size_t>(i);
-  const double shareM =
-      scheme != nullptr && at < scheme->branches.size() ? scheme->branches[at].shareM : 1;
-  const double bRest = shareM * bM + (1 - shareM) * bN;
+  const double bRest = OuterCaptureBinding(q, i, scheme, bindings);
   const double p[4] = {q.pK[i], q.pL1[i], q.pL2[i], q.pL3[i]};
   const double u[4] = {q.upK[i], q.upL1[i], q.upL2[i], q.upL3[i]};
   const double b[4] = {bK, bL[0], bL[1], bL[2]};

@@ -93,6 +93,11 @@ struct Radiation {
   double alpha = 0, uAlpha = 0;
 };
 
+// The binding energy of a capture beyond L in EC branch `i` of `q`: B_M1
+// and B_N1 by the M share of `scheme` (null: all M).
+double OuterCaptureBinding(const Quantities& q, int i, const DecayScheme* scheme,
+                           const BindingEnergies& bindings);
+
 // The binding energy of the captured orbital of EC branch `i` of `q`,
 // averaged over the capture fractions (K, L1, L2, L3, and the rest at B_M1
 // and B_N1 by the M share of `scheme`), with its uncertainty from those
