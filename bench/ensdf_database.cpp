@@ -18,9 +18,6 @@
 //                                 memory
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,6 +29,7 @@
 
 #include "ensdf.h"
 #include "fgets_baseline.h"
+#include "run_quietly.h"
 
 namespace {
 
@@ -101,29 +99,10 @@ double FgetsSeconds(const std::vector<std::string>& inputs)
 // resident memory in KB into `peakKb`. False unless it ends with 0.
 bool BatchCsv(const std::vector<std::string>& inputs, long* peakKb)
 {
-  std::vector<const char*> argv = {TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
+  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
                                    "csv"};
-  for (const std::string& name : inputs)
-    argv.push_back(name.c_str());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    if (null < 0)
-      _exit(126);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(TARVELIN_TABLE_BIN, const_cast<char* const*>(argv.data()));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid)
-    return false;
-  *peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  args.insert(args.end(), inputs.begin(), inputs.end());
+  return RunQuietly(args, "", peakKb);
 }
 
 // Whether the folder is named and holds ENSDF files; else the benchmark

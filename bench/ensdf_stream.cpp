@@ -19,9 +19,6 @@
 // The targets: the reader within 2 times fgets, the batch within 4 times,
 // and the batch's peak memory the same whatever the number of data sets.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -29,10 +26,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ensdf.h"
 #include "ensdf_generated.h"
 #include "fgets_baseline.h"
+#include "run_quietly.h"
 
 namespace {
 
@@ -77,29 +76,12 @@ long ReaderPass(const char* path, bool rowTexts)
 // KB into `peakKb`. False unless it ends with 0.
 bool BatchCsv(const char* path, bool independent, long* peakKb)
 {
-  pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    if (null < 0)
-      _exit(126);
-    dup2(null, 1);
-    dup2(null, 2);
-    if (independent)
-      execl(TARVELIN_TABLE_BIN, TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
-            "csv", "--independent", path, static_cast<char*>(nullptr));
-    else
-      execl(TARVELIN_TABLE_BIN, TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
-            "csv", path, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid)
-    return false;
-  *peakKb = usage.ru_maxrss;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::vector<std::string> args = {TARVELIN_TABLE_BIN, "-s", TARVELIN_DATA "/TARVELIN.101", "-f",
+                                   "csv"};
+  if (independent)
+    args.push_back("--independent");
+  args.push_back(path);
+  return RunQuietly(args, "", peakKb);
 }
 
 double CpuSeconds()

@@ -13,9 +13,7 @@
 // rays with conversion continuations each): `per_row_us` is the run's time
 // per row written, `rows` the rows.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <ftw.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "ensdf_generated.h"
+#include "run_quietly.h"
 
 namespace {
 
@@ -102,28 +101,7 @@ const std::string& Work()
 
 // Runs `argv` in the work directory with its output discarded; false unless
 // it ends with status 0.
-bool Run(const std::vector<std::string>& args)
-{
-  std::vector<char*> argv;
-  for (const std::string& a : args)
-    argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = fork();
-  if (pid < 0)
-    return false;
-  if (pid == 0) {
-    int null = open("/dev/null", O_WRONLY);
-    if (null < 0 || chdir(Work().c_str()) != 0)
-      _exit(126);
-    dup2(null, 1);
-    dup2(null, 2);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool Run(const std::vector<std::string>& args) { return RunQuietly(args, Work()); }
 
 double Seconds(const std::vector<std::string>& args)
 {
